@@ -1,0 +1,296 @@
+#include "foundation/tvariant.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "foundation/format.h"
+#include "foundation/text_compare.h"
+
+namespace {
+
+char* CopyText(const char* text, std::size_t n) {
+    char* p = static_cast<char*>(std::malloc(n));
+    if (!p) throw std::bad_alloc();
+    std::memcpy(p, text, n);
+    return p;
+}
+
+}  // namespace
+
+TVariant::TVariant(VariantType type) : m_distributor(this), m_type(type) {}
+
+TVariant::TVariant(long value) : TVariant(kVtEmpty) {
+    SetLong(value);
+}
+
+TVariant::TVariant(int value) : TVariant(kVtEmpty) {
+    SetLong(value);
+}
+
+TVariant::TVariant(double value) : TVariant(kVtEmpty) {
+    SetDouble(value);
+}
+
+TVariant::TVariant(const char* text) : TVariant(kVtEmpty) {
+    SetText(text ? text : "");
+}
+
+TVariant::TVariant(const TString& text) : TVariant(kVtEmpty) {
+    SetText(text);
+}
+
+TVariant::TVariant(const TVariant& other) : TVariant(static_cast<VariantType>(other.m_type)) {
+    Copy(other);
+    m_matchMode = other.m_matchMode;
+    m_declaredSize = other.m_declaredSize;
+}
+
+TVariant& TVariant::operator=(const TVariant& other) {
+    if (this == &other) return *this;
+    SetType(kVtEmpty);
+    std::memset(m_value.bytes, 0, sizeof m_value.bytes);
+    Copy(other);
+    m_matchMode = other.m_matchMode;
+    m_declaredSize = other.m_declaredSize;
+    return *this;
+}
+
+TVariant::~TVariant() {
+    m_distributor->ReleaseValue(&m_value, m_type);
+}
+
+void TVariant::ReleaseValue(void* storage, int32_t type) {
+    if (type == kVtText) {
+        char** text = static_cast<char**>(storage);
+        std::free(*text);
+        *text = nullptr;
+    } else {
+        std::memset(storage, 0, 4);
+    }
+}
+
+void TVariant::SetType(int32_t type) {
+    if (m_type == kVtText && type != kVtText) m_distributor->ReleaseValue(&m_value, kVtText);
+    // Number bytes are never taken for a text pointer.
+    if (m_type != kVtText && type == kVtText) m_value.text = nullptr;
+    m_type = type;
+}
+
+int32_t TVariant::GetSize() const {
+    switch (m_type) {
+        case kVtByte:
+            return 1;
+        case kVtShort:
+            return 2;
+        case kVtLong:
+        case kVtReal4:
+        case kVtBool:
+            return 4;
+        case kVtDouble:
+        case kVtReal8:
+            return 8;
+        case kVtText:
+            return m_value.text ? static_cast<int32_t>(std::strlen(m_value.text)) : 0;
+        default:
+            return 0;
+    }
+}
+
+void TVariant::Clear() {
+    if (m_type == kVtText) {
+        if (m_value.text) m_value.text[0] = '\0';
+    } else {
+        std::memset(m_value.bytes, 0, 4);
+    }
+}
+
+void* TVariant::GetData() {
+    if (m_type == kVtText) return m_value.text;
+    if (m_type == kVtEmpty) return nullptr;
+    return m_value.bytes;
+}
+
+template <typename T>
+TVariant& TVariant::SetRaw(T value, int32_t code) {
+    if (m_type == kVtText) {
+        m_distributor->ReleaseValue(&m_value, kVtText);
+        m_type = code;
+    } else {
+        Clear();
+    }
+    std::memcpy(m_value.bytes, &value, sizeof value);
+    if (m_type == kVtEmpty) m_type = code;
+    return *this;
+}
+
+TVariant& TVariant::SetByte(char value) {
+    return SetRaw(value, kVtByte);
+}
+TVariant& TVariant::SetShort(short value) {
+    return SetRaw(value, kVtShort);
+}
+TVariant& TVariant::SetLong(long value) {
+    return SetRaw(static_cast<int32_t>(value), kVtLong);
+}
+TVariant& TVariant::SetReal4(float value) {
+    return SetRaw(value, kVtReal4);
+}
+TVariant& TVariant::SetDouble(double value) {
+    return SetRaw(value, kVtDouble);
+}
+TVariant& TVariant::SetReal8(double value) {
+    return SetRaw(value, kVtReal8);
+}
+TVariant& TVariant::SetBool(int32_t value) {
+    return SetRaw(value, kVtBool);
+}
+
+TVariant& TVariant::SetText(const char* text) {
+    if (!text) return *this;
+    std::size_t n = std::strlen(text) + 1;
+    if (m_type == kVtText && m_value.text && std::strlen(m_value.text) + 1 >= n) {
+        std::memmove(m_value.text, text, n);
+    } else {
+        char* fresh = CopyText(text, n);
+        if (m_type == kVtText) m_distributor->ReleaseValue(&m_value, kVtText);
+        m_value.text = fresh;
+    }
+    m_type = kVtText;
+    return *this;
+}
+
+TVariant& TVariant::SetText(const TString& text) {
+    return SetText(text.CStr());
+}
+
+TVariant& TVariant::Copy(const TVariant& source) {
+    if (this == &source) return *this;
+    if (source.m_type == kVtText) {
+        if (m_type != kVtText) m_value.text = nullptr;
+        m_type = kVtText;
+        return SetText(source.m_value.text ? source.m_value.text : "");
+    }
+    if (m_type == kVtText) {
+        m_distributor->ReleaseValue(&m_value, kVtText);
+        m_type = source.m_type;
+    }
+    std::memcpy(m_value.bytes, source.m_value.bytes, sizeof m_value.bytes);
+    if (m_type == kVtEmpty) m_type = source.m_type;
+    return *this;
+}
+
+int32_t TVariant::RawLong() const {
+    int32_t v;
+    std::memcpy(&v, m_value.bytes, sizeof v);
+    return v;
+}
+
+double TVariant::RawDouble() const {
+    double v;
+    std::memcpy(&v, m_value.bytes, sizeof v);
+    return v;
+}
+
+namespace {
+
+template <typename Real>
+TString RealText(Real value) {
+    if (!std::isfinite(value)) return TString("0");
+    char buffer[400];
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed);
+    *result.ptr = '\0';
+    return TString(buffer);
+}
+
+}  // namespace
+
+TString TVariant::ToText() const {
+    TString text;
+    switch (m_type) {
+        case kVtByte:
+        case kVtBool:
+            text.Append(RawLong() != 0 ? "true" : "false");
+            break;
+        case kVtShort: {
+            int16_t v;
+            std::memcpy(&v, m_value.bytes, sizeof v);
+            Format(text, "%d", static_cast<int>(v));
+            break;
+        }
+        case kVtLong:
+            Format(text, "%d", RawLong());
+            break;
+        case kVtReal4: {
+            float v;
+            std::memcpy(&v, m_value.bytes, sizeof v);
+            text = RealText(v);
+            break;
+        }
+        case kVtReal8:
+            text = RealText(RawDouble());
+            break;
+        case kVtDouble:
+            text = MoneyAmountText(RawDouble());
+            break;
+        case kVtText:
+            text.Append(m_value.text);
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+TString MoneyAmountText(double x) {
+    if (!std::isfinite(x)) x = 0.0;
+    if (x < 0) {
+        TString magnitude = MoneyAmountText(-x);
+        if (std::strcmp(magnitude.CStr(), "0.00") == 0) return magnitude;
+        TString text("-");
+        text.Append(magnitude);
+        return text;
+    }
+    TString text;
+    // The whole part in 64 bits: amounts past 2^31 keep their digits instead of wrapping.
+    double whole = std::trunc(x);
+    if (whole >= 9.2e18) whole = 9.2e18;
+    int64_t units = static_cast<int64_t>(whole);
+    TString part;
+    if (units <= INT32_MAX) {
+        FormatEx(part, "%L", static_cast<int32_t>(units));
+    } else {
+        char digits[32];
+        *std::to_chars(digits, digits + 31, units).ptr = '\0';
+        part.Append(digits);
+    }
+    text.Append(part);
+    text.Append(".");
+    auto cents = static_cast<int8_t>(
+        static_cast<int>(std::trunc(x * 100 - static_cast<double>(units) * 100)));
+    FormatEx(part, cents < 10 ? "0%L" : "%L", static_cast<int32_t>(cents));
+    text.Append(part);
+    return text;
+}
+
+TString MoneyText(double amount) {
+    // The nudge goes away from zero, so that a refund of 19.99 shows as -19.99 too.
+    return MoneyAmountText(amount < 0 ? amount - 0.001 : amount + 0.001);
+}
+
+bool VariantsMatch(const TVariant& searched, const TVariant& stored) {
+    if (searched.GetType() == kVtText && stored.GetType() == kVtText) {
+        int a = searched.GetMatchMode(), b = stored.GetMatchMode();
+        if (a == 0 && b == 0) return CompareText(searched.Text(), stored.Text()) == 0;
+        if (a == 1 || b == 1) return CompareTextNoCase(stored.Text(), searched.Text()) == 0;
+        return false;
+    }
+    int32_t type = searched.GetType();
+    if (type == kVtReal4 || type == kVtDouble || type == kVtReal8) {
+        return searched.RawDouble() == stored.RawDouble();
+    }
+    return searched.RawLong() == stored.RawLong();
+}

@@ -31,6 +31,9 @@ class TString {
     const char* CStr() const;
     // The buffer when it holds text, else null.
     char* Data() const;
+    // The buffer itself, even while empty (null before the first allocation); for reading a file
+    // straight into it, followed by SetLength.
+    char* Buffer() { return m_buffer; }
     uint32_t Length() const { return m_length; }
     uint32_t Capacity() const { return m_capacity; }
     uint32_t Step() const { return m_step; }

@@ -1,12 +1,14 @@
 #include "foundation/tvariant.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "foundation/format.h"
+#include "foundation/number_text.h"
 #include "foundation/text_compare.h"
 
 namespace {
@@ -293,4 +295,77 @@ bool VariantsMatch(const TVariant& searched, const TVariant& stored) {
         return searched.RawDouble() == stored.RawDouble();
     }
     return searched.RawLong() == stored.RawLong();
+}
+
+namespace {
+
+bool IsRealType(int32_t type) { return type == kVtReal4 || type == kVtDouble || type == kVtReal8; }
+
+double NumberOf(const TVariant& v) {
+    switch (v.GetType()) {
+        case kVtByte:
+            return static_cast<signed char>(v.RawLong() & 0xFF);
+        case kVtShort:
+            return static_cast<int16_t>(v.RawLong() & 0xFFFF);
+        case kVtReal4: {
+            float f;
+            std::memcpy(&f, v.GetData(), sizeof f);
+            return f;
+        }
+        case kVtDouble:
+        case kVtReal8:
+            return v.RawDouble();
+        case kVtText:
+            return TextToReal(v.Text());
+        case kVtEmpty:
+            return 0;
+        default:
+            return v.RawLong();
+    }
+}
+
+int32_t ClampToLong(double x) {
+    if (!(x > INT32_MIN)) return INT32_MIN;  // also NaN
+    if (x >= INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(std::trunc(x));
+}
+
+}  // namespace
+
+TVariant ConvertedTo(const TVariant& value, int32_t type) {
+    TVariant out(static_cast<VariantType>(type));
+    if (value.GetType() == type) {
+        out = value;
+        return out;
+    }
+    if (type == kVtText) {
+        out.SetText(value.GetType() == kVtDouble ? MoneyText(value.RawDouble()) : value.ToText());
+        return out;
+    }
+    if (IsRealType(type)) {
+        double real = NumberOf(value);
+        if (type == kVtReal4) out.SetReal4(static_cast<float>(real));
+        else if (type == kVtDouble) out.SetDouble(real);
+        else out.SetReal8(real);
+        return out;
+    }
+    int32_t whole = value.GetType() == kVtText ? TextToInt(value.Text())
+                                                  : ClampToLong(NumberOf(value));
+    switch (type) {
+        case kVtByte:
+            out.SetByte(static_cast<char>(whole));
+            break;
+        case kVtShort:
+            out.SetShort(static_cast<short>(whole));
+            break;
+        case kVtLong:
+            out.SetLong(whole);
+            break;
+        case kVtBool:
+            out.SetBool(whole);
+            break;
+        default:
+            break;
+    }
+    return out;
 }

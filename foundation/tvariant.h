@@ -116,3 +116,8 @@ TString MoneyText(double amount);
 // match mode is 1, the stored text must begin with the searched text ignoring case. A searched
 // real (codes 4-6) compares the 8-byte values as doubles; anything else the first 32 bits.
 bool VariantsMatch(const TVariant& searched, const TVariant& stored);
+
+// The value converted to another type code: a text read with TextToInt or TextToReal, a number
+// written as its text (an amount as its money text), numbers of other widths converted by value,
+// an empty value as the zero or empty value of the code. The same type gives an exact copy.
+TVariant ConvertedTo(const TVariant& value, int32_t type);

@@ -1,0 +1,60 @@
+// The operating system's files, behind one seam. Every failure comes back as one of the till's
+// file error codes (storage/file.h lists them); errno is mapped in one place, ErrorFromErrno.
+//
+// Sharing is emulated with flock(): an exclusive open holds LOCK_EX, the shared modes LOCK_SH,
+// both non-blocking, so an open that meets a conflicting lock fails with 18 (sharing violation).
+// Locks belong to the open file, so two opens in one process meet each other's locks too.
+//
+// Tests can make writes fail (SetWriteBudget) and can place the program's own path
+// (SetProgramPath).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using FileHandle = intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+enum FileAccess { kAccessRead = 1, kAccessWrite = 2, kAccessReadWrite = 3 };
+enum FileCreation {
+    kCreateNew = 1,         // fails if the file exists
+    kCreateAlways = 2,      // an existing file is emptied
+    kOpenExisting = 3,      // fails if missing
+    kOpenAlways = 4,        // created empty if missing
+    kTruncateExisting = 5,  // fails if missing
+};
+enum FileShare { kShareDelete = 1, kShareRead = 2, kShareWrite = 3, kShareReadWrite = 4, kShareNone = 0 };
+
+// Each returns 0 on success or a file error code.
+int OpenFile(const std::string& path, int access, int creation, int share, FileHandle& handle);
+int CloseFile(FileHandle handle);
+int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
+int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done);
+// origin 0: from the start, 1: from the current position.
+int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position);
+int FileLength(FileHandle handle, uint32_t& length);
+int TruncateFile(FileHandle handle, uint32_t size);
+int SyncFile(FileHandle handle);
+// Replaces `to` by `from` in one step, then syncs the directory that holds them.
+int ReplaceFile(const std::string& from, const std::string& to);
+// Makes the file writable first, so that a read-only file can be removed.
+int RemoveFile(const std::string& path);
+int MakeDirectory(const std::string& path);  // one level; an existing directory is success
+bool DirectoryExists(const std::string& path);
+bool FileExists(const std::string& path);
+
+std::string ProgramPath();  // full path of the running executable
+std::string CurrentDirectory();
+constexpr char kPathSeparator = '/';
+
+int ErrorFromErrno(int error);
+
+// Test seams. After SetWriteBudget(n), writes succeed for n more bytes in all and then fail
+// with "disk full" (a write that crosses the budget is cut short); -1 lifts the limit.
+void SetWriteBudget(int64_t bytes);
+// An empty path returns to the real executable's path.
+void SetProgramPath(const std::string& path);
+
+}  // namespace platform

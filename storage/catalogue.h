@@ -1,0 +1,18 @@
+// A database of the table store: its catalogue file lists the tables in creation order, each as
+// its name (text), its column count (16-bit) and per column the name (text) and the type code
+// (16-bit), back to back. Each function opens what it needs and closes it before returning.
+#pragma once
+
+#include "storage/field_type.h"
+
+// Appends the complete entries of the catalogue to `list` and makes sure each table has a data
+// file. Bytes after the last complete entry (a damaged tail) are ignored. 1 if at least one entry
+// was read; 0 for an empty name or a missing, unreadable or empty catalogue.
+int LoadCatalogue(const TString& database, TableDefList& list);
+// Writes the catalogue and an empty data file per table. Never overwrites an existing database
+// (returns 0 and changes nothing). If a definition is unusable (no name or no columns) or a write
+// fails, whatever was created is dropped and the result is 0.
+int CreateDatabase(const TString& database, const TableDefList& list);
+// Removes every data file the catalogue lists, then the catalogue. With an unreadable catalogue
+// only the catalogue is removed.
+void DropDatabase(const TString& database);

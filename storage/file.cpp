@@ -1,0 +1,88 @@
+#include "storage/file.h"
+
+TFile::TFile(const TString& name, int access, int creation, int share) {
+    Open(name, access, creation, share);
+    m_name = name;
+}
+
+TFile::~TFile() {
+    if (IsOpen()) Close();
+}
+
+int TFile::Fail(int code) {
+    m_error = code;
+    return 0;
+}
+
+int TFile::Open(const TString& name, int access, int creation, int share) {
+    if (IsOpen()) return Fail(8);
+    platform::FileHandle handle;
+    int error = platform::OpenFile(name.CStr(), access, creation, share, handle);
+    if (error) return Fail(error);
+    m_handle = handle;
+    m_name = name;
+    return 1;
+}
+
+int TFile::Close() {
+    if (!IsOpen()) return Fail(7);
+    platform::CloseFile(m_handle);
+    m_handle = platform::kNoFile;
+    m_error = 0;
+    m_name.Free();
+    return 1;
+}
+
+uint32_t TFile::Read(TString& buffer, uint32_t count) {
+    if (!IsOpen() || count == 0) return Fail(7);
+    buffer.Compact();
+    buffer.Reserve(count + 1);
+    buffer.Clear();
+    uint32_t done = 0;
+    int error = platform::ReadFile(m_handle, buffer.Buffer(), count, done);
+    if (error) {
+        buffer.Free();
+        return Fail(error);
+    }
+    buffer.SetLength(done);
+    return done;
+}
+
+uint32_t TFile::Write(const TString& buffer, uint32_t count) {
+    if (!IsOpen() || count > buffer.Capacity()) return Fail(7);
+    if (count == 0) return 0;
+    uint32_t done = 0;
+    int error = platform::WriteFile(m_handle, buffer.CStr(), count, done);
+    if (error) Fail(error);
+    return done;
+}
+
+uint32_t TFile::Seek(int origin, int64_t offset) {
+    if (!IsOpen()) return Fail(7);
+    uint32_t position = 0;
+    int error = platform::SeekFile(m_handle, origin, offset, position);
+    if (error) return Fail(error);
+    return position;
+}
+
+uint32_t TFile::GetLength() {
+    if (!IsOpen()) return Fail(7);
+    uint32_t length = 0;
+    int error = platform::FileLength(m_handle, length);
+    if (error) return Fail(error);
+    return length;
+}
+
+int TFile::Truncate(uint32_t size) {
+    if (!IsOpen()) return Fail(7);
+    int error = platform::TruncateFile(m_handle, size);
+    return error ? Fail(error) : 1;
+}
+
+int TFile::Sync() {
+    if (!IsOpen()) return Fail(7);
+    int error = platform::SyncFile(m_handle);
+    return error ? Fail(error) : 1;
+}
+
+void RemoveFile(const TString& name) { platform::RemoveFile(name.CStr()); }

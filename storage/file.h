@@ -1,0 +1,56 @@
+// TFile: one open operating-system file, read into and written from a TString used as a byte
+// buffer. Nothing is buffered here: every read and write goes to the operating system at once.
+//
+// Operations return 1 (or a byte count) on success and 0 on failure; a failure also records its
+// code in the error field:
+//    0 no error             12 access denied            17 hardware I/O error
+//    1 other failure        13 invalid file             18 sharing violation (a held lock)
+//    7 not open             14 cannot remove directory  19 lock violation
+//    8 already open         15 directory full           20 disk full
+//    9 file not found       16 bad seek                 21 end of file
+//   10 bad path             11 too many open files
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/tstring.h"
+#include "platform/files.h"
+
+class TFile {
+public:
+    TFile() = default;
+    TFile(const TString& name, int access, int creation, int share);
+    virtual ~TFile();
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    // Fails with 8 when already open (the open file is kept). The position starts at 0.
+    int Open(const TString& name, int access, int creation, int share);
+    // Fails with 7 when not open; success clears the error and the name.
+    int Close();
+    bool IsOpen() const { return m_handle != platform::kNoFile; }
+    // Reads up to `count` bytes at the position into `buffer`, which then holds exactly the bytes
+    // read. 0 at the end of the file (not an error); a failure releases the buffer.
+    uint32_t Read(TString& buffer, uint32_t count);
+    // Writes the first `count` bytes of `buffer`; fails with 7 when count exceeds its capacity.
+    uint32_t Write(const TString& buffer, uint32_t count);
+    // origin 0 from the start, 1 from the current position; returns the new position (0 on failure).
+    uint32_t Seek(int origin, int64_t offset);
+    uint32_t GetLength();
+    // Position to `size` and make it the end of the file.
+    int Truncate(uint32_t size);
+    // Flushes the file to the disk.
+    int Sync();
+    int GetError() const { return m_error; }
+    const TString& GetName() const { return m_name; }
+
+private:
+    int Fail(int code);
+
+    platform::FileHandle m_handle = platform::kNoFile;
+    int32_t m_error = 0;
+    TString m_name;
+};
+
+// Deletes a file even when it is read-only. A missing file is not an error anybody sees.
+void RemoveFile(const TString& name);

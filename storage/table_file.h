@@ -1,0 +1,58 @@
+// TTableFile: a table's data file held open twice, through a writer and a reader, with byte-range
+// operations on it. InsertAt and RemoveAt move the tail of the file one chunk at a time through
+// two scratch buffers (the reader runs a chunk ahead of the writer), so their cost is
+// proportional to the bytes after the offset and no buffer holds the whole file.
+//
+// Both handles see the same bytes at every moment; nothing is cached per handle. A failure or a
+// crash in the middle of InsertAt or RemoveAt leaves the file partly moved; the table store then
+// refuses a file whose length is not a whole number of rows.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/file.h"
+
+class TTableFile {
+public:
+    TTableFile() = default;
+    ~TTableFile() { Close(); }
+    TTableFile(const TTableFile&) = delete;
+    TTableFile& operator=(const TTableFile&) = delete;
+
+    // Opens the writer, then the reader (read and write, existing file, shared). 1 only if both
+    // opened; the writer stays open when only the reader failed.
+    int Open(const TString& path);
+    // Makes an empty file if there is none, then Open.
+    int Create(const TString& path);
+    int Close();
+    uint32_t GetLength() { return m_writer.GetLength(); }
+    TFile& Writer() { return m_writer; }
+
+    // 0 when offset + count passes the end of the file.
+    int ReadAt(uint32_t offset, uint32_t count, TString& buffer);
+    // Writes all of `bytes` at offset (growing the file past its end); 1 only if all were written.
+    int WriteAt(uint32_t offset, const TString& bytes);
+    // 1 only if all bytes were written at the end.
+    int Append(const TString& bytes);
+    // Everything from offset on moves up by the length of `bytes`. 0 when offset passes the end,
+    // bytes is empty, or a write fell short.
+    int InsertAt(uint32_t offset, const TString& bytes);
+    // Everything after the range moves down. 0 when the range passes the end or a write fell short.
+    int RemoveAt(uint32_t offset, uint32_t count);
+
+    // These belong to the table store, which sets and uses them; the byte-range operations above
+    // do not touch them.
+    TString path;
+    TString rowBuffer;
+    int16_t columnCount = -1;
+    int32_t rowPosition = 0;  // byte offset of the table's current row
+
+private:
+    // Writes the first `count` bytes of `chunk` through the writer; false if it fell short.
+    bool WriteChunk(const TString& chunk, uint32_t count);
+
+    TString m_scratch1;
+    TString m_scratch2;
+    TFile m_writer;
+    TFile m_reader;
+};

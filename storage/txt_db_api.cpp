@@ -1,0 +1,182 @@
+#include "storage/txt_db_api.h"
+
+#include "db/recordset_interface.h"
+#include "storage/catalogue.h"
+#include "storage/paths.h"
+#include "storage/value_codec.h"
+
+TXT_DB_API::~TXT_DB_API() { CloseDatabase(); }
+
+TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
+    return recordset ? static_cast<TTableFile*>(recordset->GetHandle()) : nullptr;
+}
+
+int TXT_DB_API::OpenDatabase(const TString& connection) {
+    CloseDatabase();
+    auto list = std::make_unique<TableDefList>();
+    list->reserve(200);
+    if (!LoadCatalogue(connection, *list)) return 0;
+    m_catalogue = std::move(list);
+    return 1;
+}
+
+int TXT_DB_API::CloseDatabase() {
+    if (!m_catalogue) return 0;
+    m_catalogue.reset();
+    return 1;
+}
+
+int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& rowCount) {
+    if (!recordset || !CloseTable(recordset)) return 0;
+    const TTableDef* def = nullptr;
+    for (const TTableDef& d : *m_catalogue) {
+        if (d.name.Equals(name)) {
+            def = &d;
+            break;
+        }
+    }
+    if (!def) return 0;
+    auto table = std::make_unique<TTableFile>();
+    table->path = TablePath(name);
+    table->columnCount = static_cast<int16_t>(def->columnCount);
+    table->rowPosition = 0;
+    if (!table->Open(table->path) && !table->Create(table->path)) return 0;
+    uint32_t width = RowWidth(*table);
+    uint32_t length = table->GetLength();
+    rowCount = (width != 0 && length % width == 0) ? static_cast<int32_t>(length / width) : -1;
+    if (rowCount < 0) return 0;
+    recordset->SetFields(CopyDescs(def->fields));
+    recordset->SetHandle(table.release());
+    return 1;
+}
+
+int TXT_DB_API::ReadRow(IRecordset* recordset, int moveCode, int32_t rowIndex, int32_t lastColumn) {
+    TTableFile* table = TableOf(recordset);
+    if (!table || !m_catalogue) return 0;
+    int64_t width = RowWidth(*table);
+    int64_t length = table->GetLength();
+    int64_t p = table->rowPosition;
+    switch (moveCode) {
+        case kMoveNext:
+            if (p + width <= length) p += width;
+            break;
+        case kMoveFirst:
+            p = 0;
+            break;
+        case kMoveLast:
+            p = length - width;
+            break;
+        case kMoveToIndex:
+            if (rowIndex >= 0 && rowIndex * width < length) p = rowIndex * width;
+            break;
+        case kMovePrev:
+            p = p - width < 0 ? 0 : p - width;
+            break;
+        default:
+            return 0;
+    }
+    if (p < 0) return 0;
+    table->rowPosition = static_cast<int32_t>(p);
+    if (!table->ReadAt(static_cast<uint32_t>(p), static_cast<uint32_t>(width), table->rowBuffer)) return 0;
+    if (!recordset->LoadRow(table->rowBuffer, lastColumn + 1)) return 0;
+    return 1;
+}
+
+int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/) {
+    TTableFile* table = TableOf(recordset);
+    if (!table || !m_catalogue) return 0;
+    uint32_t width = RowWidth(*table);
+    if (mode == kWriteDelete) return table->RemoveAt(static_cast<uint32_t>(table->rowPosition), width);
+    TString row;
+    if (!recordset->SaveRow(row, 0)) return 0;
+    if (row.Length() > width) return 0;
+    if (mode != kWriteInsert) return table->WriteAt(static_cast<uint32_t>(table->rowPosition), row);
+    return Insert(recordset, *table, row);
+}
+
+int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
+    uint32_t width = RowWidth(table);
+    char zero = 0;
+    while (row.Length() < width) row.Append(&zero, 1);
+
+    const TVariant* key = recordset->GetValue(0);
+    if (!key) return 0;
+    TVariant keyCopy(*key);
+    m_searchKey = &keyCopy;
+    m_keyColumn = 0;
+    m_source = recordset;
+    m_foundPosition = 1;
+    uint32_t length = table.GetLength();
+    int32_t count = length % width == 0 ? static_cast<int32_t>(length / width) : -1;
+    BinarySearch(static_cast<uint32_t>(count), 0, 0);
+    int32_t found = m_foundPosition;
+
+    int result;
+    if (found >= 0 && found < count) {
+        result = table.InsertAt(static_cast<uint32_t>(found) * width, row);
+    } else {
+        result = table.Append(row);
+    }
+    m_foundPosition = -1;
+    m_searchKey = nullptr;
+    m_source = nullptr;
+    table.rowPosition = 0;
+    return result;
+}
+
+int16_t TXT_DB_API::Compare(int32_t index) {
+    if (!m_source || !m_catalogue || index < 0 || !m_searchKey) return -1;
+    TTableFile* table = TableOf(m_source);
+    const TFieldType* keyField = m_source->GetFieldDesc(m_keyColumn);
+    if (!table || !keyField) return -1;
+    uint32_t width = RowWidth(*table);
+    if (!table->ReadAt(static_cast<uint32_t>(index) * width, width, table->rowBuffer)) return -1;
+    TVariant value;
+    if (!DecodeValue(value, table->rowBuffer, keyField->GetType())) return -1;
+    m_foundPosition = index + 1;
+    if (VariantsMatch(*m_searchKey, value)) return 0;
+    int16_t order = OrderAgainstKey(value, *m_searchKey);
+    if (order > 0) m_foundPosition = index;
+    return order;
+}
+
+int TXT_DB_API::ReservedA(int32_t& n) {
+    n = 0;
+    return 1;
+}
+
+int TXT_DB_API::ReservedB(int32_t, int32_t) { return 0; }
+
+int TXT_DB_API::CloseTable(IRecordset* recordset) {
+    if (!recordset || !m_catalogue) return 0;
+    TTableFile* table = TableOf(recordset);
+    if (!table) return 1;
+    table->Close();
+    delete table;
+    recordset->SetHandle(nullptr);
+    return 1;
+}
+
+TString& TXT_DB_API::BuildQuery(TString& out, const TString& table, const TString& /*filter*/) {
+    out = table;
+    return out;
+}
+
+int TXT_DB_API::ClearTable(IRecordset* recordset) {
+    TTableFile* table = TableOf(recordset);
+    if (!table || !m_catalogue) return 0;
+    return table->Writer().Truncate(0);
+}
+
+int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) {
+    TTableFile* table = TableOf(recordset);
+    if (!table || !m_catalogue || !bytes) return 0;
+    uint32_t width = RowWidth(*table);
+    if (count > width) return 0;
+    table->rowBuffer.Free();
+    table->rowBuffer.Append(bytes, count);
+    char zero = 0;
+    while (table->rowBuffer.Length() < width) table->rowBuffer.Append(&zero, 1);
+    table->rowPosition = 0;
+    return table->Append(table->rowBuffer);
+}

@@ -1,0 +1,52 @@
+// TXT_DB_API: the table store backend, the one that does the till's real storage work. It holds
+// the open database's catalogue in memory, gives each recordset a TTableFile on its table's data
+// file, loads rows by the recordset's move codes, overwrites rows in place, inserts new rows at
+// their place in ascending order of the first column (found by a binary search) and deletes rows.
+//
+// Every write goes straight to the data file; no row is cached. A data file whose length is not a
+// whole number of rows (row width 18 bytes per column) is refused at opening and left untouched.
+#pragma once
+
+#include <memory>
+
+#include "db/database_api.h"
+#include "storage/db_finder.h"
+#include "storage/field_type.h"
+#include "storage/table_file.h"
+
+class TXT_DB_API : public DATABASE_API, public IDBFinder {
+public:
+    TXT_DB_API() = default;
+    ~TXT_DB_API() override;
+
+    // The connection text is the database name.
+    int OpenDatabase(const TString& connection) override;
+    int CloseDatabase() override;
+    int OpenTable(const TString& table, IRecordset* recordset, int32_t& rowCount) override;
+    int ReadRow(IRecordset* recordset, int moveCode, int32_t rowIndex, int32_t lastColumn) override;
+    // The row number is not used: the store acts on its own row position. A row whose encoded
+    // values do not fit the row width is neither written nor inserted.
+    int WriteRow(IRecordset* recordset, int mode, int32_t rowNumber) override;
+    int ReservedA(int32_t& n) override;
+    int ReservedB(int32_t first, int32_t second) override;
+    int CloseTable(IRecordset* recordset) override;
+    int IsOpen() override { return m_catalogue != nullptr; }
+    // A query of this store is just the table name.
+    TString& BuildQuery(TString& out, const TString& table, const TString& filter) override;
+    // Empties the table's data file; the catalogue is unchanged.
+    int ClearTable(IRecordset* recordset) override;
+    // Appends `count` bytes padded to the row width as a new last row.
+    int AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count);
+
+    int16_t Compare(int32_t index) override;
+
+    static TTableFile* TableOf(IRecordset* recordset);
+    static uint32_t RowWidth(const TTableFile& table) { return 18u * static_cast<uint16_t>(table.columnCount); }
+
+private:
+    int Insert(IRecordset* recordset, TTableFile& table, TString& row);
+
+    IRecordset* m_source = nullptr;  // the recordset whose table a running search reads
+    int32_t m_foundPosition = -1;
+    std::unique_ptr<TableDefList> m_catalogue;
+};

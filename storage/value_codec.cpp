@@ -1,0 +1,149 @@
+#include "storage/value_codec.h"
+
+#include <cstring>
+
+namespace {
+
+// Bytes of a fixed-width code, 0 for text, -1 for no binary form.
+int FixedWidth(int32_t code) {
+    switch (code) {
+        case kVtByte:
+            return 1;
+        case kVtShort:
+            return 2;
+        case kVtLong:
+        case kVtReal4:
+        case kVtBool:
+            return 4;
+        case kVtDouble:
+        case kVtReal8:
+            return 8;
+        case kVtText:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+// Reads one value from `available` bytes at `data`.
+int PeekAt(TVariant* value, const char* data, uint32_t available, int32_t code, uint32_t& count) {
+    count = 0;
+    int width = FixedWidth(code);
+    if (width < 0 || available == 0) return 0;
+    if (width == 0) {
+        const void* end = std::memchr(data, 0, available);
+        if (!end) return 0;
+        if (value) value->SetText(data);
+        count = static_cast<uint32_t>(static_cast<const char*>(end) - data) + 1;
+        return 1;
+    }
+    if (available < static_cast<uint32_t>(width)) return 0;
+    if (value) {
+        switch (code) {
+            case kVtByte:
+                value->SetByte(data[0]);
+                break;
+            case kVtShort: {
+                short v;
+                std::memcpy(&v, data, sizeof v);
+                value->SetShort(v);
+                break;
+            }
+            case kVtLong: {
+                int32_t v;
+                std::memcpy(&v, data, sizeof v);
+                value->SetLong(v);
+                break;
+            }
+            case kVtReal4: {
+                float v;
+                std::memcpy(&v, data, sizeof v);
+                value->SetReal4(v);
+                break;
+            }
+            case kVtDouble:
+            case kVtReal8: {
+                double v;
+                std::memcpy(&v, data, sizeof v);
+                code == kVtDouble ? value->SetDouble(v) : value->SetReal8(v);
+                break;
+            }
+            case kVtBool: {
+                int32_t v;
+                std::memcpy(&v, data, sizeof v);
+                value->SetBool(v);
+                break;
+            }
+        }
+    }
+    count = static_cast<uint32_t>(width);
+    return 1;
+}
+
+}  // namespace
+
+int EncodeValue(TString& buffer, const TVariant& value, int32_t code) {
+    int width = FixedWidth(code);
+    if (width < 0) return 0;
+    if (value.GetType() != code) return EncodeValue(buffer, ConvertedTo(value, code), code);
+    if (width == 0) {
+        const char* text = value.Text();
+        if (text) buffer.Append(text, static_cast<uint32_t>(std::strlen(text)));
+        char zero = 0;
+        buffer.Append(&zero, 1);
+    } else {
+        buffer.Append(static_cast<const char*>(value.GetData()), static_cast<uint32_t>(width));
+    }
+    return 1;
+}
+
+int PeekValue(TVariant& value, const TString& buffer, int32_t code, uint32_t& count) {
+    return PeekAt(&value, buffer.CStr(), buffer.Length(), code, count);
+}
+
+int DecodeValue(TVariant& value, TString& buffer, int32_t code) {
+    uint32_t count = 0;
+    if (!PeekValue(value, buffer, code, count)) return 0;
+    buffer.DropFront(count);
+    return 1;
+}
+
+int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, int32_t valueCount, TString& out) {
+    if (count < 0 || !values) return 0;
+    TString row;
+    for (int32_t i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) >= descs.size() || !descs[i] || i >= valueCount) return 0;
+        if (!EncodeValue(row, values[i], descs[i]->GetType())) return 0;
+    }
+    out.Append(row.CStr(), row.Length());
+    return 1;
+}
+
+int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values, int32_t valueCount) {
+    if (count < 0 || !values) return 0;
+    uint32_t offset = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) >= descs.size() || !descs[i] || i >= valueCount) return 0;
+        uint32_t used = 0;
+        if (!PeekAt(&values[i], buffer.CStr() + offset, buffer.Length() - offset, descs[i]->GetType(), used)) {
+            return 0;
+        }
+        offset += used;
+    }
+    buffer.DropFront(offset);
+    return 1;
+}
+
+int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer) {
+    if (count <= 0 || descs.empty() || buffer.Length() == 0) return -1;
+    uint32_t offset = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) >= descs.size() || !descs[i]) return -1;
+        uint32_t used = 0;
+        if (!PeekAt(nullptr, buffer.CStr() + offset, buffer.Length() - offset, descs[i]->GetType(), used)) {
+            return -1;
+        }
+        offset += used;
+    }
+    return static_cast<int32_t>(offset);
+}

@@ -1,0 +1,30 @@
+// The binary form of values and rows in the table store's files. Numbers are little-endian in
+// 1 (code 1), 2 (code 2), 4 (codes 3, 4, 7) or 8 (codes 5, 6) bytes; a text (code 8) is its bytes
+// and one 0 byte. There is no length prefix, separator or line end: the type code alone says how
+// many bytes a value takes. The codec never writes or consumes a partial value or row.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/tvariant.h"
+#include "storage/field_type.h"
+
+// Appends the binary form of `value` under `code`. A value of another type is converted to the
+// code first (a text in a numeric column stores its number, a number in a text column its text).
+// Fails, appending nothing, for a code outside 1..8.
+int EncodeValue(TString& buffer, const TVariant& value, int32_t code);
+// Reads one value from the front of `buffer` into `value` (typed assignment) and removes its
+// bytes. Fails, changing nothing, when the buffer is too short, a text has no 0 byte, or the code
+// is outside 1..8.
+int DecodeValue(TVariant& value, TString& buffer, int32_t code);
+// The same reading without removing anything; `count` gets the bytes the value took (0 on failure).
+int PeekValue(TVariant& value, const TString& buffer, int32_t code, uint32_t& count);
+
+// Encodes values[0..count) under the codes of descs[0..count) and appends the row to `out`.
+// `out` is unchanged on failure.
+int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, int32_t valueCount, TString& out);
+// Decodes `count` values from the front of `buffer` and removes their bytes. On failure the
+// buffer is as it was; values already decoded keep their new contents.
+int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values, int32_t valueCount);
+// Bytes that one encoded row of these descriptors takes at the front of `buffer`, or -1.
+int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer);

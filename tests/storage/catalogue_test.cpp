@@ -1,0 +1,111 @@
+#include "storage/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "storage/paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDirTest;
+
+const std::string kT1Catalogue("[t1]\0\x03\0k\0\x03\0label\0\x08\0amount\0\x05\0", 28);
+
+TTableDef Def(const char* name, std::initializer_list<std::pair<const char*, int32_t>> columns) {
+    TTableDef def;
+    def.name = TString(name);
+    for (auto& [column, type] : columns) def.fields.push_back(std::make_unique<TFieldType>(TString(column), type, 0));
+    def.columnCount = static_cast<int32_t>(def.fields.size());
+    return def;
+}
+
+class CatalogueTest : public TempDirTest {
+protected:
+    std::filesystem::path Store() { return Dir() / "FlashDisk" / "brelmot_db"; }
+};
+
+TEST_F(CatalogueTest, PathsCreateTheStoreDirectoryWithItsParents) {
+    EXPECT_STREQ(TablePath("[main_goods]").CStr(), "FlashDisk/brelmot_db/[main_goods].$tab$");
+    EXPECT_STREQ(CataloguePath("Dorvine").CStr(), "FlashDisk/brelmot_db/Dorvine.$db$");
+    EXPECT_TRUE(std::filesystem::is_directory(Store()));
+}
+
+TEST_F(CatalogueTest, CreateWritesTheCatalogueToTheByte) {
+    TableDefList list;
+    list.push_back(Def("[t1]", {{"k", 3}, {"label", 8}, {"amount", 5}}));
+    ASSERT_EQ(CreateDatabase("D", list), 1);
+    EXPECT_EQ(ReadAll(Store() / "D.$db$"), kT1Catalogue);
+    EXPECT_TRUE(std::filesystem::exists(Store() / "[t1].$tab$"));
+    EXPECT_EQ(std::filesystem::file_size(Store() / "[t1].$tab$"), 0u);
+
+    TableDefList loaded;
+    ASSERT_EQ(LoadCatalogue("D", loaded), 1);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_STREQ(loaded[0].name.CStr(), "[t1]");
+    ASSERT_EQ(loaded[0].columnCount, 3);
+    EXPECT_STREQ(loaded[0].fields[1]->GetName().CStr(), "label");
+    EXPECT_EQ(loaded[0].fields[2]->GetType(), 5);
+}
+
+TEST_F(CatalogueTest, ADamagedTailLosesOnlyTheEntriesFromTheDamageOn) {
+    struct Case {
+        std::string bytes;
+        int result;
+        std::size_t tables;
+    } cases[] = {
+        {kT1Catalogue + "\x01\x02\x03", 1, 1},
+        {kT1Catalogue + kT1Catalogue.substr(0, 20), 1, 1},
+        {kT1Catalogue.substr(0, 27), 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        WriteAll(Store() / "D.$db$", c.bytes);
+        TableDefList list;
+        EXPECT_EQ(LoadCatalogue("D", list), c.result) << c.bytes.size();
+        EXPECT_EQ(list.size(), c.tables);
+    }
+    TableDefList none;
+    EXPECT_EQ(LoadCatalogue("Missing", none), 0);
+    EXPECT_EQ(LoadCatalogue("", none), 0);
+}
+
+TEST_F(CatalogueTest, LoadingMakesAMissingDataFile) {
+    WriteAll(Store() / "D.$db$", kT1Catalogue);
+    TableDefList list;
+    ASSERT_EQ(LoadCatalogue("D", list), 1);
+    EXPECT_TRUE(std::filesystem::exists(Store() / "[t1].$tab$"));
+}
+
+TEST_F(CatalogueTest, AnExistingDatabaseIsNeverOverwritten) {
+    WriteAll(Store() / "D.$db$", kT1Catalogue);
+    WriteAll(Store() / "[t1].$tab$", std::string(54, 'r'));
+    TableDefList list;
+    list.push_back(Def("[other]", {{"x", 3}}));
+    EXPECT_EQ(CreateDatabase("D", list), 0);
+    EXPECT_EQ(ReadAll(Store() / "D.$db$"), kT1Catalogue);
+    EXPECT_EQ(ReadAll(Store() / "[t1].$tab$"), std::string(54, 'r'));
+}
+
+TEST_F(CatalogueTest, AnUnusableDefinitionLeavesNothingBehind) {
+    TableDefList list;
+    list.push_back(Def("[a]", {{"x", 3}}));
+    list.push_back(Def("[b]", {}));
+    EXPECT_EQ(CreateDatabase("D", list), 0);
+    EXPECT_FALSE(std::filesystem::exists(Store() / "D.$db$"));
+    EXPECT_FALSE(std::filesystem::exists(Store() / "[a].$tab$"));
+}
+
+TEST_F(CatalogueTest, DropRemovesCatalogueAndListedTables) {
+    TableDefList list;
+    list.push_back(Def("[a]", {{"x", 3}}));
+    list.push_back(Def("[b]", {{"y", 8}}));
+    ASSERT_EQ(CreateDatabase("D", list), 1);
+    DropDatabase("D");
+    EXPECT_FALSE(std::filesystem::exists(Store() / "D.$db$"));
+    EXPECT_FALSE(std::filesystem::exists(Store() / "[a].$tab$"));
+    EXPECT_FALSE(std::filesystem::exists(Store() / "[b].$tab$"));
+}
+
+}  // namespace

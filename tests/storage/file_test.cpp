@@ -1,0 +1,163 @@
+#include "storage/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "storage/table_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDirTest;
+
+class FileTest : public TempDirTest {
+protected:
+    TString Make(const std::string& name, const std::string& bytes) {
+        WriteAll(Dir() / name, bytes);
+        return TString(name.c_str());
+    }
+};
+
+TEST_F(FileTest, ReadsAndWritesAtThePosition) {
+    TFile file("data.bin", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    ASSERT_TRUE(file.IsOpen());
+    TString bytes("hello");
+    EXPECT_EQ(file.Write(bytes, 5), 5u);
+    EXPECT_EQ(file.GetLength(), 5u);
+    EXPECT_EQ(file.Seek(0, 1), 1u);
+    TString buffer;
+    EXPECT_EQ(file.Read(buffer, 10), 4u);
+    EXPECT_STREQ(buffer.CStr(), "ello");
+    EXPECT_EQ(file.Read(buffer, 10), 0u);  // end of file is not an error
+    EXPECT_EQ(file.GetError(), 0);
+    EXPECT_EQ(file.Read(buffer, 0), 0u);
+    EXPECT_EQ(file.GetError(), 7);
+    EXPECT_EQ(file.Seek(0, 0), 0u);
+    EXPECT_EQ(file.Seek(1, 3), 3u);
+    EXPECT_EQ(file.Seek(0, file.GetLength()), 5u);
+    EXPECT_EQ(file.Truncate(2), 1);
+    EXPECT_EQ(file.GetLength(), 2u);
+    EXPECT_EQ(file.Write(bytes, 300), 0u);  // more than the buffer holds
+    EXPECT_EQ(file.GetError(), 7);
+}
+
+TEST_F(FileTest, OpenAndCloseStates) {
+    TFile file;
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(file.GetError(), 7);
+    TString buffer;
+    EXPECT_EQ(file.Read(buffer, 4), 0u);
+    EXPECT_EQ(file.GetError(), 7);
+    EXPECT_EQ(file.Open("missing", platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareNone), 0);
+    EXPECT_EQ(file.GetError(), 9);
+    EXPECT_EQ(file.Open("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 1);
+    EXPECT_EQ(file.Open("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 0);
+    EXPECT_EQ(file.GetError(), 8);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.Close(), 1);
+    EXPECT_EQ(file.GetError(), 0);
+    EXPECT_STREQ(file.GetName().CStr(), "");
+    EXPECT_EQ(file.Open("no/such/dir/f", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 0);
+    EXPECT_NE(file.GetError(), 0);
+}
+
+TEST_F(FileTest, AHeldFileRefusesConflictingOpensWithSharingViolation) {
+    Make("held", "precious");
+    TFile holder("held", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    ASSERT_TRUE(holder.IsOpen());
+    TFile other;
+    EXPECT_EQ(other.Open("held", platform::kAccessReadWrite, platform::kCreateAlways, platform::kShareNone), 0);
+    EXPECT_EQ(other.GetError(), 18);
+    EXPECT_EQ(other.Open("held", platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareReadWrite), 0);
+    EXPECT_EQ(other.GetError(), 18);
+    EXPECT_EQ(ReadAll(Dir() / "held"), "precious");  // "create always" did not empty it
+
+    TTableFile table;  // the two shared handles of a table file coexist
+    Make("table", "rows");
+    EXPECT_EQ(table.Open("table"), 1);
+    TFile exclusive;
+    EXPECT_EQ(exclusive.Open("table", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 0);
+    EXPECT_EQ(exclusive.GetError(), 18);
+}
+
+TEST_F(FileTest, AFullDiskIsReported) {
+    TFile file("full", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    platform::SetWriteBudget(3);
+    TString bytes("abcdef");
+    EXPECT_EQ(file.Write(bytes, 6), 3u);
+    EXPECT_EQ(file.GetError(), 20);
+}
+
+TEST_F(FileTest, RemoveFileDeletesAReadOnlyFile) {
+    Make("ro", "x");
+    ::chmod((Dir() / "ro").c_str(), 0444);
+    RemoveFile("ro");
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "ro"));
+    RemoveFile("ro");  // missing: nothing happens
+}
+
+class TableFileTest : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        Make("t", "ABCDEF");
+        ASSERT_EQ(m_table.Open("t"), 1);
+    }
+    std::string Bytes() { return ReadAll(Dir() / "t"); }
+    TTableFile m_table;
+};
+
+TEST_F(TableFileTest, InsertAndRemoveMoveTheTail) {
+    EXPECT_EQ(m_table.InsertAt(0, "XY"), 1);
+    EXPECT_EQ(Bytes(), "XYABCDEF");
+    EXPECT_EQ(m_table.RemoveAt(2, 2), 1);
+    EXPECT_EQ(Bytes(), "XYCDEF");
+    EXPECT_EQ(m_table.InsertAt(3, "123"), 1);
+    EXPECT_EQ(Bytes(), "XYC123DEF");
+    EXPECT_EQ(m_table.InsertAt(9, "!"), 1);  // at the length: an append
+    EXPECT_EQ(Bytes(), "XYC123DEF!");
+    EXPECT_EQ(m_table.InsertAt(11, "?"), 0);
+    EXPECT_EQ(m_table.InsertAt(2, ""), 0);
+    EXPECT_EQ(m_table.RemoveAt(7, 3), 1);  // the last bytes: just shorter
+    EXPECT_EQ(Bytes(), "XYC123D");
+    EXPECT_EQ(m_table.RemoveAt(5, 3), 0);
+    EXPECT_EQ(Bytes(), "XYC123D");
+}
+
+TEST_F(TableFileTest, LongTailsMoveChunkByChunk) {
+    std::string big;
+    for (int i = 0; i < 1000; ++i) big += static_cast<char>('a' + i % 26);
+    Make("big", big);
+    TTableFile table;
+    ASSERT_EQ(table.Open("big"), 1);
+    EXPECT_EQ(table.InsertAt(10, "0123456"), 1);
+    std::string expected = big.substr(0, 10) + "0123456" + big.substr(10);
+    EXPECT_EQ(ReadAll(Dir() / "big"), expected);
+    EXPECT_EQ(table.RemoveAt(3, 7), 1);
+    expected.erase(3, 7);
+    EXPECT_EQ(ReadAll(Dir() / "big"), expected);
+}
+
+TEST_F(TableFileTest, ReadAtWriteAtAppendAndBounds) {
+    TString buffer;
+    EXPECT_EQ(m_table.ReadAt(2, 4, buffer), 1);  // offset + count == length
+    EXPECT_STREQ(buffer.CStr(), "CDEF");
+    EXPECT_EQ(m_table.ReadAt(2, 5, buffer), 0);
+    EXPECT_EQ(m_table.WriteAt(4, "xyz"), 1);
+    EXPECT_EQ(Bytes(), "ABCDxyz");
+    EXPECT_EQ(m_table.Append("!"), 1);
+    EXPECT_EQ(Bytes(), "ABCDxyz!");
+    platform::SetWriteBudget(1);
+    EXPECT_EQ(m_table.WriteAt(0, "qq"), 0);  // a short write is a failure
+    platform::SetWriteBudget(-1);
+    EXPECT_EQ(m_table.InsertAt(0, ""), 0);
+}
+
+TEST_F(TableFileTest, AShortWriteDuringInsertIsReported) {
+    platform::SetWriteBudget(4);
+    EXPECT_EQ(m_table.InsertAt(0, "XY"), 0);
+}
+
+}  // namespace

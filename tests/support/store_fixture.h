@@ -1,0 +1,60 @@
+// A temporary directory with a table store database made from given table definitions, opened
+// through a TDatabase on the table store backend.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "db/database.h"
+#include "db/recordset.h"
+#include "storage/catalogue.h"
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+using ColumnList = std::initializer_list<std::pair<const char*, int32_t>>;
+
+inline TTableDef MakeTableDef(const char* name, ColumnList columns) {
+    TTableDef def;
+    def.name = TString(name);
+    for (auto& [column, type] : columns) def.fields.push_back(std::make_unique<TFieldType>(TString(column), type, 0));
+    def.columnCount = static_cast<int32_t>(def.fields.size());
+    return def;
+}
+
+class StoreTest : public TempDirTest {
+protected:
+    // Creates database "D" with the tables and opens it.
+    void MakeStore(std::initializer_list<std::pair<const char*, ColumnList>> tables) {
+        TableDefList list;
+        for (auto& [name, columns] : tables) list.push_back(MakeTableDef(name, columns));
+        ASSERT_EQ(CreateDatabase("D", list), 1);
+        m_db = std::make_unique<TDatabase>(kBackendTextStore);
+        ASSERT_EQ(m_db->Open("D", "", ""), 1);
+    }
+
+    std::filesystem::path TableFile(const std::string& table) {
+        return Dir() / "FlashDisk" / "brelmot_db" / (table + ".$tab$");
+    }
+
+    // A recordset on the table, owned by the test.
+    struct RecordsetDeleter {
+        void operator()(TRecordset* r) const { r->Release(); }
+    };
+    using RecordsetPtr = std::unique_ptr<TRecordset, RecordsetDeleter>;
+    RecordsetPtr OpenRecordset(const char* table) {
+        RecordsetPtr rs(m_db->CreateRecordset(1));
+        EXPECT_EQ(rs->Open(table), 1) << table;
+        return rs;
+    }
+
+    void TearDown() override {
+        m_db.reset();
+        TempDirTest::TearDown();
+    }
+
+    std::unique_ptr<TDatabase> m_db;
+};
+
+}  // namespace testing_support

@@ -1,4 +1,7 @@
 // kolvaro: a cash register for one operator at a shop, kiosk or stall.
+#include "app/startup.h"
+
 int main() {
-    return 0;
+    CKolvaroApp app;
+    return app.InitInstance();
 }

@@ -1,0 +1,67 @@
+// The till's database "Dorvine" and its three tables. Every part of the program reaches a field
+// by its position, so the positions below bind the whole program.
+#pragma once
+
+#include "storage/field_type.h"
+
+inline constexpr const char* kDatabaseName = "Dorvine";
+inline constexpr const char* kGoodsTable = "[main_goods]";
+inline constexpr const char* kOrderTable = "[operations_select]";
+inline constexpr const char* kJournalTable = "[operations_data]";
+
+// [main_goods]: one row per goods item, sold in up to three variants (price levels 1..3).
+enum GoodsColumn : int32_t {
+    kGoodsId = 0,
+    kGoodsGroupName = 1,
+    kGoodsPriceName1 = 2,  // name of level k at 1 + k
+    kGoodsDescription = 5,
+    kGoodsPrice1 = 6,  // price of level k at 5 + k
+    kGoodsCount1 = 9,  // stock of level k at 8 + k
+    kGoodsSold1 = 12,  // sold quantity of level k at 11 + k
+    kGoodsModify = 15,
+    kGoodsColumnCount = 16,
+};
+constexpr int32_t GoodsPriceName(int level) {
+    return 1 + level;
+}
+constexpr int32_t GoodsPrice(int level) {
+    return 5 + level;
+}
+constexpr int32_t GoodsCount(int level) {
+    return 8 + level;
+}
+constexpr int32_t GoodsSold(int level) {
+    return 11 + level;
+}
+
+// [operations_select]: the lines of the order being put together.
+enum OrderColumn : int32_t {
+    kOrderId = 0,
+    kOrderText = 1,
+    kOrderLevel = 2,
+    kOrderPrice = 3,
+    kOrderCount = 4,
+    kOrderUid = 5,
+    kOrderType = 6,
+    kOrderColumnCount = 7,
+};
+
+// [operations_data]: the sales journal; the order-line fields with the time in front.
+enum JournalColumn : int32_t {
+    kJournalTime = 0,
+    kJournalId = 1,
+    kJournalName = 2,
+    kJournalLevel = 3,
+    kJournalPrice = 4,
+    kJournalCount = 5,
+    kJournalUid = 6,  // 1 money taken in, 0 money paid out
+    kJournalType = 7,
+    kJournalColumnCount = 8,
+};
+
+// The three table definitions in creation order.
+TableDefList SchemaTables();
+
+// Leaves a database that opens alone; otherwise drops what is there and makes the database anew
+// with three empty tables. Reports nothing.
+void EnsureSchema();

@@ -1,0 +1,17 @@
+// The names of the application's settings (file "Kolvaro") and what each holds.
+#pragma once
+
+inline constexpr const char* kSettingsName = "Kolvaro";
+inline constexpr const char* kImportColumnsName = "Load.os";
+
+inline constexpr const char* kKeyDatabase = "DB";        // declared only
+inline constexpr const char* kKeyPassword = "PASS";      // operator password (hashed)
+inline constexpr const char* kKeyCash = "SUMM";          // money in the till
+inline constexpr const char* kKeySales = "SUMM_REL";     // sales since the last reset
+inline constexpr const char* kKeyDaySales = "SUMM_DAY";  // takings of the current day
+inline constexpr const char* kKeyImportSeparator = "IMPORT_CHR";
+inline constexpr const char* kKeyExportSeparator = "EXPORT_CHR";
+inline constexpr const char* kKeyImportExtension = "IMPORT_FILE";
+inline constexpr const char* kKeyExportExtension = "EXPORT_FILE";
+inline constexpr const char* kKeyDayStarted = "DT_SUMM_DAY";  // seconds since 1970 UTC
+inline constexpr const char* kKeyMinimumStock = "MIN_COUNT";  // low-stock warning level

@@ -1,0 +1,215 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/password_hash.h"
+#include "foundation/cp1251.h"
+#include "storage/file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDirTest;
+
+class SettingsTest : public TempDirTest {
+  protected:
+    std::filesystem::path File() { return Dir() / "settings" / "Kolvaro.$$$"; }
+    TSettings Open() {
+        TSettings s;
+        EXPECT_EQ(OpenSettings("Kolvaro", s), 1);
+        return s;
+    }
+    std::string Text(const TSettings& s, const char* key) {
+        return s.Get(key, kVtText).ToText().CStr();
+    }
+};
+
+TEST_F(SettingsTest, AMissingFileIsCreatedEmpty) {
+    TSettings s = Open();
+    EXPECT_TRUE(std::filesystem::is_directory(Dir() / "settings"));
+    EXPECT_EQ(s.Count(), 0u);
+    EXPECT_EQ(s.Save(), 1);
+    EXPECT_EQ(ReadAll(File()), "");
+}
+
+TEST_F(SettingsTest, LinesCommentsAndDroppedLines) {
+    WriteAll(File(),
+             "A=1\r\n"
+             "\r\n"
+             "; a comment\r\n"
+             "x;y=z\r\n"
+             "=no key\r\n"
+             "no mark at all\r\n"
+             "B=v=w;u\r\n"
+             "C=lone\rCR\nLF\r\n"
+             "A=second\r\n"
+             "a=small\r\n"
+             "\xD0\xF3\xE1=\xEB\xFC\r\n"
+             "Last=no end");
+    TSettings s = Open();
+    EXPECT_EQ(Text(s, "A"), "1");
+    EXPECT_EQ(Text(s, "a"), "small");
+    EXPECT_EQ(Text(s, "B"), "v=w;u");
+    EXPECT_EQ(Text(s, "C"), "lone\rCR\nLF");
+    EXPECT_EQ(Text(s, "Last"), "no end");
+    EXPECT_EQ(Text(s, "\xD0\xF3\xE1"), "\xEB\xFC");
+    EXPECT_EQ(s.Get("Missing", kVtText).GetType(), kVtEmpty);
+    EXPECT_EQ(s.Get("Missing", kVtLong).RawLong(), 0);
+    ASSERT_EQ(s.Set("A", TVariant("changed")), 1);
+    ASSERT_EQ(s.Save(), 1);
+    EXPECT_EQ(ReadAll(File()),
+              "A=changed\r\n"
+              "; a comment\r\n"
+              ";y=z\r\n"
+              "B=v=w;u\r\n"
+              "C=lone\rCR\nLF\r\n"
+              "A=second\r\n"
+              "a=small\r\n"
+              "\xD0\xF3\xE1=\xEB\xFC\r\n"
+              "Last=no end\r\n");
+}
+
+TEST_F(SettingsTest, ConversionsToTheRequestedType) {
+    WriteAll(File(), "N=42abc\r\nR=12,50\r\nBad=x\r\nNeg=-7\r\n");
+    TSettings s = Open();
+    EXPECT_EQ(s.Get("N", kVtLong).RawLong(), 42);
+    EXPECT_EQ(s.Get("N", kVtLong).GetType(), kVtLong);
+    EXPECT_EQ(s.Get("N", kVtShort).GetType(), kVtShort);
+    EXPECT_DOUBLE_EQ(s.Get("R", kVtDouble).RawDouble(), 12.5);
+    EXPECT_EQ(s.Get("Bad", kVtLong).RawLong(), 0);
+    EXPECT_EQ(s.Get("Neg", kVtLong).RawLong(), -7);
+    EXPECT_EQ(Text(s, "R"), "12,50");
+}
+
+TEST_F(SettingsTest, DoublesAreWrittenWithTwoDecimalsAndReadBack) {
+    TSettings s = Open();
+    s.Set("SUMM", TVariant(12.5));
+    s.Set("SUMM_REL", TVariant(19.99));
+    s.Set("NEG", TVariant(-3.5));
+    s.Set("N", TVariant(7L));
+    ASSERT_EQ(s.Save(), 1);
+    EXPECT_EQ(ReadAll(File()), "SUMM=12.50\r\nSUMM_REL=19.99\r\nNEG=-3.50\r\nN=7\r\n");
+    TSettings again = Open();
+    EXPECT_DOUBLE_EQ(again.Get("SUMM", kVtDouble).RawDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(again.Get("SUMM_REL", kVtDouble).RawDouble(), 19.99);
+}
+
+TEST_F(SettingsTest, DeclareAddsOnlyMissingKeys) {
+    WriteAll(File(), "B=kept\r\n");
+    TSettings s = Open();
+    EXPECT_EQ(s.Declare("A", TVariant(0.0)), 1);
+    EXPECT_EQ(s.Declare("B", TVariant("default")), 1);
+    EXPECT_EQ(s.Declare("", TVariant("x")), 0);
+    ASSERT_EQ(s.Save(), 1);
+    EXPECT_EQ(ReadAll(File()), "B=kept\r\nA=0.00\r\n");
+}
+
+TEST_F(SettingsTest, IterationWalksEveryEntry) {
+    WriteAll(File(), "id=3\r\nname=8\r\n");
+    TSettings s = Open();
+    ASSERT_TRUE(s.First());
+    EXPECT_STREQ(s.CurrentKey().CStr(), "id");
+    EXPECT_EQ(s.CurrentValue(kVtShort).RawLong() & 0xFFFF, 3);
+    ASSERT_TRUE(s.Next());
+    EXPECT_STREQ(s.CurrentKey().CStr(), "name");
+    EXPECT_FALSE(s.Next());
+    EXPECT_STREQ(s.CurrentKey().CStr(), "name");
+}
+
+TEST_F(SettingsTest, PasswordIsNeverStoredInTheClear) {
+    WriteAll(File(), "PASS=905\r\n");
+    TSettings s = Open();
+    EXPECT_TRUE(s.CheckPassword("905"));
+    EXPECT_FALSE(s.CheckPassword("906"));
+    EXPECT_FALSE(s.CheckPassword("90"));
+    ASSERT_EQ(s.Save(), 1);
+    std::string saved = ReadAll(File());
+    EXPECT_EQ(saved.rfind("PASS=$argon2id$", 0), 0u);
+    EXPECT_EQ(saved.find("905"), std::string::npos);
+    TSettings again = Open();
+    EXPECT_TRUE(again.CheckPassword("905"));
+    EXPECT_FALSE(again.CheckPassword("9050"));
+    again.Set("PASS", TVariant("1234"));  // a new password is hashed on save too
+    ASSERT_EQ(again.Save(), 1);
+    EXPECT_EQ(ReadAll(File()).find("1234"), std::string::npos);
+    EXPECT_TRUE(Open().CheckPassword("1234"));
+}
+
+TEST_F(SettingsTest, AStoreThatIsNotLoadedDoesNothing) {
+    TSettings s;
+    EXPECT_EQ(s.Declare("A", TVariant("1")), 0);
+    EXPECT_EQ(s.Set("A", TVariant("1")), 0);
+    EXPECT_EQ(s.Save(), 0);
+    EXPECT_EQ(s.Get("A", kVtLong).GetType(), kVtLong);
+    EXPECT_FALSE(s.First());
+    EXPECT_FALSE(s.CheckPassword(""));
+    EXPECT_EQ(Open().CheckPassword(""), false);  // loaded, but no PASS
+}
+
+TEST_F(SettingsTest, AHeldFileIsNeitherLoadedNorOverwritten) {
+    WriteAll(File(), "SUMM=100.00\r\n");
+    TSettings loaded = Open();
+    loaded.Set("SUMM", TVariant(0.0));
+    {
+        TFile holder(File().c_str(), platform::kAccessReadWrite, platform::kOpenAlways,
+                     platform::kShareNone);
+        ASSERT_TRUE(holder.IsOpen());
+        TSettings blocked;
+        EXPECT_EQ(OpenSettings("Kolvaro", blocked), 0);
+        EXPECT_FALSE(blocked.IsLoaded());
+        EXPECT_EQ(loaded.Save(), 0);
+    }
+    EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\n");
+}
+
+TEST_F(SettingsTest, AFailedWriteLeavesThePreviousFile) {
+    WriteAll(File(), "SUMM=100.00\r\nPASS=905\r\n");
+    TSettings s = Open();
+    s.Set("SUMM", TVariant(250.0));
+    for (int64_t budget : {0, 5, 20}) {
+        platform::SetWriteBudget(budget);
+        EXPECT_EQ(s.Save(), 0) << budget;
+        platform::SetWriteBudget(-1);
+        EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\nPASS=905\r\n") << budget;
+    }
+    EXPECT_EQ(std::filesystem::directory_iterator(Dir() / "settings")->path().filename(),
+              "Kolvaro.$$$");
+    EXPECT_EQ(s.Save(), 1);
+    EXPECT_EQ(ReadAll(File()).rfind("SUMM=250.00\r\n", 0), 0u);
+}
+
+TEST_F(SettingsTest, AFileSizeLimitInAnotherProcessLeavesThePreviousFile) {
+    WriteAll(File(), "SUMM=100.00\r\n");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8, 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TSettings s;
+        OpenSettings("Kolvaro", s);
+        s.Set("SUMM", TVariant(987654.25));
+        _exit(s.Save() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\n");
+}
+
+TEST(PasswordHash, SaltedAndVerified) {
+    TString a = HashPassword("905"), b = HashPassword("905");
+    EXPECT_TRUE(IsPasswordHash(a));
+    EXPECT_FALSE(a.Equals(b));  // a fresh salt each time
+    EXPECT_TRUE(PasswordMatches(a, "905"));
+    EXPECT_FALSE(PasswordMatches(a, "095"));
+    EXPECT_TRUE(PasswordMatches("clear", "clear"));
+    EXPECT_FALSE(PasswordMatches("clear", "clea"));
+}
+
+}  // namespace

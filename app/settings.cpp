@@ -4,6 +4,7 @@
 
 #include "app/password_hash.h"
 #include "app/settings_keys.h"
+#include "foundation/cp1251.h"
 #include "platform/files.h"
 #include "storage/file.h"
 
@@ -15,7 +16,7 @@ constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 TString SettingsDirectory() {
-    std::string program = platform::ProgramPath();
+    std::string program = cp1251::FromUtf8(platform::ProgramPath());
     std::string::size_type slash = program.rfind(platform::kPathSeparator);
     std::string dir = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
     dir += platform::kPathSeparator;
@@ -25,7 +26,7 @@ TString SettingsDirectory() {
 
 int OpenSettings(const TString& name, TSettings& store) {
     TString path = SettingsDirectory();
-    platform::MakeDirectory(path.CStr());
+    platform::MakeDirectory(SystemPath(path));
     char separator = platform::kPathSeparator;
     path.Append(&separator, 1);
     path.Append(name);
@@ -120,8 +121,8 @@ int TSettings::Save() {
     bool written = body.Length() == 0 || out.Write(body, body.Length()) == body.Length();
     written = written && out.Sync();
     out.Close();
-    if (!written || platform::ReplaceFile(temporary.CStr(), m_path.CStr()) != 0) {
-        platform::RemoveFile(temporary.CStr());
+    if (!written || platform::ReplaceFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
+        RemoveFile(temporary);
         return 0;
     }
     return 1;

@@ -1,5 +1,7 @@
 #include "storage/file.h"
 
+#include "foundation/cp1251.h"
+
 TFile::TFile(const TString& name, int access, int creation, int share) {
     Open(name, access, creation, share);
     m_name = name;
@@ -17,7 +19,8 @@ int TFile::Fail(int code) {
 int TFile::Open(const TString& name, int access, int creation, int share) {
     if (IsOpen()) return Fail(8);
     platform::FileHandle handle;
-    int error = platform::OpenFile(name.CStr(), access, creation, share, handle);
+    // Names are Windows-1251 like every text of the till; the file system speaks UTF-8.
+    int error = platform::OpenFile(cp1251::ToUtf8(name.CStr()), access, creation, share, handle);
     if (error) return Fail(error);
     m_handle = handle;
     m_name = name;
@@ -85,4 +88,10 @@ int TFile::Sync() {
     return error ? Fail(error) : 1;
 }
 
-void RemoveFile(const TString& name) { platform::RemoveFile(name.CStr()); }
+void RemoveFile(const TString& name) {
+    platform::RemoveFile(cp1251::ToUtf8(name.CStr()));
+}
+
+std::string SystemPath(const TString& name) {
+    return cp1251::ToUtf8(name.CStr());
+}

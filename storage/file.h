@@ -12,12 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/tstring.h"
 #include "platform/files.h"
 
 class TFile {
-public:
+  public:
     TFile() = default;
     TFile(const TString& name, int access, int creation, int share);
     virtual ~TFile();
@@ -34,7 +35,8 @@ public:
     uint32_t Read(TString& buffer, uint32_t count);
     // Writes the first `count` bytes of `buffer`; fails with 7 when count exceeds its capacity.
     uint32_t Write(const TString& buffer, uint32_t count);
-    // origin 0 from the start, 1 from the current position; returns the new position (0 on failure).
+    // origin 0 from the start, 1 from the current position; returns the new position (0 on
+    // failure).
     uint32_t Seek(int origin, int64_t offset);
     uint32_t GetLength();
     // Position to `size` and make it the end of the file.
@@ -44,7 +46,7 @@ public:
     int GetError() const { return m_error; }
     const TString& GetName() const { return m_name; }
 
-private:
+  private:
     int Fail(int code);
 
     platform::FileHandle m_handle = platform::kNoFile;
@@ -54,3 +56,5 @@ private:
 
 // Deletes a file even when it is read-only. A missing file is not an error anybody sees.
 void RemoveFile(const TString& name);
+// A Windows-1251 name as the file system spells it.
+std::string SystemPath(const TString& name);

@@ -1,0 +1,26 @@
+// Drawing over a control after it has painted itself: one-pixel lines in a colour.
+#pragma once
+
+#include <cstdint>
+
+class QPainter;
+
+namespace ui {
+
+// 0x00RRGGBB
+constexpr uint32_t Rgb(int r, int g, int b) {
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+           static_cast<uint32_t>(b);
+}
+
+class Canvas {
+  public:
+    explicit Canvas(QPainter& painter) : m_painter(painter) {}
+    // A one-pixel line from (x0, y0) to (x1, y1), both ends included.
+    void Line(int x0, int y0, int x1, int y1, uint32_t rgb);
+
+  private:
+    QPainter& m_painter;
+};
+
+}  // namespace ui

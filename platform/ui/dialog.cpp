@@ -1,0 +1,238 @@
+#include "platform/ui/dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "platform/ui/edit_box.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/metrics.h"
+#include "platform/ui/operator.h"
+#include "platform/ui/picture_button.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+Dialog::Dialog(DialogTemplate layout, QWidget* owner)
+    : QDialog(owner), m_layout(std::move(layout)) {
+    setFont(DialogFont());
+    QRect size = DialogUnitsToPixels(0, 0, m_layout.width, m_layout.height);
+    setFixedSize(size.size());
+    if (m_layout.caption) {
+        setWindowTitle(ToQString(m_layout.caption));
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    }
+}
+
+Dialog::~Dialog() {
+    // Attached controls belong to whoever made them; the dialog must not delete them.
+    for (auto& [id, control] : m_attached) {
+        if (control) control->setParent(nullptr);
+    }
+}
+
+int Dialog::DoModal() {
+    return CurrentOperator().RunModal(*this);
+}
+
+QWidget* Dialog::MakeControl(const ControlSpec& spec) {
+    auto found = m_attached.find(spec.id);
+    if (found != m_attached.end()) return found->second;
+    QString text = ToQString(spec.text);
+    switch (spec.kind) {
+        case ControlKind::Static: {
+            auto* label = new QLabel(text, this);
+            Qt::Alignment align = spec.style & kAlignCenter  ? Qt::AlignHCenter
+                                  : spec.style & kAlignRight ? Qt::AlignRight
+                                                             : Qt::AlignLeft;
+            label->setAlignment(align | Qt::AlignVCenter);
+            // Controls keep the toolkit's colours whatever the dialog's background.
+            label->setAutoFillBackground(true);
+            return label;
+        }
+        case ControlKind::Picture: {
+            auto* label = new QLabel(this);
+            label->setScaledContents(true);
+            return label;
+        }
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            button->setDefault(spec.style & kDefaultButton);
+            return button;
+        }
+        case ControlKind::RadioButton: {
+            auto* button = new QRadioButton(text, this);
+            button->setAutoFillBackground(true);
+            return button;
+        }
+        case ControlKind::PictureButton:
+            return new PictureButton(this);
+        case ControlKind::Edit: {
+            auto* edit = new EditBox(this);
+            edit->setText(text);
+            if (spec.style & kPassword) edit->setEchoMode(QLineEdit::Password);
+            if (spec.style & kDigitsOnly) edit->SetDigitsOnly(true);
+            return edit;
+        }
+        case ControlKind::ListBox:
+            return new ListBox(this);
+        case ControlKind::ReportList:
+            return new ReportList(this);
+    }
+    return nullptr;
+}
+
+void Dialog::Initialize() {
+    if (m_initialized) return;
+    m_initialized = true;
+    for (const ControlSpec& spec : m_layout.controls) {
+        QWidget* control = MakeControl(spec);
+        if (!control) continue;
+        control->setParent(this);
+        control->setFont(font());
+        control->setGeometry(DialogUnitsToPixels(spec.x, spec.y, spec.width, spec.height));
+        control->setProperty("controlId", spec.id);
+        if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
+            int id = spec.id;
+            if (spec.kind == ControlKind::PictureButton) button->setText(ToQString(spec.text));
+            connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        }
+        control->setVisible(!(spec.style & kHidden));
+        m_controls[spec.id] = control;
+    }
+    UpdateData(false);
+    OnInitDialog();
+}
+
+void Dialog::AttachControl(int id, QWidget* control) {
+    m_attached[id] = control;
+}
+
+QWidget* Dialog::Control(int id) const {
+    auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+int Dialog::ControlId(const QWidget* control) const {
+    for (auto& [id, widget] : m_controls) {
+        if (widget == control) return id;
+    }
+    return 0;
+}
+
+void Dialog::ShowControl(int id, bool visible) {
+    if (QWidget* control = Control(id)) control->setVisible(visible);
+}
+
+bool Dialog::IsControlVisible(int id) const {
+    QWidget* control = Control(id);
+    return control && !control->isHidden();
+}
+
+void Dialog::SetControlText(int id, const TString& text) {
+    QWidget* control = Control(id);
+    QString value = ToQString(text);
+    if (auto* label = dynamic_cast<QLabel*>(control)) {
+        label->setText(value);
+    } else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
+        button->setText(value);
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
+        edit->setText(value);
+    }
+}
+
+TString Dialog::GetControlText(int id) const {
+    QWidget* control = Control(id);
+    if (auto* label = dynamic_cast<QLabel*>(control)) return FromQString(label->text());
+    if (auto* button = dynamic_cast<QAbstractButton*>(control)) return FromQString(button->text());
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) return FromQString(edit->text());
+    return TString();
+}
+
+bool Dialog::IsChecked(int id) const {
+    auto* button = dynamic_cast<QAbstractButton*>(Control(id));
+    return button && button->isChecked();
+}
+
+void Dialog::SetChecked(int id, bool checked) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(Control(id))) button->setChecked(checked);
+}
+
+void Dialog::FocusControl(int id) {
+    if (QWidget* control = Control(id)) control->setFocus(Qt::OtherFocusReason);
+}
+
+void Dialog::ExchangeText(bool save, int id, TString& member) {
+    if (save) {
+        member = GetControlText(id);
+    } else if (!GetControlText(id).Equals(member)) {
+        SetControlText(id, member);
+    }
+}
+
+bool Dialog::UpdateData(bool save) {
+    DoDataExchange(save);
+    return true;
+}
+
+void Dialog::CenterWindow() {
+    QRect area;
+    if (QWidget* owner = parentWidget()) {
+        area = owner->frameGeometry();
+    } else if (QScreen* screen = QApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid()) move(area.center() - rect().center());
+}
+
+void Dialog::Repaint() {
+    update();
+}
+
+void Dialog::EndDialog(int result) {
+    done(result);
+}
+
+void Dialog::done(int result) {
+    m_ended = true;
+    m_result = result;
+    QDialog::done(result);
+}
+
+bool Dialog::OnCommand(int id) {
+    if (id == kIdOk || id == kIdCancel) {
+        EndDialog(id);
+        return true;
+    }
+    return false;
+}
+
+bool Dialog::OnNotify(int, ListNotification, int, int) {
+    return false;
+}
+
+// Enter and Escape arrive as the dialog's OK and Cancel commands.
+void Dialog::accept() {
+    OnCommand(kIdOk);
+}
+
+void Dialog::reject() {
+    OnCommand(kIdCancel);
+}
+
+void Dialog::paintEvent(QPaintEvent* event) {
+    if (std::optional<QColor> colour = Background()) {
+        QPainter painter(this);
+        painter.fillRect(rect(), *colour);
+    } else {
+        QDialog::paintEvent(event);
+    }
+}
+
+}  // namespace ui

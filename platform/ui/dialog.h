@@ -1,0 +1,91 @@
+// Dialogs built from a layout table in dialog units. Controls are addressed by their numeric ids;
+// push buttons and menu picks arrive as commands (OnCommand), list notifications as OnNotify,
+// and the data exchange between members and controls runs in DoDataExchange.
+//
+// A derived dialog may put controls of its own classes in place of the standard ones by
+// attaching them (AttachControl) before the dialog is initialised. Initialize builds every
+// control at its place, runs DoDataExchange towards the controls and then OnInitDialog; the
+// operator seam (DoModal) calls it, so a scripted operator meets the dialog as a person would.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+#include <map>
+#include <optional>
+
+#include "foundation/tstring.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/report_list.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+class Dialog : public QDialog, public Window {
+  public:
+    explicit Dialog(DialogTemplate layout, QWidget* owner = nullptr);
+    ~Dialog() override;
+
+    // Runs the dialog through the current operator; returns the end result.
+    int DoModal();
+    // Builds the controls once and runs OnInitDialog.
+    void Initialize();
+    bool IsInitialized() const { return m_initialized; }
+    void EndDialog(int result);
+    bool HasEnded() const { return m_ended; }
+    int EndResult() const { return m_result; }
+
+    QWidget* Control(int id) const;
+    template <typename T>
+    T* ControlAs(int id) const {
+        return dynamic_cast<T*>(Control(id));
+    }
+    int ControlId(const QWidget* control) const;
+    void ShowControl(int id, bool visible);
+    bool IsControlVisible(int id) const;
+    void SetControlText(int id, const TString& text);
+    TString GetControlText(int id) const;
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool checked);
+    void FocusControl(int id);
+
+    // Members to controls (save false) or controls to members (save true).
+    bool UpdateData(bool save);
+    void CenterWindow();
+    void Repaint();
+
+    // What happens when a command arrives; the default ends the dialog on OK and Cancel.
+    virtual bool OnCommand(int id);
+    virtual bool OnNotify(int id, ListNotification code, int item, int subItem);
+    // The colour of the dialog itself; none means the toolkit's default.
+    virtual std::optional<QColor> Background() const { return std::nullopt; }
+
+    // Sends a command as a button click or a menu pick would.
+    void SendCommand(int id) { OnCommand(id); }
+
+  protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void DoDataExchange(bool save) { (void)save; }
+    // The exchange of a control's text with a member: to the control only when it differs.
+    void ExchangeText(bool save, int id, TString& member);
+
+    // Puts a control of the dialog's own class in place of the standard one for this id.
+    void AttachControl(int id, QWidget* control);
+
+    void paintEvent(QPaintEvent* event) override;
+    void accept() override;
+    void reject() override;
+    void done(int result) override;
+
+  private:
+    QWidget* MakeControl(const ControlSpec& spec);
+
+    DialogTemplate m_layout;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QPointer<QWidget>> m_attached;
+    bool m_initialized = false;
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+}  // namespace ui

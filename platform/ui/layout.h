@@ -1,0 +1,51 @@
+// Dialog layouts: tables of controls in dialog units, as the resources describe them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+
+enum class ControlKind {
+    Static,   // a text
+    Picture,  // a static picture
+    PushButton,
+    RadioButton,
+    PictureButton,  // owner-drawn, with an up and a pressed picture
+    Edit,
+    ListBox,
+    ReportList,
+};
+
+enum ControlStyle : uint32_t {
+    kStyleNone = 0,
+    kAlignLeft = 0,
+    kAlignCenter = 1u << 0,
+    kAlignRight = 1u << 1,
+    kHidden = 1u << 2,
+    kPassword = 1u << 3,  // edit box that masks what is typed
+    kDigitsOnly = 1u << 4,
+    kDefaultButton = 1u << 5,
+    kBorder = 1u << 6,
+    kGroupStart = 1u << 7,  // first radio button of a group
+};
+
+struct ControlSpec {
+    int id;
+    ControlKind kind;
+    const char* text;         // Windows-1251
+    int x, y, width, height;  // dialog units
+    uint32_t style = kStyleNone;
+};
+
+struct DialogTemplate {
+    int width, height;              // dialog units
+    const char* caption = nullptr;  // Windows-1251; null for a window without a caption
+    std::vector<ControlSpec> controls;
+};
+
+// The standard command ids of a dialog.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+}  // namespace ui

@@ -1,0 +1,62 @@
+#include "platform/ui/operator.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "foundation/cp1251.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+namespace {
+
+QtOperator g_qtOperator;
+Operator* g_operator = &g_qtOperator;
+
+}  // namespace
+
+Operator& CurrentOperator() {
+    return *g_operator;
+}
+
+void SetOperator(Operator* op) {
+    g_operator = op ? op : &g_qtOperator;
+}
+
+int QtOperator::RunModal(Dialog& dialog) {
+    dialog.Initialize();
+    return dialog.exec();
+}
+
+int QtOperator::MessageBox(QWidget* owner, const TString& text, const TString& caption,
+                           MessageButtons buttons) {
+    QMessageBox box(
+        QMessageBox::NoIcon, ToQString(caption), ToQString(text),
+        buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel,
+        owner);
+    return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
+}
+
+int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& spec, QPoint at) {
+    QMenu menu(owner);
+    menu.setFont(owner ? owner->font() : menu.font());
+    for (const MenuItem& item : spec) {
+        if (item.command == 0) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(ToQString(item.text))->setData(item.command);
+        }
+    }
+    QAction* chosen = menu.exec(at);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+TString QtOperator::OpenFile(QWidget* owner, const TString& filter) {
+    QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), ToQString(filter));
+    // Paths come from the operating system in UTF-8; the till keeps texts in Windows-1251.
+    std::string local = path.toStdString();
+    return TString(cp1251::FromUtf8(local).c_str());
+}
+
+}  // namespace ui

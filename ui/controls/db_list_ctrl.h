@@ -1,0 +1,45 @@
+// CDBListCtrl: the report list bound to the rows of a table. Given column definitions (which
+// field each column shows, its caption and its width as a fraction of the list's inner width) and
+// a recordset, it fills one page of the rows its row filter accepts, each list row carrying the
+// row's key value as item data. It does not follow later changes of the table: callers empty the
+// list and bind it again.
+#pragma once
+
+#include <vector>
+
+#include "db/recordset_interface.h"
+#include "ui/controls/list_ctrl.h"
+
+class TFields;
+
+struct TColumnDef {
+    TString header;
+    int32_t field;  // position of the field shown
+    float width;    // fraction of the list's inner width
+    int32_t type;   // the field's type code: the text shown when the row has no value
+};
+
+class CDBListCtrl : public Tx86ListCtrl {
+  public:
+    CDBListCtrl(int32_t pageSize, IRecordset* recordset);
+
+    int SetColumns(const std::vector<TColumnDef>& columns, int32_t keyField);
+    // Binds the list and fills it from list row 0; returns the recordset bound before. Rows
+    // already in the list stay.
+    IRecordset* SetRecordset(IRecordset* recordset);
+    IRecordset* GetRecordset() const { return m_recordset; }
+
+    // The text of a field value: its display text, amounts as money text (plus 0.001).
+    virtual int FormatCell(TString& out, const TVariant* value, const TColumnDef* column);
+    // Whether a table row is shown; every row here.
+    virtual bool AcceptRow(TFields* row);
+    // Puts up to a page of accepted rows into the list from list row `first`. 0 when the list is
+    // not ready (no recordset, page size 0 or no columns) or the table has no rows.
+    virtual int FillRows(int first);
+
+  private:
+    int32_t m_pageSize;
+    IRecordset* m_recordset;
+    std::vector<TColumnDef> m_columns;
+    int32_t m_keyField = -1;
+};

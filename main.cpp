@@ -1,7 +1,15 @@
 // kolvaro: a cash register for one operator at a shop, kiosk or stall.
-#include "app/startup.h"
+#include <QApplication>
 
-int main() {
+#include "app/startup.h"
+#include "ui/main/kolvaro_dlg.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
     CKolvaroApp app;
+    app.runMainDialog = [] {
+        CKolvaroDlg dialog;
+        dialog.DoModal();
+    };
     return app.InitInstance();
 }

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -168,7 +170,7 @@ void Dialog::FocusControl(int id) {
     if (QWidget* control = Control(id)) control->setFocus(Qt::OtherFocusReason);
 }
 
-void Dialog::ExchangeText(bool save, int id, TString& member) {
+void Dialog::DdxText(bool save, int id, TString& member) {
     if (save) {
         member = GetControlText(id);
     } else if (!GetControlText(id).Equals(member)) {
@@ -217,7 +219,23 @@ bool Dialog::OnNotify(int, ListNotification, int, int) {
     return false;
 }
 
-// Enter and Escape arrive as the dialog's OK and Cancel commands.
+// Enter and Escape arrive as the dialog's OK and Cancel commands; Enter presses the default
+// button when there is one.
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible()) {
+                if (button->isEnabled()) button->click();
+                return;
+            }
+        }
+        OnCommand(kIdOk);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void Dialog::accept() {
     OnCommand(kIdOk);
 }
@@ -233,6 +251,41 @@ void Dialog::paintEvent(QPaintEvent* event) {
     } else {
         QDialog::paintEvent(event);
     }
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void Dialog::SetPicture(int id, const char* const* xpm) {
+    if (auto* label = dynamic_cast<QLabel*>(Control(id)))
+        label->setPixmap(xpm ? QPixmap(xpm) : QPixmap());
+}
+
+void Dialog::SetButtonPictures(int id, const char* const* up, const char* const* pressed) {
+    if (auto* button = dynamic_cast<PictureButton*>(Control(id))) {
+        button->SetPictures(up ? QPixmap(up) : QPixmap(), pressed ? QPixmap(pressed) : QPixmap());
+    }
+}
+
+void Dialog::SetIcon(const char* const* xpm) {
+    if (xpm) setWindowIcon(QIcon(QPixmap(xpm)));
+}
+
+Dialog::ScreenRect Dialog::GetControlScreenRect(int id) const {
+    QWidget* control = Control(id);
+    if (!control) return {0, 0, 0, 0};
+    QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + control->width(),
+            topLeft.y() + control->height()};
+}
+
+int Dialog::TrackPopupMenu(const MenuSpec& menu, int x, int y) {
+    return CurrentOperator().PopupMenu(this, menu, QPoint(x, y));
+}
+
+int Dialog::MessageBox(const TString& text, const TString& caption, MessageButtons buttons) {
+    return CurrentOperator().MessageBox(this, text, caption, buttons);
 }
 
 }  // namespace ui

@@ -16,6 +16,8 @@
 
 #include "foundation/tstring.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/operator.h"
 #include "platform/ui/report_list.h"
 #include "platform/ui/window.h"
 
@@ -49,6 +51,23 @@ class Dialog : public QDialog, public Window {
     void SetChecked(int id, bool checked);
     void FocusControl(int id);
 
+    // Pictures from XPM data: a static picture control, a picture button's two pictures, the
+    // dialog's icon.
+    void SetPicture(int id, const char* const* xpm);
+    void SetButtonPictures(int id, const char* const* up, const char* const* pressed);
+    void SetIcon(const char* const* xpm);
+
+    // A control's edges in screen coordinates.
+    struct ScreenRect {
+        int left, top, right, bottom;
+    };
+    ScreenRect GetControlScreenRect(int id) const;
+    // Shows a pop-up menu with its top left corner at (x, y) on the screen; the command chosen,
+    // or 0.
+    int TrackPopupMenu(const MenuSpec& menu, int x, int y);
+    int MessageBox(const TString& text, const TString& caption,
+                   MessageButtons buttons = MessageButtons::Ok);
+
     // Members to controls (save false) or controls to members (save true).
     bool UpdateData(bool save);
     void CenterWindow();
@@ -67,12 +86,13 @@ class Dialog : public QDialog, public Window {
     virtual bool OnInitDialog() { return true; }
     virtual void DoDataExchange(bool save) { (void)save; }
     // The exchange of a control's text with a member: to the control only when it differs.
-    void ExchangeText(bool save, int id, TString& member);
+    void DdxText(bool save, int id, TString& member);
 
     // Puts a control of the dialog's own class in place of the standard one for this id.
     void AttachControl(int id, QWidget* control);
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void accept() override;
     void reject() override;
     void done(int result) override;

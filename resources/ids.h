@@ -1,0 +1,58 @@
+// Control, command, menu, picture and dialog numbers of the till's resources.
+#pragma once
+
+namespace res {
+
+// Dialogs and menus.
+inline constexpr int kMainDialog = 102;
+inline constexpr int kMainMenu = 130;
+
+// Pictures.
+inline constexpr int kIconProgram = 128;
+inline constexpr int kPictureCoin = 129;     // button "1"
+inline constexpr int kPictureChart = 130;    // button "2"
+inline constexpr int kPictureGear = 131;     // button "3"
+inline constexpr int kPictureTick = 132;     // button "4"
+inline constexpr int kPictureCross = 133;    // button "5"
+inline constexpr int kPictureSign = 134;     // button "6"
+inline constexpr int kPicturePressed = 135;  // any picture button while held down
+inline constexpr int kPictureKey = 136;      // editor mode
+
+// Controls of the main dialog.
+inline constexpr int kButtonMenu1 = 1000;
+inline constexpr int kButtonMenu2 = 1001;
+inline constexpr int kButtonMenu3 = 1002;
+inline constexpr int kButtonPay = 1003;
+inline constexpr int kButtonCancelOrder = 1004;
+inline constexpr int kButtonChangeLine = 1005;
+inline constexpr int kGoodsList = 1006;
+inline constexpr int kSumText = 1021;
+inline constexpr int kOrderList = 1023;
+inline constexpr int kKeyPicture = 1024;
+inline constexpr int kGroupNameText = 1026;
+inline constexpr int kSumLabel = 1033;
+inline constexpr int kGroupLower1 = 1035;  // lower row, left to right: 1035..1038
+inline constexpr int kGroupLower2 = 1036;
+inline constexpr int kGroupLower3 = 1037;
+inline constexpr int kGroupLower4 = 1038;
+inline constexpr int kGroupUpper1 = 1039;  // upper row, left to right: 1039..1042
+inline constexpr int kGroupUpper2 = 1040;
+inline constexpr int kGroupUpper3 = 1041;
+inline constexpr int kGroupUpper4 = 1042;
+inline constexpr int kPrevGroups = 1043;
+inline constexpr int kNextGroups = 1044;
+
+// Commands of the menus.
+inline constexpr int kCmdExit = 2;
+inline constexpr int kCmdSalesView = 32777;
+inline constexpr int kCmdPriceReset = 32781;
+inline constexpr int kCmdStockView = 32784;
+inline constexpr int kCmdTotalsView = 32785;
+inline constexpr int kCmdCashCollection = 32786;
+inline constexpr int kCmdEditor = 32787;
+inline constexpr int kCmdExportJournal = 32788;
+inline constexpr int kCmdImportGoods = 32792;
+inline constexpr int kCmdRefund = 32793;
+inline constexpr int kCmdIncome = 32795;
+
+}  // namespace res

@@ -1,57 +1,42 @@
 #include "app/schema.h"
 
-#include <utility>
-
 #include "db/database.h"
 #include "foundation/tvariant.h"
 #include "storage/catalogue.h"
 
-namespace {
-
-TTableDef Table(const char* name, std::initializer_list<std::pair<const char*, int32_t>> fields) {
-    TTableDef def;
-    def.name = TString(name);
-    for (auto& [field, type] : fields)
-        def.fields.push_back(std::make_unique<TFieldType>(TString(field), type, 0));
-    def.columnCount = static_cast<int32_t>(def.fields.size());
-    return def;
-}
-
-}  // namespace
-
 TableDefList SchemaTables() {
     TableDefList list;
-    list.push_back(Table(kGoodsTable, {{"id", kVtLong},
-                                       {"groupName", kVtText},
-                                       {"priceName1", kVtText},
-                                       {"priceName2", kVtText},
-                                       {"priceName3", kVtText},
-                                       {"description", kVtText},
-                                       {"price1", kVtDouble},
-                                       {"price2", kVtDouble},
-                                       {"price3", kVtDouble},
-                                       {"cnt1", kVtLong},
-                                       {"cnt2", kVtLong},
-                                       {"cnt3", kVtLong},
-                                       {"realisation1", kVtLong},
-                                       {"realisation2", kVtLong},
-                                       {"realisation3", kVtLong},
-                                       {"modify", kVtByte}}));
-    list.push_back(Table(kOrderTable, {{"id", kVtLong},
-                                       {"realisationName", kVtText},
-                                       {"realisationIndex", kVtLong},
-                                       {"realisationPrice", kVtDouble},
-                                       {"realisationCount", kVtLong},
-                                       {"uid", kVtLong},
-                                       {"type", kVtLong}}));
-    list.push_back(Table(kJournalTable, {{"dt_rel", kVtLong},
-                                         {"id", kVtLong},
-                                         {"realisationName", kVtText},
-                                         {"realisationIndex", kVtLong},
-                                         {"realisationPrice", kVtDouble},
-                                         {"realisationCount", kVtLong},
-                                         {"uid", kVtLong},
-                                         {"type", kVtLong}}));
+    list.push_back(MakeTableDef(kGoodsTable, {{"id", kVtLong},
+                                              {"groupName", kVtText},
+                                              {"priceName1", kVtText},
+                                              {"priceName2", kVtText},
+                                              {"priceName3", kVtText},
+                                              {"description", kVtText},
+                                              {"price1", kVtDouble},
+                                              {"price2", kVtDouble},
+                                              {"price3", kVtDouble},
+                                              {"cnt1", kVtLong},
+                                              {"cnt2", kVtLong},
+                                              {"cnt3", kVtLong},
+                                              {"realisation1", kVtLong},
+                                              {"realisation2", kVtLong},
+                                              {"realisation3", kVtLong},
+                                              {"modify", kVtByte}}));
+    list.push_back(MakeTableDef(kOrderTable, {{"id", kVtLong},
+                                              {"realisationName", kVtText},
+                                              {"realisationIndex", kVtLong},
+                                              {"realisationPrice", kVtDouble},
+                                              {"realisationCount", kVtLong},
+                                              {"uid", kVtLong},
+                                              {"type", kVtLong}}));
+    list.push_back(MakeTableDef(kJournalTable, {{"dt_rel", kVtLong},
+                                                {"id", kVtLong},
+                                                {"realisationName", kVtText},
+                                                {"realisationIndex", kVtLong},
+                                                {"realisationPrice", kVtDouble},
+                                                {"realisationCount", kVtLong},
+                                                {"uid", kVtLong},
+                                                {"type", kVtLong}}));
     return list;
 }
 

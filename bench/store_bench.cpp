@@ -18,23 +18,23 @@
 
 namespace {
 
-const std::pair<const char*, int32_t> kGoodsColumns[] = {
-    {"id", 3},     {"groupName", 8}, {"priceName1", 8}, {"priceName2", 8}, {"priceName3", 8}, {"description", 8},
-    {"price1", 5}, {"price2", 5},    {"price3", 5},     {"cnt1", 3},       {"cnt2", 3},       {"cnt3", 3},
+const ColumnList kGoodsColumns = {
+    {"id", 3},           {"groupName", 8},    {"priceName1", 8},   {"priceName2", 8},
+    {"priceName3", 8},   {"description", 8},  {"price1", 5},       {"price2", 5},
+    {"price3", 5},       {"cnt1", 3},         {"cnt2", 3},         {"cnt3", 3},
     {"realisation1", 3}, {"realisation2", 3}, {"realisation3", 3}, {"modify", 1}};
 
 // A fresh store in a temporary directory with an empty goods-shaped table, and a cursor on it.
 class Store {
-public:
+  public:
     Store() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
         m_dir = ::mkdtemp(pattern.data());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_dir);
-        TableDefList list(1);
-        list[0].name = "[main_goods]";
-        for (auto& [name, type] : kGoodsColumns) list[0].fields.push_back(std::make_unique<TFieldType>(name, type, 0));
-        list[0].columnCount = 16;
+        TableDefList list;
+        list.push_back(MakeTableDef("[main_goods]", kGoodsColumns));
         CreateDatabase("Dorvine", list);
         cursor.Connect(kBackendTextStore, "Dorvine", "[main_goods]", "", "");
         cursor.OpenTable();
@@ -72,7 +72,7 @@ public:
 
     TWcConnection cursor;
 
-private:
+  private:
     std::filesystem::path m_dir, m_previous;
 };
 

@@ -57,8 +57,11 @@ int ExchangeDateTime(int32_t column, TDateTimeParts& value, IRecordset* recordse
     return 1;
 }
 
-int ExchangeValue(int32_t column, TVariant& value, IRecordset* recordset, int save) {
-    TVariant* cell = ColumnOf(column, recordset, -1);
+namespace {
+
+int CopyColumn(int32_t column, TVariant& value, IRecordset* recordset, int save,
+               int32_t lastColumn) {
+    TVariant* cell = ColumnOf(column, recordset, save ? -1 : lastColumn);
     if (!cell) return 0;
     if (save) {
         cell->Copy(value);
@@ -68,13 +71,12 @@ int ExchangeValue(int32_t column, TVariant& value, IRecordset* recordset, int sa
     return 1;
 }
 
+}  // namespace
+
+int ExchangeValue(int32_t column, TVariant& value, IRecordset* recordset, int save) {
+    return CopyColumn(column, value, recordset, save, -1);
+}
+
 int ExchangeValuePart(int32_t column, TVariant& value, IRecordset* recordset, int save) {
-    TVariant* cell = ColumnOf(column, recordset, save ? -1 : column);
-    if (!cell) return 0;
-    if (save) {
-        cell->Copy(value);
-    } else {
-        value.Copy(*cell);
-    }
-    return 1;
+    return CopyColumn(column, value, recordset, save, column);
 }

@@ -81,8 +81,8 @@ void TVariant::SetType(int32_t type) {
     m_type = type;
 }
 
-int32_t TVariant::GetSize() const {
-    switch (m_type) {
+int32_t FixedTypeSize(int32_t type) {
+    switch (type) {
         case kVtByte:
             return 1;
         case kVtShort:
@@ -94,11 +94,15 @@ int32_t TVariant::GetSize() const {
         case kVtDouble:
         case kVtReal8:
             return 8;
-        case kVtText:
-            return m_value.text ? static_cast<int32_t>(std::strlen(m_value.text)) : 0;
         default:
             return 0;
     }
+}
+
+int32_t TVariant::GetSize() const {
+    if (m_type == kVtText)
+        return m_value.text ? static_cast<int32_t>(std::strlen(m_value.text)) : 0;
+    return FixedTypeSize(m_type);
 }
 
 void TVariant::Clear() {
@@ -299,7 +303,9 @@ bool VariantsMatch(const TVariant& searched, const TVariant& stored) {
 
 namespace {
 
-bool IsRealType(int32_t type) { return type == kVtReal4 || type == kVtDouble || type == kVtReal8; }
+bool IsRealType(int32_t type) {
+    return type == kVtReal4 || type == kVtDouble || type == kVtReal8;
+}
 
 double NumberOf(const TVariant& v) {
     switch (v.GetType()) {
@@ -344,13 +350,16 @@ TVariant ConvertedTo(const TVariant& value, int32_t type) {
     }
     if (IsRealType(type)) {
         double real = NumberOf(value);
-        if (type == kVtReal4) out.SetReal4(static_cast<float>(real));
-        else if (type == kVtDouble) out.SetDouble(real);
-        else out.SetReal8(real);
+        if (type == kVtReal4)
+            out.SetReal4(static_cast<float>(real));
+        else if (type == kVtDouble)
+            out.SetDouble(real);
+        else
+            out.SetReal8(real);
         return out;
     }
-    int32_t whole = value.GetType() == kVtText ? TextToInt(value.Text())
-                                                  : ClampToLong(NumberOf(value));
+    int32_t whole =
+        value.GetType() == kVtText ? TextToInt(value.Text()) : ClampToLong(NumberOf(value));
     switch (type) {
         case kVtByte:
             out.SetByte(static_cast<char>(whole));

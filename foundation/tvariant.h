@@ -25,6 +25,9 @@ enum VariantType : int32_t {
     kVtText = 8,
 };
 
+// Bytes of a value of a fixed-size type code (1 to 7); 0 for text and any other code.
+int32_t FixedTypeSize(int32_t type);
+
 class IVariantMemoryDistributor {
   public:
     // Frees a text buffer held in `storage` (type 8) and nulls the stored pointer.

@@ -8,15 +8,27 @@ FieldDescs CopyDescs(const FieldDescs& descs) {
     FieldDescs copy;
     copy.reserve(descs.size());
     for (const auto& d : descs) {
-        copy.push_back(d ? std::make_unique<TFieldType>(d->GetName(), d->GetType(), d->GetDeclaredSize()) : nullptr);
+        copy.push_back(
+            d ? std::make_unique<TFieldType>(d->GetName(), d->GetType(), d->GetDeclaredSize())
+              : nullptr);
     }
     return copy;
+}
+
+TTableDef MakeTableDef(const char* name, ColumnList columns) {
+    TTableDef def;
+    def.name = TString(name);
+    for (auto& [column, type] : columns)
+        def.fields.push_back(std::make_unique<TFieldType>(TString(column), type, 0));
+    def.columnCount = static_cast<int32_t>(def.fields.size());
+    return def;
 }
 
 namespace {
 
 void TouchDataFile(const TString& table) {
-    TFile file(TablePath(table), platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    TFile file(TablePath(table), platform::kAccessReadWrite, platform::kOpenAlways,
+               platform::kShareNone);
 }
 
 bool DecodeNameAndNumber(TString& buffer, TString& name, int32_t& number) {
@@ -79,15 +91,18 @@ int CreateDatabase(const TString& database, const TableDefList& list) {
         TouchDataFile(def.name);
         TString entry;
         EncodeValue(entry, TVariant(def.name), kVtText);
-        EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(def.columnCount)), kVtShort);
+        EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(def.columnCount)),
+                    kVtShort);
         for (int32_t i = 0; i < def.columnCount; ++i) {
-            const TFieldType* field = static_cast<std::size_t>(i) < def.fields.size() ? def.fields[i].get() : nullptr;
+            const TFieldType* field =
+                static_cast<std::size_t>(i) < def.fields.size() ? def.fields[i].get() : nullptr;
             if (!field) {
                 all = false;
                 break;
             }
             EncodeValue(entry, TVariant(field->GetName()), kVtText);
-            EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(field->GetType())), kVtShort);
+            EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(field->GetType())),
+                        kVtShort);
         }
         if (!all || !catalogue.Append(entry)) {
             all = false;

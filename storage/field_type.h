@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/tstring.h"
 
 class TFieldType {
-public:
+  public:
     TFieldType(const TString& name, int32_t type, int32_t declaredSize)
         : m_name(name), m_type(type), m_declaredSize(declaredSize) {}
     virtual ~TFieldType() = default;
@@ -18,7 +20,7 @@ public:
     // Carried from the definition to each row value; the catalogue does not store it.
     int32_t GetDeclaredSize() const { return m_declaredSize; }
 
-private:
+  private:
     TString m_name;
     int32_t m_type;
     int32_t m_declaredSize;
@@ -36,3 +38,8 @@ struct TTableDef {
 };
 
 using TableDefList = std::vector<TTableDef>;
+
+// A column's name and type code, for building a definition.
+using ColumnList = std::initializer_list<std::pair<const char*, int32_t>>;
+// A definition with these columns in order, each with declared size 0.
+TTableDef MakeTableDef(const char* name, ColumnList columns);

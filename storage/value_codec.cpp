@@ -6,23 +6,8 @@ namespace {
 
 // Bytes of a fixed-width code, 0 for text, -1 for no binary form.
 int FixedWidth(int32_t code) {
-    switch (code) {
-        case kVtByte:
-            return 1;
-        case kVtShort:
-            return 2;
-        case kVtLong:
-        case kVtReal4:
-        case kVtBool:
-            return 4;
-        case kVtDouble:
-        case kVtReal8:
-            return 8;
-        case kVtText:
-            return 0;
-        default:
-            return -1;
-    }
+    if (code < kVtByte || code > kVtText) return -1;
+    return FixedTypeSize(code);
 }
 
 // Reads one value from `available` bytes at `data`.
@@ -108,7 +93,8 @@ int DecodeValue(TVariant& value, TString& buffer, int32_t code) {
     return 1;
 }
 
-int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, int32_t valueCount, TString& out) {
+int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, int32_t valueCount,
+              TString& out) {
     if (count < 0 || !values) return 0;
     TString row;
     for (int32_t i = 0; i < count; ++i) {
@@ -119,13 +105,15 @@ int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, in
     return 1;
 }
 
-int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values, int32_t valueCount) {
+int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values,
+              int32_t valueCount) {
     if (count < 0 || !values) return 0;
     uint32_t offset = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= descs.size() || !descs[i] || i >= valueCount) return 0;
         uint32_t used = 0;
-        if (!PeekAt(&values[i], buffer.CStr() + offset, buffer.Length() - offset, descs[i]->GetType(), used)) {
+        if (!PeekAt(&values[i], buffer.CStr() + offset, buffer.Length() - offset,
+                    descs[i]->GetType(), used)) {
             return 0;
         }
         offset += used;
@@ -140,7 +128,8 @@ int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer
     for (int32_t i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= descs.size() || !descs[i]) return -1;
         uint32_t used = 0;
-        if (!PeekAt(nullptr, buffer.CStr() + offset, buffer.Length() - offset, descs[i]->GetType(), used)) {
+        if (!PeekAt(nullptr, buffer.CStr() + offset, buffer.Length() - offset, descs[i]->GetType(),
+                    used)) {
             return -1;
         }
         offset += used;

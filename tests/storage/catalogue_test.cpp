@@ -13,16 +13,8 @@ using testing_support::TempDirTest;
 
 const std::string kT1Catalogue("[t1]\0\x03\0k\0\x03\0label\0\x08\0amount\0\x05\0", 28);
 
-TTableDef Def(const char* name, std::initializer_list<std::pair<const char*, int32_t>> columns) {
-    TTableDef def;
-    def.name = TString(name);
-    for (auto& [column, type] : columns) def.fields.push_back(std::make_unique<TFieldType>(TString(column), type, 0));
-    def.columnCount = static_cast<int32_t>(def.fields.size());
-    return def;
-}
-
 class CatalogueTest : public TempDirTest {
-protected:
+  protected:
     std::filesystem::path Store() { return Dir() / "FlashDisk" / "brelmot_db"; }
 };
 
@@ -34,7 +26,7 @@ TEST_F(CatalogueTest, PathsCreateTheStoreDirectoryWithItsParents) {
 
 TEST_F(CatalogueTest, CreateWritesTheCatalogueToTheByte) {
     TableDefList list;
-    list.push_back(Def("[t1]", {{"k", 3}, {"label", 8}, {"amount", 5}}));
+    list.push_back(MakeTableDef("[t1]", {{"k", 3}, {"label", 8}, {"amount", 5}}));
     ASSERT_EQ(CreateDatabase("D", list), 1);
     EXPECT_EQ(ReadAll(Store() / "D.$db$"), kT1Catalogue);
     EXPECT_TRUE(std::filesystem::exists(Store() / "[t1].$tab$"));
@@ -82,7 +74,7 @@ TEST_F(CatalogueTest, AnExistingDatabaseIsNeverOverwritten) {
     WriteAll(Store() / "D.$db$", kT1Catalogue);
     WriteAll(Store() / "[t1].$tab$", std::string(54, 'r'));
     TableDefList list;
-    list.push_back(Def("[other]", {{"x", 3}}));
+    list.push_back(MakeTableDef("[other]", {{"x", 3}}));
     EXPECT_EQ(CreateDatabase("D", list), 0);
     EXPECT_EQ(ReadAll(Store() / "D.$db$"), kT1Catalogue);
     EXPECT_EQ(ReadAll(Store() / "[t1].$tab$"), std::string(54, 'r'));
@@ -90,8 +82,8 @@ TEST_F(CatalogueTest, AnExistingDatabaseIsNeverOverwritten) {
 
 TEST_F(CatalogueTest, AnUnusableDefinitionLeavesNothingBehind) {
     TableDefList list;
-    list.push_back(Def("[a]", {{"x", 3}}));
-    list.push_back(Def("[b]", {}));
+    list.push_back(MakeTableDef("[a]", {{"x", 3}}));
+    list.push_back(MakeTableDef("[b]", {}));
     EXPECT_EQ(CreateDatabase("D", list), 0);
     EXPECT_FALSE(std::filesystem::exists(Store() / "D.$db$"));
     EXPECT_FALSE(std::filesystem::exists(Store() / "[a].$tab$"));
@@ -99,8 +91,8 @@ TEST_F(CatalogueTest, AnUnusableDefinitionLeavesNothingBehind) {
 
 TEST_F(CatalogueTest, DropRemovesCatalogueAndListedTables) {
     TableDefList list;
-    list.push_back(Def("[a]", {{"x", 3}}));
-    list.push_back(Def("[b]", {{"y", 8}}));
+    list.push_back(MakeTableDef("[a]", {{"x", 3}}));
+    list.push_back(MakeTableDef("[b]", {{"y", 8}}));
     ASSERT_EQ(CreateDatabase("D", list), 1);
     DropDatabase("D");
     EXPECT_FALSE(std::filesystem::exists(Store() / "D.$db$"));

@@ -13,18 +13,10 @@
 
 namespace testing_support {
 
-using ColumnList = std::initializer_list<std::pair<const char*, int32_t>>;
-
-inline TTableDef MakeTableDef(const char* name, ColumnList columns) {
-    TTableDef def;
-    def.name = TString(name);
-    for (auto& [column, type] : columns) def.fields.push_back(std::make_unique<TFieldType>(TString(column), type, 0));
-    def.columnCount = static_cast<int32_t>(def.fields.size());
-    return def;
-}
+using ::ColumnList;
 
 class StoreTest : public TempDirTest {
-protected:
+  protected:
     // Creates database "D" with the tables and opens it.
     void MakeStore(std::initializer_list<std::pair<const char*, ColumnList>> tables) {
         TableDefList list;

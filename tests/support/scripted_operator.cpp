@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QTest>
 
 namespace testing_support {
@@ -10,6 +11,15 @@ void Activate(QWidget* widget) {
     QWidget* window = widget->window();
     window->show();
     QApplication::setActiveWindow(window);
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 void DoubleClick(QWidget* widget, QPoint at) {

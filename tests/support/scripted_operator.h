@@ -60,6 +60,8 @@ class ScriptedOperator : public ui::Operator {
 
 // Makes a shown widget's window the active one, so that focus changes happen at once.
 void Activate(QWidget* widget);
+// Types a text key by key into the widget, as a keyboard does (also letters QTest has no key for).
+void TypeText(QWidget* widget, const QString& text);
 // A double-click as a mouse makes it: press, release, double-click, release.
 void DoubleClick(QWidget* widget, QPoint at);
 

@@ -42,15 +42,15 @@ int Dialog::DoModal() {
     return CurrentOperator().RunModal(*this);
 }
 
-QWidget* Dialog::MakeControl(const ControlSpec& spec) {
-    auto found = m_attached.find(spec.id);
+QWidget* Dialog::MakeControl(const ControlSpec& entry) {
+    auto found = m_attached.find(entry.id);
     if (found != m_attached.end()) return found->second;
-    QString text = ToQString(spec.text);
-    switch (spec.kind) {
+    QString text = ToQString(entry.text);
+    switch (entry.kind) {
         case ControlKind::Static: {
             auto* label = new QLabel(text, this);
-            Qt::Alignment align = spec.style & kAlignCenter  ? Qt::AlignHCenter
-                                  : spec.style & kAlignRight ? Qt::AlignRight
+            Qt::Alignment align = entry.style & kAlignCenter  ? Qt::AlignHCenter
+                                  : entry.style & kAlignRight ? Qt::AlignRight
                                                              : Qt::AlignLeft;
             label->setAlignment(align | Qt::AlignVCenter);
             // Controls keep the toolkit's colours whatever the dialog's background.
@@ -65,7 +65,7 @@ QWidget* Dialog::MakeControl(const ControlSpec& spec) {
         case ControlKind::PushButton: {
             auto* button = new QPushButton(text, this);
             button->setAutoDefault(false);
-            button->setDefault(spec.style & kDefaultButton);
+            button->setDefault(entry.style & kDefaultButton);
             return button;
         }
         case ControlKind::RadioButton: {
@@ -78,8 +78,8 @@ QWidget* Dialog::MakeControl(const ControlSpec& spec) {
         case ControlKind::Edit: {
             auto* edit = new EditBox(this);
             edit->setText(text);
-            if (spec.style & kPassword) edit->setEchoMode(QLineEdit::Password);
-            if (spec.style & kDigitsOnly) edit->SetDigitsOnly(true);
+            if (entry.style & kPassword) edit->setEchoMode(QLineEdit::Password);
+            if (entry.style & kDigitsOnly) edit->SetDigitsOnly(true);
             return edit;
         }
         case ControlKind::ListBox:
@@ -93,20 +93,20 @@ QWidget* Dialog::MakeControl(const ControlSpec& spec) {
 void Dialog::Initialize() {
     if (m_initialized) return;
     m_initialized = true;
-    for (const ControlSpec& spec : m_layout.controls) {
-        QWidget* control = MakeControl(spec);
+    for (const ControlSpec& entry : m_layout.controls) {
+        QWidget* control = MakeControl(entry);
         if (!control) continue;
         control->setParent(this);
         control->setFont(font());
-        control->setGeometry(DialogUnitsToPixels(spec.x, spec.y, spec.width, spec.height));
-        control->setProperty("controlId", spec.id);
+        control->setGeometry(DialogUnitsToPixels(entry.x, entry.y, entry.width, entry.height));
+        control->setProperty("controlId", entry.id);
         if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
-            int id = spec.id;
-            if (spec.kind == ControlKind::PictureButton) button->setText(ToQString(spec.text));
+            int id = entry.id;
+            if (entry.kind == ControlKind::PictureButton) button->setText(ToQString(entry.text));
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         }
-        control->setVisible(!(spec.style & kHidden));
-        m_controls[spec.id] = control;
+        control->setVisible(!(entry.style & kHidden));
+        m_controls[entry.id] = control;
     }
     UpdateData(false);
     OnInitDialog();

@@ -98,7 +98,7 @@ class Dialog : public QDialog, public Window {
     void done(int result) override;
 
   private:
-    QWidget* MakeControl(const ControlSpec& spec);
+    QWidget* MakeControl(const ControlSpec& entry);
 
     DialogTemplate m_layout;
     std::map<int, QWidget*> m_controls;

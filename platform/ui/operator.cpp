@@ -38,10 +38,10 @@ int QtOperator::MessageBox(QWidget* owner, const TString& text, const TString& c
     return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
 }
 
-int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& spec, QPoint at) {
+int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& items, QPoint at) {
     QMenu menu(owner);
     menu.setFont(owner ? owner->font() : menu.font());
-    for (const MenuItem& item : spec) {
+    for (const MenuItem& item : items) {
         if (item.command == 0) {
             menu.addSeparator();
         } else {

@@ -80,18 +80,22 @@ int TSettings::Load(const TString& path) {
     return 1;
 }
 
-TString TSettings::StoredText(Entry& entry) {
+bool TSettings::StoredText(Entry& entry, TString& text) {
     if (entry.key.Equals(TString(kKeyPassword))) {
-        TString text = entry.value.ToText();
-        if (!IsPasswordHash(text)) {
-            TString hash = HashPassword(text);
-            if (hash.Length() == 0) return TString();  // never fall back to the clear text
+        TString value = entry.value.ToText();
+        if (!IsPasswordHash(value)) {
+            TString hash = HashPassword(value);
+            // Neither the clear password nor an empty one may reach the file.
+            if (hash.Length() == 0) return false;
             entry.value.SetText(hash);
         }
-        return entry.value.ToText();
+        text = entry.value.ToText();
+    } else if (entry.value.GetType() == kVtDouble) {
+        text = MoneyText(entry.value.RawDouble());
+    } else {
+        text = entry.value.ToText();
     }
-    if (entry.value.GetType() == kVtDouble) return MoneyText(entry.value.RawDouble());
-    return entry.value.ToText();
+    return true;
 }
 
 int TSettings::Save() {
@@ -108,7 +112,8 @@ int TSettings::Save() {
         if (entry.key.Length() == 0) continue;
         body.Append(entry.key.CStr(), entry.key.Length());
         if (!entry.key.Equals(TString(";"))) body.Append("=");
-        TString text = StoredText(entry);
+        TString text;
+        if (!StoredText(entry, text)) return 0;
         body.Append(text.CStr(), text.Length());
         body.Append(kCrLf);
     }

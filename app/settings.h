@@ -56,8 +56,8 @@ class TSettings {
     };
     const Entry* Find(const TString& key) const;
     void AddLine(const TString& line);
-    // The text that Save writes for an entry's value.
-    TString StoredText(Entry& entry);
+    // The text that Save writes for an entry's value; false when PASS could not be hashed.
+    bool StoredText(Entry& entry, TString& text);
 
     uint32_t m_cursor = 0;
     std::vector<Entry> m_entries;

@@ -213,11 +213,6 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::string ProgramPath() {
     if (!g_programPath.empty()) return g_programPath;
     std::vector<char> buffer(PATH_MAX + 1, '\0');

@@ -43,7 +43,6 @@ int ReplaceFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
 int MakeDirectory(const std::string& path);  // one level; an existing directory is success
 bool DirectoryExists(const std::string& path);
-bool FileExists(const std::string& path);
 
 std::string ProgramPath();  // full path of the running executable
 std::string CurrentDirectory();

@@ -27,12 +27,6 @@ TString PathIn(const TString& name, const char* extension) {
 
 }  // namespace
 
-TString StoreDirectory() {
-    TString dir = EnsureStoreDirectory();
-    dir.Delete(dir.Length() - 1, 1);
-    return dir;
-}
-
 TString TablePath(const TString& table) { return PathIn(table, ".$tab$"); }
 
 TString CataloguePath(const TString& database) { return PathIn(database, ".$db$"); }

@@ -9,5 +9,3 @@
 // shows up in the file operations that follow.
 TString TablePath(const TString& table);
 TString CataloguePath(const TString& database);
-// The store directory itself ("FlashDisk/brelmot_db").
-TString StoreDirectory();

@@ -90,10 +90,8 @@ bool TSettings::StoredText(Entry& entry, TString& text) {
             entry.value.SetText(hash);
         }
         text = entry.value.ToText();
-    } else if (entry.value.GetType() == kVtDouble) {
-        text = MoneyText(entry.value.RawDouble());
     } else {
-        text = entry.value.ToText();
+        text = DisplayText(entry.value);
     }
     return true;
 }

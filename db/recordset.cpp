@@ -103,9 +103,13 @@ int TRecordset::MoveTo(int32_t row) {
     return ToRow(row);
 }
 
-int TRecordset::IsEOF() { return !Usable() || !m_open || AtEnd() ? 1 : 0; }
+int TRecordset::IsEOF() {
+    return !Usable() || !m_open || AtEnd() ? 1 : 0;
+}
 
-int TRecordset::IsBOF() { return !Usable() || !m_open || AtStart() ? 1 : 0; }
+int TRecordset::IsBOF() {
+    return !Usable() || !m_open || AtStart() ? 1 : 0;
+}
 
 int TRecordset::AddNew() {
     if (m_append) return 0;
@@ -133,10 +137,11 @@ int TRecordset::Update() {
     bool inserting = m_append != 0;
     m_append = 0;
     if (!RowsUsable()) return 0;
-    int32_t row = 0;
+    // An insert needs no row to stand on: the table may be empty.
+    int32_t row = m_current;
     if (!inserting && !GetPos(row)) return 0;
-    if (inserting) row = m_current;
-    if (!m_database->GetApi()->WriteRow(this, inserting ? kWriteInsert : kWriteOverwrite, row + 1)) return 0;
+    if (!m_database->GetApi()->WriteRow(this, inserting ? kWriteInsert : kWriteOverwrite, row + 1))
+        return 0;
     Sync();
     if (inserting) {
         SetCount(m_count + 1);
@@ -173,17 +178,22 @@ int32_t TRecordset::ColumnsFor(int32_t maxColumns) const {
 
 int TRecordset::SaveRow(TString& out, int32_t maxColumns) {
     if (!m_fields) return 0;
-    return EncodeRow(m_descs, ColumnsFor(maxColumns), m_fields->Values(), m_fields->GetCount(), out);
+    return EncodeRow(m_descs, ColumnsFor(maxColumns), m_fields->Values(), m_fields->GetCount(),
+                     out);
 }
 
 int TRecordset::LoadRow(TString& buffer, int32_t maxColumns) {
     if (!m_fields) return 0;
-    if (!DecodeRow(m_descs, ColumnsFor(maxColumns), buffer, m_fields->Values(), m_fields->GetCount())) return 0;
+    if (!DecodeRow(m_descs, ColumnsFor(maxColumns), buffer, m_fields->Values(),
+                   m_fields->GetCount()))
+        return 0;
     m_loaded = 1;
     return 1;
 }
 
-int TRecordset::IsTextStore() { return m_database && m_database->GetBackendNumber() == kBackendTextStore ? 1 : 0; }
+int TRecordset::IsTextStore() {
+    return m_database && m_database->GetBackendNumber() == kBackendTextStore ? 1 : 0;
+}
 
 int TRecordset::AppendRows(TString& buffer) {
     if (!Usable() || !IsTextStore()) return 0;
@@ -204,6 +214,10 @@ int32_t TRecordset::GetFieldIndex(const TString& name) {
     return -1;
 }
 
-TVariant* TRecordset::GetValue(const TString& name) { return m_fields ? m_fields->GetValue(name) : nullptr; }
+TVariant* TRecordset::GetValue(const TString& name) {
+    return m_fields ? m_fields->GetValue(name) : nullptr;
+}
 
-TVariant* TRecordset::GetValue(int32_t index) { return m_fields ? m_fields->GetValue(index) : nullptr; }
+TVariant* TRecordset::GetValue(int32_t index) {
+    return m_fields ? m_fields->GetValue(index) : nullptr;
+}

@@ -1,6 +1,8 @@
 #include "foundation/number_text.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -41,6 +43,12 @@ double TextToReal(const char* text) {
     double value = 0.0;
     std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return value;
+}
+
+int32_t TruncateToLong(double number) {
+    if (!(number > INT32_MIN)) return INT32_MIN;
+    if (number >= INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(std::trunc(number));
 }
 
 char* IntToText(char* out, int32_t value, bool /*isSigned*/, int base) {

@@ -15,6 +15,10 @@ int32_t TextToInt(const char* text);
 // characters.
 double TextToReal(const char* text);
 
+// The whole part of a real, truncated toward zero and held to the 32-bit range (NaN gives the
+// lowest value).
+int32_t TruncateToLong(double number);
+
 // Digits in base 2..10 without leading zeros. With `isSigned` a negative value gets "-" and its
 // magnitude. Without it a negative value is printed the same way: a count that has gone below
 // zero reads "-3", not an empty text or a huge unsigned number. Null for a null buffer or a

@@ -1,7 +1,6 @@
 #include "foundation/tvariant.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -265,16 +264,11 @@ TString MoneyAmountText(double x) {
     double whole = std::trunc(x);
     if (whole >= 9.2e18) whole = 9.2e18;
     int64_t units = static_cast<int64_t>(whole);
-    TString part;
-    if (units <= INT32_MAX) {
-        FormatEx(part, "%L", static_cast<int32_t>(units));
-    } else {
-        char digits[32];
-        *std::to_chars(digits, digits + 31, units).ptr = '\0';
-        part.Append(digits);
-    }
-    text.Append(part);
+    char digits[32];
+    *std::to_chars(digits, digits + 31, units).ptr = '\0';
+    text.Append(digits);
     text.Append(".");
+    TString part;
     auto cents = static_cast<int8_t>(
         static_cast<int>(std::trunc(x * 100 - static_cast<double>(units) * 100)));
     FormatEx(part, cents < 10 ? "0%L" : "%L", static_cast<int32_t>(cents));
@@ -287,6 +281,14 @@ TString MoneyText(double amount) {
     return MoneyAmountText(amount < 0 ? amount - 0.001 : amount + 0.001);
 }
 
+bool IsRealType(int32_t type) {
+    return type == kVtReal4 || type == kVtDouble || type == kVtReal8;
+}
+
+TString DisplayText(const TVariant& value) {
+    return value.GetType() == kVtDouble ? MoneyText(value.RawDouble()) : value.ToText();
+}
+
 bool VariantsMatch(const TVariant& searched, const TVariant& stored) {
     if (searched.GetType() == kVtText && stored.GetType() == kVtText) {
         int a = searched.GetMatchMode(), b = stored.GetMatchMode();
@@ -294,18 +296,11 @@ bool VariantsMatch(const TVariant& searched, const TVariant& stored) {
         if (a == 1 || b == 1) return CompareTextNoCase(stored.Text(), searched.Text()) == 0;
         return false;
     }
-    int32_t type = searched.GetType();
-    if (type == kVtReal4 || type == kVtDouble || type == kVtReal8) {
-        return searched.RawDouble() == stored.RawDouble();
-    }
+    if (IsRealType(searched.GetType())) return searched.RawDouble() == stored.RawDouble();
     return searched.RawLong() == stored.RawLong();
 }
 
 namespace {
-
-bool IsRealType(int32_t type) {
-    return type == kVtReal4 || type == kVtDouble || type == kVtReal8;
-}
 
 double NumberOf(const TVariant& v) {
     switch (v.GetType()) {
@@ -330,12 +325,6 @@ double NumberOf(const TVariant& v) {
     }
 }
 
-int32_t ClampToLong(double x) {
-    if (!(x > INT32_MIN)) return INT32_MIN;  // also NaN
-    if (x >= INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(std::trunc(x));
-}
-
 }  // namespace
 
 TVariant ConvertedTo(const TVariant& value, int32_t type) {
@@ -345,7 +334,7 @@ TVariant ConvertedTo(const TVariant& value, int32_t type) {
         return out;
     }
     if (type == kVtText) {
-        out.SetText(value.GetType() == kVtDouble ? MoneyText(value.RawDouble()) : value.ToText());
+        out.SetText(DisplayText(value));
         return out;
     }
     if (IsRealType(type)) {
@@ -359,7 +348,7 @@ TVariant ConvertedTo(const TVariant& value, int32_t type) {
         return out;
     }
     int32_t whole =
-        value.GetType() == kVtText ? TextToInt(value.Text()) : ClampToLong(NumberOf(value));
+        value.GetType() == kVtText ? TextToInt(value.Text()) : TruncateToLong(NumberOf(value));
     switch (type) {
         case kVtByte:
             out.SetByte(static_cast<char>(whole));

@@ -115,6 +115,11 @@ TString MoneyAmountText(double amount);
 // decimal value does not show a cent short.
 TString MoneyText(double amount);
 
+// Codes 4, 5 and 6.
+bool IsRealType(int32_t type);
+// The text a value is shown or stored with: amounts as their money text, anything else ToText.
+TString DisplayText(const TVariant& value);
+
 // The equality rule of searches and row filters. Two texts compare byte for byte, or, when either
 // match mode is 1, the stored text must begin with the searched text ignoring case. A searched
 // real (codes 4-6) compares the 8-byte values as doubles; anything else the first 32 bits.

@@ -31,7 +31,7 @@ int16_t OrderAgainstKey(const TVariant& row, const TVariant& key) {
     bool greater;
     if (row.GetType() == kVtText && key.GetType() == kVtText) {
         greater = CompareText(row.Text(), key.Text()) > 0;
-    } else if (key.GetType() == kVtReal4 || key.GetType() == kVtDouble || key.GetType() == kVtReal8) {
+    } else if (IsRealType(key.GetType())) {
         greater = row.RawDouble() > key.RawDouble();
     } else {
         greater = static_cast<uint32_t>(row.RawLong()) > static_cast<uint32_t>(key.RawLong());

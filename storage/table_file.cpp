@@ -3,15 +3,16 @@
 int TTableFile::Open(const TString& p) {
     if (m_writer.IsOpen()) m_writer.Close();
     if (m_reader.IsOpen()) m_reader.Close();
-    if (!m_writer.Open(p, platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareReadWrite)) return 0;
-    return m_reader.Open(p, platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareReadWrite);
+    if (!m_writer.Open(p, platform::kAccessReadWrite, platform::kOpenExisting,
+                       platform::kShareReadWrite))
+        return 0;
+    return m_reader.Open(p, platform::kAccessReadWrite, platform::kOpenExisting,
+                         platform::kShareReadWrite);
 }
 
 int TTableFile::Create(const TString& p) {
     Close();
-    {
-        TFile empty(p, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
-    }
+    { TFile empty(p, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone); }
     return Open(p);
 }
 
@@ -30,12 +31,12 @@ int TTableFile::ReadAt(uint32_t offset, uint32_t count, TString& buffer) {
 
 int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
     m_writer.Seek(0, offset);
-    return m_writer.Write(bytes, bytes.Length()) == bytes.Length() && bytes.Length() > 0 ? 1 : 0;
+    return bytes.Length() > 0 && WriteChunk(bytes, bytes.Length()) ? 1 : 0;
 }
 
 int TTableFile::Append(const TString& bytes) {
     m_writer.Seek(0, GetLength());
-    return m_writer.Write(bytes, bytes.Length()) == bytes.Length() ? 1 : 0;
+    return WriteChunk(bytes, bytes.Length()) ? 1 : 0;
 }
 
 bool TTableFile::WriteChunk(const TString& chunk, uint32_t count) {

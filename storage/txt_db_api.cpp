@@ -1,11 +1,26 @@
 #include "storage/txt_db_api.h"
 
+#include <string>
+
 #include "db/recordset_interface.h"
 #include "storage/catalogue.h"
 #include "storage/paths.h"
 #include "storage/value_codec.h"
 
-TXT_DB_API::~TXT_DB_API() { CloseDatabase(); }
+namespace {
+
+// New rows fill their whole slot; the bytes after the values are 0.
+void PadToWidth(TString& row, uint32_t width) {
+    if (row.Length() >= width) return;
+    std::string zeros(width - row.Length(), '\0');
+    row.Append(zeros.data(), static_cast<uint32_t>(zeros.size()));
+}
+
+}  // namespace
+
+TXT_DB_API::~TXT_DB_API() {
+    CloseDatabase();
+}
 
 TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
     return recordset ? static_cast<TTableFile*>(recordset->GetHandle()) : nullptr;
@@ -77,7 +92,8 @@ int TXT_DB_API::ReadRow(IRecordset* recordset, int moveCode, int32_t rowIndex, i
     }
     if (p < 0) return 0;
     table->rowPosition = static_cast<int32_t>(p);
-    if (!table->ReadAt(static_cast<uint32_t>(p), static_cast<uint32_t>(width), table->rowBuffer)) return 0;
+    if (!table->ReadAt(static_cast<uint32_t>(p), static_cast<uint32_t>(width), table->rowBuffer))
+        return 0;
     if (!recordset->LoadRow(table->rowBuffer, lastColumn + 1)) return 0;
     return 1;
 }
@@ -86,7 +102,8 @@ int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/)
     TTableFile* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
     uint32_t width = RowWidth(*table);
-    if (mode == kWriteDelete) return table->RemoveAt(static_cast<uint32_t>(table->rowPosition), width);
+    if (mode == kWriteDelete)
+        return table->RemoveAt(static_cast<uint32_t>(table->rowPosition), width);
     TString row;
     if (!recordset->SaveRow(row, 0)) return 0;
     if (row.Length() > width) return 0;
@@ -96,8 +113,7 @@ int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/)
 
 int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
     uint32_t width = RowWidth(table);
-    char zero = 0;
-    while (row.Length() < width) row.Append(&zero, 1);
+    PadToWidth(row, width);
 
     const TVariant* key = recordset->GetValue(0);
     if (!key) return 0;
@@ -108,7 +124,8 @@ int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
     m_foundPosition = 1;
     uint32_t length = table.GetLength();
     int32_t count = length % width == 0 ? static_cast<int32_t>(length / width) : -1;
-    BinarySearch(static_cast<uint32_t>(count), 0, 0);
+    // A length that is no whole number of rows has no row to compare: the row is appended.
+    if (count > 0) BinarySearch(static_cast<uint32_t>(count), 0, 0);
     int32_t found = m_foundPosition;
 
     int result;
@@ -145,7 +162,9 @@ int TXT_DB_API::ReservedA(int32_t& n) {
     return 1;
 }
 
-int TXT_DB_API::ReservedB(int32_t, int32_t) { return 0; }
+int TXT_DB_API::ReservedB(int32_t, int32_t) {
+    return 0;
+}
 
 int TXT_DB_API::CloseTable(IRecordset* recordset) {
     if (!recordset || !m_catalogue) return 0;
@@ -175,8 +194,7 @@ int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t cou
     if (count > width) return 0;
     table->rowBuffer.Free();
     table->rowBuffer.Append(bytes, count);
-    char zero = 0;
-    while (table->rowBuffer.Length() < width) table->rowBuffer.Append(&zero, 1);
+    PadToWidth(table->rowBuffer, width);
     table->rowPosition = 0;
     return table->Append(table->rowBuffer);
 }

@@ -10,6 +10,13 @@ int FixedWidth(int32_t code) {
     return FixedTypeSize(code);
 }
 
+template <typename T>
+T Load(const char* data) {
+    T v;
+    std::memcpy(&v, data, sizeof v);
+    return v;
+}
+
 // Reads one value from `available` bytes at `data`.
 int PeekAt(TVariant* value, const char* data, uint32_t available, int32_t code, uint32_t& count) {
     count = 0;
@@ -28,37 +35,24 @@ int PeekAt(TVariant* value, const char* data, uint32_t available, int32_t code, 
             case kVtByte:
                 value->SetByte(data[0]);
                 break;
-            case kVtShort: {
-                short v;
-                std::memcpy(&v, data, sizeof v);
-                value->SetShort(v);
+            case kVtShort:
+                value->SetShort(Load<short>(data));
                 break;
-            }
-            case kVtLong: {
-                int32_t v;
-                std::memcpy(&v, data, sizeof v);
-                value->SetLong(v);
+            case kVtLong:
+                value->SetLong(Load<int32_t>(data));
                 break;
-            }
-            case kVtReal4: {
-                float v;
-                std::memcpy(&v, data, sizeof v);
-                value->SetReal4(v);
+            case kVtReal4:
+                value->SetReal4(Load<float>(data));
                 break;
-            }
             case kVtDouble:
-            case kVtReal8: {
-                double v;
-                std::memcpy(&v, data, sizeof v);
-                code == kVtDouble ? value->SetDouble(v) : value->SetReal8(v);
+                value->SetDouble(Load<double>(data));
                 break;
-            }
-            case kVtBool: {
-                int32_t v;
-                std::memcpy(&v, data, sizeof v);
-                value->SetBool(v);
+            case kVtReal8:
+                value->SetReal8(Load<double>(data));
                 break;
-            }
+            case kVtBool:
+                value->SetBool(Load<int32_t>(data));
+                break;
         }
     }
     count = static_cast<uint32_t>(width);
@@ -105,34 +99,39 @@ int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, in
     return 1;
 }
 
-int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values,
-              int32_t valueCount) {
-    if (count < 0 || !values) return 0;
-    uint32_t offset = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (static_cast<std::size_t>(i) >= descs.size() || !descs[i] || i >= valueCount) return 0;
-        uint32_t used = 0;
-        if (!PeekAt(&values[i], buffer.CStr() + offset, buffer.Length() - offset,
-                    descs[i]->GetType(), used)) {
-            return 0;
-        }
-        offset += used;
-    }
-    buffer.DropFront(offset);
-    return 1;
-}
+namespace {
 
-int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer) {
-    if (count <= 0 || descs.empty() || buffer.Length() == 0) return -1;
+// The bytes that `count` values of these descriptors take at the front of `buffer`, decoding
+// them into `values` when it is not null; -1 when a descriptor or value is missing or the buffer
+// ends first.
+int32_t WalkRow(const FieldDescs& descs, int32_t count, const TString& buffer, TVariant* values,
+                int32_t valueCount) {
     uint32_t offset = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= descs.size() || !descs[i]) return -1;
+        if (values && i >= valueCount) return -1;
         uint32_t used = 0;
-        if (!PeekAt(nullptr, buffer.CStr() + offset, buffer.Length() - offset, descs[i]->GetType(),
-                    used)) {
+        if (!PeekAt(values ? &values[i] : nullptr, buffer.CStr() + offset, buffer.Length() - offset,
+                    descs[i]->GetType(), used)) {
             return -1;
         }
         offset += used;
     }
     return static_cast<int32_t>(offset);
+}
+
+}  // namespace
+
+int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values,
+              int32_t valueCount) {
+    if (count < 0 || !values) return 0;
+    int32_t size = WalkRow(descs, count, buffer, values, valueCount);
+    if (size < 0) return 0;
+    buffer.DropFront(static_cast<uint32_t>(size));
+    return 1;
+}
+
+int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer) {
+    if (count <= 0 || descs.empty() || buffer.Length() == 0) return -1;
+    return WalkRow(descs, count, buffer, nullptr, 0);
 }

@@ -5,7 +5,7 @@
 namespace ui {
 
 void Canvas::Line(int x0, int y0, int x1, int y1, uint32_t rgb) {
-    QPen pen(QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    QPen pen(ColorOf(rgb));
     pen.setWidth(1);
     pen.setCosmetic(true);
     m_painter.setPen(pen);

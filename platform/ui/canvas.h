@@ -1,6 +1,7 @@
 // Drawing over a control after it has painted itself: one-pixel lines in a colour.
 #pragma once
 
+#include <QColor>
 #include <cstdint>
 
 class QPainter;
@@ -11,6 +12,10 @@ namespace ui {
 constexpr uint32_t Rgb(int r, int g, int b) {
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
            static_cast<uint32_t>(b);
+}
+
+inline QColor ColorOf(uint32_t rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 class Canvas {

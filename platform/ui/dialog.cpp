@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/edit_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/metrics.h"
@@ -51,7 +52,7 @@ QWidget* Dialog::MakeControl(const ControlSpec& entry) {
             auto* label = new QLabel(text, this);
             Qt::Alignment align = entry.style & kAlignCenter  ? Qt::AlignHCenter
                                   : entry.style & kAlignRight ? Qt::AlignRight
-                                                             : Qt::AlignLeft;
+                                                              : Qt::AlignLeft;
             label->setAlignment(align | Qt::AlignVCenter);
             // Controls keep the toolkit's colours whatever the dialog's background.
             label->setAutoFillBackground(true);
@@ -245,9 +246,9 @@ void Dialog::reject() {
 }
 
 void Dialog::paintEvent(QPaintEvent* event) {
-    if (std::optional<QColor> colour = Background()) {
+    if (std::optional<uint32_t> colour = Background()) {
         QPainter painter(this);
-        painter.fillRect(rect(), *colour);
+        painter.fillRect(rect(), ColorOf(*colour));
     } else {
         QDialog::paintEvent(event);
     }

@@ -8,7 +8,6 @@
 // operator seam (DoModal) calls it, so a scripted operator meets the dialog as a person would.
 #pragma once
 
-#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <map>
@@ -76,8 +75,8 @@ class Dialog : public QDialog, public Window {
     // What happens when a command arrives; the default ends the dialog on OK and Cancel.
     virtual bool OnCommand(int id);
     virtual bool OnNotify(int id, ListNotification code, int item, int subItem);
-    // The colour of the dialog itself; none means the toolkit's default.
-    virtual std::optional<QColor> Background() const { return std::nullopt; }
+    // The colour of the dialog itself (0x00RRGGBB); none means the toolkit's default.
+    virtual std::optional<uint32_t> Background() const { return std::nullopt; }
 
     // Sends a command as a button click or a menu pick would.
     void SendCommand(int id) { OnCommand(id); }

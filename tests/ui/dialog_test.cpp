@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "foundation/cp1251.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/metrics.h"
 #include "tests/support/scripted_operator.h"
@@ -46,9 +47,9 @@ class Sample : public ui::Dialog {
 
     TString m_name{"Иван"_w};
     std::vector<int> commands;
-    std::optional<QColor> colour;
+    std::optional<uint32_t> colour;
 
-    std::optional<QColor> Background() const override { return colour; }
+    std::optional<uint32_t> Background() const override { return colour; }
     bool OnCommand(int id) override {
         commands.push_back(id);
         if (id == kApply) {
@@ -123,7 +124,7 @@ TEST(Dialog, UnchangedTextIsNotWrittenBackAndBackgroundIsTheDialogs) {
     d.UpdateData(false);
     EXPECT_EQ(name->text(), QString::fromUtf8("Олег"));
 
-    d.colour = QColor(233, 218, 0);
+    d.colour = ui::Rgb(233, 218, 0);
     QImage image = d.grab().toImage();
     EXPECT_EQ(image.pixelColor(d.width() - 2, d.height() - 2), QColor(233, 218, 0));
     QRect note = d.Control(kNote)->geometry();

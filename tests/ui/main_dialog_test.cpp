@@ -38,10 +38,15 @@ class MainDialogTest : public testing_support::TempDirTest {
         ResetProgramState();
         EnsureSchema();
     }
-    void TearDown() override {
+    // The cursors live for the program's run; each run of the window here ends with them closed.
+    static void CloseCursors() {
         JournalCursor.Disconnect();
         OrderCursor.Disconnect();
         GoodsCursor.Disconnect();
+    }
+
+    void TearDown() override {
+        CloseCursors();
         EXPECT_EQ(op.Unused(), 0u);
         TempDirTest::TearDown();
     }
@@ -219,9 +224,7 @@ TEST_F(MainDialogTest, PagingThroughSixSevenAndTenGroups) {
                 EXPECT_STREQ(g_currentGroup.CStr(), page.captions[0].c_str());
             }
         });
-        JournalCursor.Disconnect();
-        OrderCursor.Disconnect();
-        GoodsCursor.Disconnect();
+        CloseCursors();
     }
 }
 
@@ -343,9 +346,7 @@ TEST_F(MainDialogTest, EnterEscapeAndExitCloseTheWindow) {
         });
         EXPECT_TRUE(ended) << c.how;
         EXPECT_TRUE(op.Messages().empty());  // no question is asked
-        JournalCursor.Disconnect();
-        OrderCursor.Disconnect();
-        GoodsCursor.Disconnect();
+        CloseCursors();
     }
 }
 

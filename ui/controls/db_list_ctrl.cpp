@@ -30,7 +30,7 @@ IRecordset* CDBListCtrl::SetRecordset(IRecordset* recordset) {
 
 int CDBListCtrl::FormatCell(TString& out, const TVariant* value, const TColumnDef* column) {
     if (!value || !column) return 0;
-    out = value->GetType() == kVtDouble ? MoneyText(value->RawDouble()) : value->ToText();
+    out = DisplayText(*value);
     return 1;
 }
 

@@ -14,12 +14,6 @@ constexpr int kEditControlId = 1;
 constexpr uint32_t kGridGrey = ui::Rgb(160, 160, 160);
 constexpr uint32_t kWhite = ui::Rgb(255, 255, 255);
 
-int32_t WholePart(double number) {
-    if (!(number > INT32_MIN)) return INT32_MIN;
-    if (number >= INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(std::trunc(number));
-}
-
 }  // namespace
 
 TString FormatNumber(double number, int32_t decimals) {
@@ -32,7 +26,7 @@ TString FormatNumber(double number, int32_t decimals) {
         text.resize(text.size() - static_cast<std::size_t>(6 - decimals));
     } else {
         TString whole;
-        FormatEx(whole, "%L", WholePart(number));
+        FormatEx(whole, "%L", TruncateToLong(number));
         text = whole.CStr();
     }
     std::size_t begin =
@@ -110,7 +104,7 @@ void Tx86ListCtrl::SetCellNumber(int row, int32_t column, double number) {
     if (format && format->kind == kFormatNumber) {
         text = FormatNumber(number, format->decimals);
     } else {
-        FormatEx(text, "%L", WholePart(number));
+        FormatEx(text, "%L", TruncateToLong(number));
     }
     SetItemText(row, column, text);
 }

@@ -55,10 +55,9 @@ void CKolvaroDlg::DoDataExchange(bool save) {
     DdxText(save, res::kSumText, m_strSum);
 }
 
-std::optional<QColor> CKolvaroDlg::Background() const {
+std::optional<uint32_t> CKolvaroDlg::Background() const {
     if (!g_viewBrush) return std::nullopt;
-    uint32_t rgb = g_viewBrush->rgb;
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return g_viewBrush->rgb;
 }
 
 void CKolvaroDlg::OnMenuButton(int popup, int buttonId) {

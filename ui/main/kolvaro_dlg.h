@@ -15,7 +15,7 @@ class CKolvaroDlg : public ui::Dialog {
     bool OnCommand(int id) override;
     bool OnNotify(int id, ui::ListNotification code, int item, int subItem) override;
     bool OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) override;
-    std::optional<QColor> Background() const override;
+    std::optional<uint32_t> Background() const override;
 
     // The three views of the goods list (ui/operations/goods_views.cpp).
     void OnSalesView();

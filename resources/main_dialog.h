@@ -1,8 +1,8 @@
 // Form 102, the main window: 160 x 179 dialog units, no caption, no border.
 #pragma once
 
-#include "platform/ui/layout.h"
-#include "platform/ui/menu.h"
+#include "toolkit/layout.h"
+#include "toolkit/menu.h"
 
 namespace res {
 

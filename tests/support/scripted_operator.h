@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialog.h"
-#include "platform/ui/operator.h"
+#include "toolkit/dialog.h"
+#include "toolkit/operator.h"
 
 namespace testing_support {
 

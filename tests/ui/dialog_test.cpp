@@ -1,6 +1,6 @@
 // The dialog framework itself: a dialog built from a layout table, its controls by id, the data
 // exchange, commands, the background colour, and what the operator seam shows.
-#include "platform/ui/dialog.h"
+#include "toolkit/dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include "foundation/cp1251.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/list_box.h"
-#include "platform/ui/metrics.h"
+#include "toolkit/canvas.h"
+#include "toolkit/list_box.h"
+#include "toolkit/metrics.h"
 #include "tests/support/scripted_operator.h"
 
 namespace {

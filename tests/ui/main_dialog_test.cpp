@@ -11,7 +11,7 @@
 #include "db/cursor.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
-#include "platform/ui/text.h"
+#include "toolkit/text.h"
 #include "resources/ids.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/temp_dir.h"

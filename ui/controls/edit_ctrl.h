@@ -4,8 +4,8 @@
 // sends its owner the end-of-edit copy-data message, which stores the value.
 #pragma once
 
-#include "platform/ui/edit_box.h"
-#include "platform/ui/window.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/window.h"
 
 // The copy-data word of the end-of-edit message, edit box to list.
 inline constexpr uint32_t kEndOfEditWord = 1;

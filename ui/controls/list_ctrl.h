@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/report_list.h"
+#include "toolkit/report_list.h"
 #include "ui/controls/edit_ctrl.h"
 
 // The copy-data word by which the list reports an edited cell to its parent.

@@ -4,7 +4,7 @@
 // every command to its handler. Its background tells which view of the goods list is active.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "toolkit/dialog.h"
 #include "ui/main/goods_list.h"
 #include "ui/main/program_state.h"
 

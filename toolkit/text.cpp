@@ -1,4 +1,4 @@
-#include "platform/ui/text.h"
+#include "toolkit/text.h"
 
 #include "foundation/cp1251.h"
 

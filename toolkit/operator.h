@@ -7,7 +7,7 @@
 #include <QPoint>
 
 #include "foundation/tstring.h"
-#include "platform/ui/menu.h"
+#include "toolkit/menu.h"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
-#include "platform/ui/report_list.h"
+#include "toolkit/report_list.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 
-#include "platform/ui/dialog.h"
-#include "platform/ui/text.h"
+#include "toolkit/dialog.h"
+#include "toolkit/text.h"
 
 namespace ui {
 

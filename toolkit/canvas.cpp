@@ -1,4 +1,4 @@
-#include "platform/ui/canvas.h"
+#include "toolkit/canvas.h"
 
 #include <QPainter>
 

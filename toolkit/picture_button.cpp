@@ -1,4 +1,4 @@
-#include "platform/ui/picture_button.h"
+#include "toolkit/picture_button.h"
 
 #include <QPainter>
 

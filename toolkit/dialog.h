@@ -14,11 +14,11 @@
 #include <optional>
 
 #include "foundation/tstring.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/operator.h"
-#include "platform/ui/report_list.h"
-#include "platform/ui/window.h"
+#include "toolkit/layout.h"
+#include "toolkit/menu.h"
+#include "toolkit/operator.h"
+#include "toolkit/report_list.h"
+#include "toolkit/window.h"
 
 namespace ui {
 

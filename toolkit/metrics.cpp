@@ -1,4 +1,4 @@
-#include "platform/ui/metrics.h"
+#include "toolkit/metrics.h"
 
 #include <QFontMetrics>
 #include <cmath>

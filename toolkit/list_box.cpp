@@ -1,6 +1,6 @@
-#include "platform/ui/list_box.h"
+#include "toolkit/list_box.h"
 
-#include "platform/ui/text.h"
+#include "toolkit/text.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/dialog.h"
+#include "toolkit/dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,13 +10,13 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "platform/ui/canvas.h"
-#include "platform/ui/edit_box.h"
-#include "platform/ui/list_box.h"
-#include "platform/ui/metrics.h"
-#include "platform/ui/operator.h"
-#include "platform/ui/picture_button.h"
-#include "platform/ui/text.h"
+#include "toolkit/canvas.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/list_box.h"
+#include "toolkit/metrics.h"
+#include "toolkit/operator.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/text.h"
 
 namespace ui {
 

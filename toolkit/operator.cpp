@@ -1,12 +1,12 @@
-#include "platform/ui/operator.h"
+#include "toolkit/operator.h"
 
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 
 #include "foundation/cp1251.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/text.h"
+#include "toolkit/dialog.h"
+#include "toolkit/text.h"
 
 namespace ui {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "foundation/tstring.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/window.h"
+#include "toolkit/canvas.h"
+#include "toolkit/window.h"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
-#include "platform/ui/edit_box.h"
+#include "toolkit/edit_box.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
-#include "platform/ui/metrics.h"
-#include "platform/ui/text.h"
+#include "toolkit/metrics.h"
+#include "toolkit/text.h"
 
 namespace ui {
 

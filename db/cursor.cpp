@@ -8,7 +8,9 @@ TWcConnection GoodsCursor;
 TWcConnection OrderCursor;
 TWcConnection JournalCursor;
 
-TWcDatabase::~TWcDatabase() { TWcDatabase::Disconnect(); }
+TWcDatabase::~TWcDatabase() {
+    TWcDatabase::Disconnect();
+}
 
 int TWcDatabase::Attach(TDatabase* database) {
     Disconnect();
@@ -42,9 +44,13 @@ int TWcDatabase::Disconnect() {
     return 1;
 }
 
-int TWcDatabase::IsConnected() { return m_database && m_database->IsOpen() ? 1 : 0; }
+int TWcDatabase::IsConnected() {
+    return m_database && m_database->IsOpen() ? 1 : 0;
+}
 
-int TWcDatabase::IsTableOpen() { return IsConnected() && m_recordset ? 1 : 0; }
+int TWcDatabase::IsTableOpen() {
+    return IsConnected() && m_recordset ? 1 : 0;
+}
 
 int TWcDatabase::OpenTable() {
     TString table;
@@ -77,19 +83,37 @@ int TWcDatabase::Fetch(int mode) {
     return 1;
 }
 
-int TWcDatabase::ClearTable() { return IsTableOpen() ? m_recordset->ClearTable() : 0; }
+int TWcDatabase::ClearTable() {
+    return IsTableOpen() ? m_recordset->ClearTable() : 0;
+}
 
-int32_t TWcDatabase::GetRecordCount() { return IsTableOpen() ? m_recordset->GetRecordCount() : 0; }
+int32_t TWcDatabase::GetRecordCount() {
+    return IsTableOpen() ? m_recordset->GetRecordCount() : 0;
+}
 
-int TWcDatabase::MoveNext() { return IsTableOpen() && m_recordset->MoveNext() && Fetch(0) ? 1 : 0; }
-int TWcDatabase::MovePrev() { return IsTableOpen() && m_recordset->MovePrev() && Fetch(0) ? 1 : 0; }
-int TWcDatabase::MoveFirst() { return IsTableOpen() && m_recordset->MoveFirst() && Fetch(0) ? 1 : 0; }
-int TWcDatabase::MoveLast() { return IsTableOpen() && m_recordset->MoveLast() && Fetch(0) ? 1 : 0; }
-int TWcDatabase::MoveTo(int32_t row) { return IsTableOpen() && m_recordset->MoveTo(row) && Fetch(0) ? 1 : 0; }
+int TWcDatabase::MoveNext() {
+    return IsTableOpen() && m_recordset->MoveNext() && Fetch(0) ? 1 : 0;
+}
+int TWcDatabase::MovePrev() {
+    return IsTableOpen() && m_recordset->MovePrev() && Fetch(0) ? 1 : 0;
+}
+int TWcDatabase::MoveFirst() {
+    return IsTableOpen() && m_recordset->MoveFirst() && Fetch(0) ? 1 : 0;
+}
+int TWcDatabase::MoveLast() {
+    return IsTableOpen() && m_recordset->MoveLast() && Fetch(0) ? 1 : 0;
+}
+int TWcDatabase::MoveTo(int32_t row) {
+    return IsTableOpen() && m_recordset->MoveTo(row) && Fetch(0) ? 1 : 0;
+}
 
-int TWcDatabase::IsEOF() { return IsTableOpen() ? m_recordset->IsEOF() : 1; }
+int TWcDatabase::IsEOF() {
+    return IsTableOpen() ? m_recordset->IsEOF() : 1;
+}
 
-int TWcDatabase::IsBOF() { return IsTableOpen() ? m_recordset->IsBOF() : 1; }
+int TWcDatabase::IsBOF() {
+    return IsTableOpen() ? m_recordset->IsBOF() : 1;
+}
 
 int TWcDatabase::AddNew() {
     if (!IsTableOpen() || !m_recordset->AddNew()) return 0;
@@ -117,7 +141,8 @@ int TWcDatabase::Find(const TVariant* key, int32_t column, int mode, int32_t sta
     }
     m_searchKey = key;
     m_keyColumn = column;
-    int32_t found = BinarySearch(static_cast<uint32_t>(GetRecordCount()), mode, static_cast<uint32_t>(start < 0 ? 0 : start));
+    int32_t found = BinarySearch(static_cast<uint32_t>(GetRecordCount()), mode,
+                                 static_cast<uint32_t>(start < 0 ? 0 : start));
     Fetch(0);
     m_searchKey = nullptr;
     m_keyColumn = 0;
@@ -125,7 +150,8 @@ int TWcDatabase::Find(const TVariant* key, int32_t column, int mode, int32_t sta
 }
 
 int16_t TWcDatabase::Compare(int32_t index) {
-    if (!m_recordset || !m_searchKey || index >= m_recordset->GetRecordCount() || index < 0) return -1;
+    if (!m_recordset || !m_searchKey || index >= m_recordset->GetRecordCount() || index < 0)
+        return -1;
     if (!m_recordset->MoveTo(index + 1)) return -1;
     TVariant value;
     bool textStore = m_database->GetBackendNumber() == kBackendTextStore;
@@ -146,7 +172,9 @@ int32_t TWcDatabase::GetFieldIndex(const TString& name) {
     return m_recordset ? m_recordset->GetFieldIndex(name) : -1;
 }
 
-TWcConnection::~TWcConnection() { TWcConnection::Disconnect(); }
+TWcConnection::~TWcConnection() {
+    TWcConnection::Disconnect();
+}
 
 void TWcConnection::DropParams() {
     m_name.reset();
@@ -167,7 +195,8 @@ int TWcConnection::GetTableName(TString& out) {
     return 1;
 }
 
-void TWcConnection::GetConnectParams(int32_t& backend, TString& name, TString& user, TString& password) {
+void TWcConnection::GetConnectParams(int32_t& backend, TString& name, TString& user,
+                                     TString& password) {
     if (m_backend) backend = *m_backend;
     if (m_name) name = *m_name;
     if (m_user) user = *m_user;

@@ -15,7 +15,7 @@
 #include "storage/db_finder.h"
 
 class TWcDatabase : public IDBFinder {
-public:
+  public:
     TWcDatabase() = default;
     virtual ~TWcDatabase();
     TWcDatabase(const TWcDatabase&) = delete;
@@ -25,7 +25,8 @@ public:
     virtual int RowChanged(int mode) = 0;  // after a load (0), before a write (1)
     virtual int GetTableName(TString& out) = 0;
     virtual int OnNewRow() = 0;
-    virtual void GetConnectParams(int32_t& backend, TString& name, TString& user, TString& password) = 0;
+    virtual void GetConnectParams(int32_t& backend, TString& name, TString& user,
+                                  TString& password) = 0;
 
     // Uses another cursor's database without owning it.
     virtual int Attach(TDatabase* database);
@@ -65,28 +66,30 @@ public:
     TDatabase* GetDatabase() const { return m_database; }
     TRecordset* GetRecordset() const { return m_recordset; }
 
-protected:
+  protected:
     TDatabase* m_database = nullptr;
     TRecordset* m_recordset = nullptr;  // owned; released with Release()
     int32_t m_borrowed = 0;
 };
 
 class TWcConnection : public TWcDatabase {
-public:
+  public:
     TWcConnection() = default;
     ~TWcConnection() override;
 
     int RowChanged(int) override { return 1; }
     int GetTableName(TString& out) override;
     int OnNewRow() override { return 1; }
-    void GetConnectParams(int32_t& backend, TString& name, TString& user, TString& password) override;
+    void GetConnectParams(int32_t& backend, TString& name, TString& user,
+                          TString& password) override;
     int Disconnect() override;
 
     // Disconnects, stores the parameters (a null text stays absent) and connects.
-    int Connect(int32_t backend, const char* name, const char* table, const char* user, const char* password);
+    int Connect(int32_t backend, const char* name, const char* table, const char* user,
+                const char* password);
     using TWcDatabase::Connect;
 
-private:
+  private:
     void DropParams();
 
     std::optional<TString> m_name, m_user, m_password, m_table;

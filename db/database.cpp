@@ -15,7 +15,9 @@ TString& ADO_API::BuildQuery(TString& out, const TString& table, const TString& 
     return out;
 }
 
-TDatabase::TDatabase(int32_t backend) { SelectBackend(backend); }
+TDatabase::TDatabase(int32_t backend) {
+    SelectBackend(backend);
+}
 
 TDatabase::~TDatabase() {
     m_connection.Free();
@@ -49,7 +51,9 @@ bool TDatabase::SelectBackend(int32_t number) {
     return m_backend != nullptr;
 }
 
-TRecordset* TDatabase::CreateRecordset(int create) { return create ? new TRecordset(this) : nullptr; }
+TRecordset* TDatabase::CreateRecordset(int create) {
+    return create ? new TRecordset(this) : nullptr;
+}
 
 int TDatabase::Open(const TString& name, const TString& user, const TString& password) {
     m_connection = name;
@@ -77,9 +81,13 @@ int TDatabase::Close() {
     return 1;
 }
 
-int TDatabase::IsOpen() { return m_backend && m_open && m_backend->IsOpen() ? 1 : 0; }
+int TDatabase::IsOpen() {
+    return m_backend && m_open && m_backend->IsOpen() ? 1 : 0;
+}
 
-TDatabase* NewDatabase(int32_t backend) { return new TDatabase(backend); }
+TDatabase* NewDatabase(int32_t backend) {
+    return new TDatabase(backend);
+}
 
 void ReleaseDatabase(TDatabase** database) {
     if (!database) return;

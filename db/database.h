@@ -11,19 +11,19 @@
 class TRecordset;
 
 class IDatabase {
-public:
+  public:
     virtual TRecordset* CreateRecordset(int create) = 0;
     virtual int Open(const TString& name, const TString& user, const TString& password) = 0;
     virtual int Close() = 0;
     virtual DATABASE_API* GetApi() = 0;
     virtual int IsOpen() = 0;
 
-protected:
+  protected:
     ~IDatabase() = default;
 };
 
 class TDatabase : public IDatabase {
-public:
+  public:
     explicit TDatabase(int32_t backend);
     virtual ~TDatabase();
     TDatabase(const TDatabase&) = delete;
@@ -44,7 +44,7 @@ public:
     int32_t GetBackendNumber() const { return m_backendNumber; }
     const TString& GetConnection() const { return m_connection; }
 
-private:
+  private:
     int32_t m_backendNumber = -1;
     int32_t m_open = 0;
     TString m_connection;

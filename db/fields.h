@@ -10,8 +10,9 @@
 class IRecordset;
 
 class TFields {
-public:
-    TFields(IRecordset* owner, int32_t count) : m_owner(owner), m_values(static_cast<std::size_t>(count)) {}
+  public:
+    TFields(IRecordset* owner, int32_t count)
+        : m_owner(owner), m_values(static_cast<std::size_t>(count)) {}
     virtual ~TFields() = default;
 
     virtual TVariant* GetValue(const TString& name);
@@ -22,7 +23,7 @@ public:
 
     TVariant* Values() { return m_values.data(); }
 
-private:
+  private:
     IRecordset* m_owner;
     std::vector<TVariant> m_values;
 };

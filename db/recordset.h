@@ -16,7 +16,7 @@
 class TDatabase;
 
 class TRecordset : public TScroll, public IRecordset {
-public:
+  public:
     explicit TRecordset(TDatabase* database) : m_database(database) {}
     ~TRecordset() override;
     TRecordset(const TRecordset&) = delete;
@@ -66,7 +66,7 @@ public:
     bool InAppendMode() const { return m_append != 0; }
     TDatabase* GetDatabase() const { return m_database; }
 
-private:
+  private:
     bool Usable() const;
     bool RowsUsable() const { return Usable() && m_open && m_fields; }
     int32_t ColumnsFor(int32_t maxColumns) const;

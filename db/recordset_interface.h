@@ -10,7 +10,7 @@
 class TFields;
 
 class IRecordset {
-public:
+  public:
     // Destroys the recordset.
     virtual void Release() = 0;
     // Takes ownership of the descriptors; every row value gets its column's type.

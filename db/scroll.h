@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class TScroll {
-public:
+  public:
     void Reset() { m_current = m_fetched = m_count = 0; }
     // A nonzero count also puts current and fetched on the first row.
     int SetCount(int32_t n);
@@ -29,7 +29,7 @@ public:
 
     int32_t Current() const { return m_current; }
 
-protected:
+  protected:
     int32_t m_current = 0;
     int32_t m_fetched = 0;
     int32_t m_count = 0;

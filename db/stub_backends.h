@@ -8,7 +8,7 @@ class IRecordset;
 class TVariant;
 
 class ODBC_API : public DATABASE_API {
-public:
+  public:
     int OpenDatabase(const TString&) override { return 0; }
     int CloseDatabase() override { return 0; }
     int OpenTable(const TString&, IRecordset*, int32_t&) override { return 0; }
@@ -28,13 +28,13 @@ public:
 class CENET_01_API : public ODBC_API {};
 
 class ADO_API : public ODBC_API {
-public:
+  public:
     // SELECT * FROM <table>[ WHERE <filter>];
     TString& BuildQuery(TString& out, const TString& table, const TString& filter) override;
 };
 
 class CL_NET_API : public ODBC_API {
-public:
+  public:
     virtual int32_t GetKind() { return kBackendClNet; }
     virtual int FindRows(IRecordset*, const TVariant*, int32_t, int, int32_t) { return 0; }
 };

@@ -17,7 +17,9 @@ namespace {
 int64_t g_writeBudget = -1;
 std::string g_programPath;
 
-int LastError() { return ErrorFromErrno(errno); }
+int LastError() {
+    return ErrorFromErrno(errno);
+}
 
 std::string DirectoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind(kPathSeparator);
@@ -128,7 +130,9 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
     return 0;
 }
 
-int CloseFile(FileHandle handle) { return ::close(static_cast<int>(handle)) == 0 ? 0 : LastError(); }
+int CloseFile(FileHandle handle) {
+    return ::close(static_cast<int>(handle)) == 0 ? 0 : LastError();
+}
 
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
@@ -164,7 +168,8 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
 
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) {
     position = 0;
-    off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset), origin == 1 ? SEEK_CUR : SEEK_SET);
+    off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),
+                           origin == 1 ? SEEK_CUR : SEEK_SET);
     if (result < 0) return LastError();
     if (result > static_cast<off_t>(UINT32_MAX)) return 16;
     position = static_cast<uint32_t>(result);
@@ -186,7 +191,9 @@ int TruncateFile(FileHandle handle, uint32_t size) {
     return SeekFile(handle, 0, size, position);
 }
 
-int SyncFile(FileHandle handle) { return ::fsync(static_cast<int>(handle)) == 0 ? 0 : LastError(); }
+int SyncFile(FileHandle handle) {
+    return ::fsync(static_cast<int>(handle)) == 0 ? 0 : LastError();
+}
 
 int ReplaceFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
@@ -225,8 +232,12 @@ std::string CurrentDirectory() {
     return ::getcwd(buffer.data(), PATH_MAX) ? std::string(buffer.data()) : std::string();
 }
 
-void SetWriteBudget(int64_t bytes) { g_writeBudget = bytes; }
+void SetWriteBudget(int64_t bytes) {
+    g_writeBudget = bytes;
+}
 
-void SetProgramPath(const std::string& path) { g_programPath = path; }
+void SetProgramPath(const std::string& path) {
+    g_programPath = path;
+}
 
 }  // namespace platform

@@ -25,7 +25,13 @@ enum FileCreation {
     kOpenAlways = 4,        // created empty if missing
     kTruncateExisting = 5,  // fails if missing
 };
-enum FileShare { kShareDelete = 1, kShareRead = 2, kShareWrite = 3, kShareReadWrite = 4, kShareNone = 0 };
+enum FileShare {
+    kShareDelete = 1,
+    kShareRead = 2,
+    kShareWrite = 3,
+    kShareReadWrite = 4,
+    kShareNone = 0
+};
 
 // Each returns 0 on success or a file error code.
 int OpenFile(const std::string& path, int access, int creation, int share, FileHandle& handle);

@@ -7,7 +7,7 @@
 #include "foundation/tvariant.h"
 
 class IDBFinder {
-public:
+  public:
     // 0 when row `index` holds the key, 1 when it is greater, -1 when smaller or unreadable.
     virtual int16_t Compare(int32_t index) = 0;
 
@@ -16,7 +16,7 @@ public:
     // Mode 1: linear scan from `start`. Returns the row index found, or -1.
     int32_t BinarySearch(uint32_t count, int mode, uint32_t start);
 
-protected:
+  protected:
     ~IDBFinder() = default;
 
     const TVariant* m_searchKey = nullptr;  // not owned; set only while a search runs

@@ -27,6 +27,10 @@ TString PathIn(const TString& name, const char* extension) {
 
 }  // namespace
 
-TString TablePath(const TString& table) { return PathIn(table, ".$tab$"); }
+TString TablePath(const TString& table) {
+    return PathIn(table, ".$tab$");
+}
 
-TString CataloguePath(const TString& database) { return PathIn(database, ".$db$"); }
+TString CataloguePath(const TString& database) {
+    return PathIn(database, ".$db$");
+}

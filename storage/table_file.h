@@ -13,7 +13,7 @@
 #include "storage/file.h"
 
 class TTableFile {
-public:
+  public:
     TTableFile() = default;
     ~TTableFile() { Close(); }
     TTableFile(const TTableFile&) = delete;
@@ -47,7 +47,7 @@ public:
     int16_t columnCount = -1;
     int32_t rowPosition = 0;  // byte offset of the table's current row
 
-private:
+  private:
     // Writes the first `count` bytes of `chunk` through the writer; false if it fell short.
     bool WriteChunk(const TString& chunk, uint32_t count);
 

@@ -15,7 +15,7 @@
 #include "storage/table_file.h"
 
 class TXT_DB_API : public DATABASE_API, public IDBFinder {
-public:
+  public:
     TXT_DB_API() = default;
     ~TXT_DB_API() override;
 
@@ -41,9 +41,11 @@ public:
     int16_t Compare(int32_t index) override;
 
     static TTableFile* TableOf(IRecordset* recordset);
-    static uint32_t RowWidth(const TTableFile& table) { return 18u * static_cast<uint16_t>(table.columnCount); }
+    static uint32_t RowWidth(const TTableFile& table) {
+        return 18u * static_cast<uint16_t>(table.columnCount);
+    }
 
-private:
+  private:
     int Insert(IRecordset* recordset, TTableFile& table, TString& row);
 
     IRecordset* m_source = nullptr;  // the recordset whose table a running search reads

@@ -22,9 +22,11 @@ int PeekValue(TVariant& value, const TString& buffer, int32_t code, uint32_t& co
 
 // Encodes values[0..count) under the codes of descs[0..count) and appends the row to `out`.
 // `out` is unchanged on failure.
-int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, int32_t valueCount, TString& out);
+int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, int32_t valueCount,
+              TString& out);
 // Decodes `count` values from the front of `buffer` and removes their bytes. On failure the
 // buffer is as it was; values already decoded keep their new contents.
-int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values, int32_t valueCount);
+int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values,
+              int32_t valueCount);
 // Bytes that one encoded row of these descriptors takes at the front of `buffer`, or -1.
 int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer);

@@ -10,14 +10,26 @@ namespace {
 
 using testing_support::StoreTest;
 
-const testing_support::ColumnList kGoods = {{"id", 3}, {"groupName", 8}, {"price1", 5}, {"modify", 1}};
-const testing_support::ColumnList kOrder = {{"id", 3}, {"realisationName", 8}, {"realisationIndex", 3},
-                                            {"realisationPrice", 5}, {"realisationCount", 3}, {"uid", 3}, {"type", 3}};
-const testing_support::ColumnList kJournal = {{"dt_rel", 3}, {"id", 3}, {"realisationName", 8}, {"realisationIndex", 3},
-                                              {"realisationPrice", 5}, {"realisationCount", 3}, {"uid", 3}, {"type", 3}};
+const testing_support::ColumnList kGoods = {
+    {"id", 3}, {"groupName", 8}, {"price1", 5}, {"modify", 1}};
+const testing_support::ColumnList kOrder = {{"id", 3},
+                                            {"realisationName", 8},
+                                            {"realisationIndex", 3},
+                                            {"realisationPrice", 5},
+                                            {"realisationCount", 3},
+                                            {"uid", 3},
+                                            {"type", 3}};
+const testing_support::ColumnList kJournal = {{"dt_rel", 3},
+                                              {"id", 3},
+                                              {"realisationName", 8},
+                                              {"realisationIndex", 3},
+                                              {"realisationPrice", 5},
+                                              {"realisationCount", 3},
+                                              {"uid", 3},
+                                              {"type", 3}};
 
 class CursorTest : public StoreTest {
-protected:
+  protected:
     void SetUp() override {
         StoreTest::SetUp();
         MakeStore({{"[goods]", kGoods}, {"[order]", kOrder}, {"[journal]", kJournal}});
@@ -97,14 +109,19 @@ TEST_F(CursorTest, FindInEachMode) {
     TVariant prefix("хл"_w);
     prefix.SetMatchMode(1);
     const Case cases[] = {
-        {TVariant(8L), 0, 0, 0, 1, 8},         {TVariant(9L), 0, 0, 0, 0, -1},
-        {TVariant(3L), 0, 0, 0, 1, 3},         {TVariant(15L), 0, 0, 0, 1, 15},
-        {TVariant("Молоко"_w), 1, 1, 0, 1, 3},   {TVariant("Молоко"_w), 1, 1, 1, 1, 15},
-        {prefix, 1, 1, 0, 1, 8},               {TVariant("Сыр"_w), 1, 1, 0, 0, -1},
+        {TVariant(8L), 0, 0, 0, 1, 8},
+        {TVariant(9L), 0, 0, 0, 0, -1},
+        {TVariant(3L), 0, 0, 0, 1, 3},
+        {TVariant(15L), 0, 0, 0, 1, 15},
+        {TVariant("Молоко"_w), 1, 1, 0, 1, 3},
+        {TVariant("Молоко"_w), 1, 1, 1, 1, 15},
+        {prefix, 1, 1, 0, 1, 8},
+        {TVariant("Сыр"_w), 1, 1, 0, 0, -1},
         {TVariant(8L), 0, 2, 0, 0, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(m_goods.Find(&c.key, c.column, c.mode, c.start), c.found) << c.key.ToText().CStr();
+        EXPECT_EQ(m_goods.Find(&c.key, c.column, c.mode, c.start), c.found)
+            << c.key.ToText().CStr();
         if (c.found) {
             EXPECT_EQ(CurrentId(), c.id);
         }

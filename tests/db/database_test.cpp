@@ -11,7 +11,7 @@ using testing_support::StoreTest;
 
 // A backend that remembers the connection text it was given.
 class RecordingBackend : public ODBC_API {
-public:
+  public:
     int OpenDatabase(const TString& connection) override {
         seen = connection;
         return 0;

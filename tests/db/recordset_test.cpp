@@ -9,7 +9,7 @@ namespace {
 using testing_support::StoreTest;
 
 class RecordsetTest : public StoreTest {
-protected:
+  protected:
     void SetUp() override {
         StoreTest::SetUp();
         MakeStore({{"[t]", {{"k", 3}, {"name", 8}}}});

@@ -14,7 +14,7 @@ using testing_support::StoreTest;
 const testing_support::ColumnList kT1 = {{"k", 3}, {"label", 8}, {"amount", 5}};
 
 class TextStoreTest : public StoreTest {
-protected:
+  protected:
     void AddRow(TRecordset& rs, int32_t k, const char* label, double amount) {
         ASSERT_EQ(rs.AddNew(), 1);
         rs.GetValue(0)->SetLong(k);
@@ -39,8 +39,9 @@ TEST_F(TextStoreTest, TheMadeUpExampleToTheByte) {
     auto rs = OpenRecordset("[t1]");
     AddRow(*rs, 12, "Milk", 3.25);
     AddRow(*rs, 7, "Tea", 12.5);
-    std::string expected = std::string("\x07\0\0\0Tea\0\0\0\0\0\0\0\x29\x40", 16) + std::string(38, '\0') +
-                           std::string("\x0c\0\0\0Milk\0\0\0\0\0\0\0\x0a\x40", 17) + std::string(37, '\0');
+    std::string expected =
+        std::string("\x07\0\0\0Tea\0\0\0\0\0\0\0\x29\x40", 16) + std::string(38, '\0') +
+        std::string("\x0c\0\0\0Milk\0\0\0\0\0\0\0\x0a\x40", 17) + std::string(37, '\0');
     EXPECT_EQ(ReadAll(TableFile("[t1]")), expected);
     EXPECT_EQ(std::filesystem::file_size(Dir() / "FlashDisk/brelmot_db/D.$db$"), 28u);
 }
@@ -58,7 +59,8 @@ TEST_F(TextStoreTest, OpeningChecksTheRowWidth) {
         EXPECT_EQ(rs->Open("[t1]"), c.opens) << c.bytes;
         EXPECT_EQ(rs->GetRecordCount(), c.rows) << c.bytes;
         rs->Release();
-        EXPECT_EQ(std::filesystem::file_size(TableFile("[t1]")), c.bytes);  // a refused file is untouched
+        EXPECT_EQ(std::filesystem::file_size(TableFile("[t1]")),
+                  c.bytes);  // a refused file is untouched
     }
     TRecordset* rs = m_db->CreateRecordset(1);
     EXPECT_EQ(rs->Open("[T1]"), 0);  // names are case-sensitive
@@ -67,10 +69,11 @@ TEST_F(TextStoreTest, OpeningChecksTheRowWidth) {
 }
 
 TEST_F(TextStoreTest, GoodsShapedFileOf290BytesIsRefusedAnd576Opens) {
-    testing_support::ColumnList goods = {{"id", 3},  {"groupName", 8}, {"priceName1", 8}, {"priceName2", 8},
-                                          {"priceName3", 8}, {"description", 8}, {"price1", 5}, {"price2", 5},
-                                          {"price3", 5}, {"cnt1", 3},    {"cnt2", 3},     {"cnt3", 3},
-                                          {"realisation1", 3}, {"realisation2", 3}, {"realisation3", 3}, {"modify", 1}};
+    testing_support::ColumnList goods = {
+        {"id", 3},           {"groupName", 8},    {"priceName1", 8},   {"priceName2", 8},
+        {"priceName3", 8},   {"description", 8},  {"price1", 5},       {"price2", 5},
+        {"price3", 5},       {"cnt1", 3},         {"cnt2", 3},         {"cnt3", 3},
+        {"realisation1", 3}, {"realisation2", 3}, {"realisation3", 3}, {"modify", 1}};
     MakeStore({{"[main_goods]", goods}});
     WriteAll(TableFile("[main_goods]"), std::string(290, '\0'));
     TRecordset* rs = m_db->CreateRecordset(1);
@@ -84,10 +87,10 @@ TEST_F(TextStoreTest, GoodsShapedFileOf290BytesIsRefusedAnd576Opens) {
 TEST_F(TextStoreTest, InsertsKeepAscendingKeyOrderWithTwinsAfterTheirTwin) {
     MakeStore({{"[t1]", kT1}});
     auto rs = OpenRecordset("[t1]");
-    AddRow(*rs, 20, "a", 0);   // into an empty table
-    AddRow(*rs, 10, "b", 0);   // smaller than all
-    AddRow(*rs, 30, "c", 0);   // greater than all
-    AddRow(*rs, 25, "d", 0);   // between
+    AddRow(*rs, 20, "a", 0);  // into an empty table
+    AddRow(*rs, 10, "b", 0);  // smaller than all
+    AddRow(*rs, 30, "c", 0);  // greater than all
+    AddRow(*rs, 25, "d", 0);  // between
     AddRow(*rs, 20, "twin", 0);
     EXPECT_EQ(Keys(*rs), (std::vector<int32_t>{10, 20, 20, 25, 30}));
     rs->MoveTo(3);
@@ -138,8 +141,13 @@ TEST_F(TextStoreTest, MovesDeleteAndClear) {
 }
 
 TEST_F(TextStoreTest, ARowLongerThanItsSlotIsNeitherWrittenNorInserted) {
-    testing_support::ColumnList order = {{"id", 3}, {"realisationName", 8}, {"realisationIndex", 3},
-                                          {"realisationPrice", 5}, {"realisationCount", 3}, {"uid", 3}, {"type", 3}};
+    testing_support::ColumnList order = {{"id", 3},
+                                         {"realisationName", 8},
+                                         {"realisationIndex", 3},
+                                         {"realisationPrice", 5},
+                                         {"realisationCount", 3},
+                                         {"uid", 3},
+                                         {"type", 3}};
     MakeStore({{"[operations_select]", order}});
     auto rs = OpenRecordset("[operations_select]");
     auto fill = [&](std::size_t nameBytes) {

@@ -13,7 +13,7 @@ namespace {
 using testing_support::TempDirTest;
 
 class FileTest : public TempDirTest {
-protected:
+  protected:
     TString Make(const std::string& name, const std::string& bytes) {
         WriteAll(Dir() / name, bytes);
         return TString(name.c_str());
@@ -50,16 +50,24 @@ TEST_F(FileTest, OpenAndCloseStates) {
     TString buffer;
     EXPECT_EQ(file.Read(buffer, 4), 0u);
     EXPECT_EQ(file.GetError(), 7);
-    EXPECT_EQ(file.Open("missing", platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareNone), 0);
+    EXPECT_EQ(file.Open("missing", platform::kAccessReadWrite, platform::kOpenExisting,
+                        platform::kShareNone),
+              0);
     EXPECT_EQ(file.GetError(), 9);
-    EXPECT_EQ(file.Open("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 1);
-    EXPECT_EQ(file.Open("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 0);
+    EXPECT_EQ(
+        file.Open("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone),
+        1);
+    EXPECT_EQ(
+        file.Open("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone),
+        0);
     EXPECT_EQ(file.GetError(), 8);
     EXPECT_TRUE(file.IsOpen());
     EXPECT_EQ(file.Close(), 1);
     EXPECT_EQ(file.GetError(), 0);
     EXPECT_STREQ(file.GetName().CStr(), "");
-    EXPECT_EQ(file.Open("no/such/dir/f", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 0);
+    EXPECT_EQ(file.Open("no/such/dir/f", platform::kAccessReadWrite, platform::kOpenAlways,
+                        platform::kShareNone),
+              0);
     EXPECT_NE(file.GetError(), 0);
 }
 
@@ -68,9 +76,13 @@ TEST_F(FileTest, AHeldFileRefusesConflictingOpensWithSharingViolation) {
     TFile holder("held", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
     ASSERT_TRUE(holder.IsOpen());
     TFile other;
-    EXPECT_EQ(other.Open("held", platform::kAccessReadWrite, platform::kCreateAlways, platform::kShareNone), 0);
+    EXPECT_EQ(other.Open("held", platform::kAccessReadWrite, platform::kCreateAlways,
+                         platform::kShareNone),
+              0);
     EXPECT_EQ(other.GetError(), 18);
-    EXPECT_EQ(other.Open("held", platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareReadWrite), 0);
+    EXPECT_EQ(other.Open("held", platform::kAccessReadWrite, platform::kOpenExisting,
+                         platform::kShareReadWrite),
+              0);
     EXPECT_EQ(other.GetError(), 18);
     EXPECT_EQ(ReadAll(Dir() / "held"), "precious");  // "create always" did not empty it
 
@@ -78,7 +90,9 @@ TEST_F(FileTest, AHeldFileRefusesConflictingOpensWithSharingViolation) {
     Make("table", "rows");
     EXPECT_EQ(table.Open("table"), 1);
     TFile exclusive;
-    EXPECT_EQ(exclusive.Open("table", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone), 0);
+    EXPECT_EQ(exclusive.Open("table", platform::kAccessReadWrite, platform::kOpenAlways,
+                             platform::kShareNone),
+              0);
     EXPECT_EQ(exclusive.GetError(), 18);
 }
 
@@ -99,7 +113,7 @@ TEST_F(FileTest, RemoveFileDeletesAReadOnlyFile) {
 }
 
 class TableFileTest : public FileTest {
-protected:
+  protected:
     void SetUp() override {
         FileTest::SetUp();
         Make("t", "ABCDEF");

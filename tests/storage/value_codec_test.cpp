@@ -6,12 +6,16 @@
 
 namespace {
 
-std::string Bytes(const TString& s) { return std::string(s.CStr(), s.Length()); }
+std::string Bytes(const TString& s) {
+    return std::string(s.CStr(), s.Length());
+}
 
 FieldDescs Descs(std::initializer_list<int32_t> codes) {
     FieldDescs descs;
     int i = 0;
-    for (int32_t code : codes) descs.push_back(std::make_unique<TFieldType>(TString(std::to_string(i++).c_str()), code, 0));
+    for (int32_t code : codes)
+        descs.push_back(
+            std::make_unique<TFieldType>(TString(std::to_string(i++).c_str()), code, 0));
     return descs;
 }
 
@@ -56,14 +60,10 @@ TEST(ValueCodec, ConvertsAValueToItsColumnsType) {
         TVariant expected;
     };
     const Case cases[] = {
-        {TVariant("42"), kVtLong, TVariant(42L)},
-        {TVariant("19,99"), kVtDouble, TVariant(19.99)},
-        {TVariant(17L), kVtText, TVariant("17")},
-        {TVariant(19.99), kVtText, TVariant("19.99")},
-        {TVariant(2.9), kVtLong, TVariant(2L)},
-        {TVariant(3L), kVtDouble, TVariant(3.0)},
-        {TVariant(), kVtLong, TVariant(0L)},
-        {TVariant(), kVtText, TVariant("")},
+        {TVariant("42"), kVtLong, TVariant(42L)}, {TVariant("19,99"), kVtDouble, TVariant(19.99)},
+        {TVariant(17L), kVtText, TVariant("17")}, {TVariant(19.99), kVtText, TVariant("19.99")},
+        {TVariant(2.9), kVtLong, TVariant(2L)},   {TVariant(3L), kVtDouble, TVariant(3.0)},
+        {TVariant(), kVtLong, TVariant(0L)},      {TVariant(), kVtText, TVariant("")},
     };
     for (const Case& c : cases) {
         TString got, want;

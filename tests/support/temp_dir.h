@@ -20,10 +20,11 @@ namespace testing_support {
 inline constexpr uint32_t kTestNow = 1131364800;
 
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolvaro-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kolvaro-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         std::filesystem::current_path(m_dir);
@@ -54,7 +55,7 @@ protected:
 
     ScopedClock m_clock{kTestNow, {-180, 0, false}};
 
-private:
+  private:
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
 };

@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "foundation/cp1251.h"
+#include "tests/support/scripted_operator.h"
 #include "toolkit/canvas.h"
 #include "toolkit/list_box.h"
 #include "toolkit/metrics.h"
-#include "tests/support/scripted_operator.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "db/cursor.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
-#include "toolkit/text.h"
 #include "resources/ids.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/temp_dir.h"
+#include "toolkit/text.h"
 #include "ui/main/group_buttons.h"
 #include "ui/main/kolvaro_dlg.h"
 

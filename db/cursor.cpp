@@ -3,11 +3,6 @@
 #include "db/exchange.h"
 #include "db/stub_backends.h"
 
-// One translation unit keeps the order of construction (and so of destruction) fixed.
-TWcConnection GoodsCursor;
-TWcConnection OrderCursor;
-TWcConnection JournalCursor;
-
 TWcDatabase::~TWcDatabase() {
     TWcDatabase::Disconnect();
 }

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <clocale>
 #include <cstdlib>
+#include <string>
 
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
@@ -204,6 +206,18 @@ TEST(NumberText, FormatAndStrip) {
     };
     for (const Strip& s : strips)
         EXPECT_STREQ(StripNumberText(s.text, s.decimals).CStr(), s.stripped) << s.text;
+}
+
+// A locale with a decimal comma (the program takes its locale from the environment) must not
+// reach the cells: 4567.25 stays "4,567.25", not "4,567,,25".
+TEST(NumberText, TheLocaleDoesNotReachTheCells) {
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 is not installed";
+    TString text = FormatNumber(4567.25, 2);
+    TString whole = FormatNumber(4567.25, 0);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_STREQ(text.CStr(), "4,567.25");
+    EXPECT_STREQ(whole.CStr(), "4,567");
 }
 
 // The bound list over a real table of goods.

@@ -116,6 +116,32 @@ TEST_F(ListCtrlTest, ADoubleClickOnAnUnformattedColumnGoesToTheParent) {
     EXPECT_EQ(host->doubleClicks[0].subItem, 0);
 }
 
+TEST_F(ListCtrlTest, ADoubleClickBesideTheRowsGoesToTheParentForNoRow) {
+    list.setColumnWidth(0, 60);
+    list.setColumnWidth(1, 60);
+    const int belowRows = list.RowBottom(2) + 4;
+    const int rightOfColumns = list.HeaderWidth() + 4;
+    ASSERT_LT(belowRows, list.CellArea()->height());
+    ASSERT_LT(rightOfColumns, list.CellArea()->width());
+    const struct {
+        QPoint at;
+        int subItem;
+    } cases[] = {
+        {{list.CellRect(0, 0).center().x(), belowRows}, 0},  // under the name column
+        {{rightOfColumns, list.CellRect(1, 0).center().y()}, -1},
+        {{rightOfColumns, belowRows}, -1},
+    };
+    for (const auto& c : cases) {
+        host->doubleClicks.clear();
+        testing_support::DoubleClick(list.CellArea(), c.at);
+        ASSERT_EQ(host->doubleClicks.size(), 1u) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(host->doubleClicks[0].id, kListId);
+        EXPECT_EQ(host->doubleClicks[0].item, -1);
+        EXPECT_EQ(host->doubleClicks[0].subItem, c.subItem);
+        EXPECT_FALSE(list.IsEditing());
+    }
+}
+
 TEST_F(ListCtrlTest, OtherCopyDataOnlyMovesTheFocus) {
     FocusElsewhere();
     ui::CopyDataBlock other{7, 0, nullptr};

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "foundation/c_number.h"
 #include "toolkit/canvas.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/list_box.h"
@@ -20,11 +22,22 @@
 
 namespace ui {
 
+namespace {
+
+const char* const kNotANumber = "Please enter a number.";
+
+// The toolkit's own messages carry the program's name.
+TString ProgramTitle() {
+    return FromQString(QGuiApplication::applicationDisplayName());
+}
+
+}  // namespace
+
 Dialog::Dialog(DialogTemplate layout, QWidget* owner)
     : QDialog(owner), m_layout(std::move(layout)) {
-    setFont(DialogFont());
-    QRect size = DialogUnitsToPixels(0, 0, m_layout.width, m_layout.height);
-    setFixedSize(size.size());
+    setFont(DialogFont(m_layout.font.points));
+    m_baseUnits = BaseUnits(font());
+    setFixedSize(MapDialogRect(0, 0, m_layout.width, m_layout.height).size());
     if (m_layout.caption) {
         setWindowTitle(ToQString(m_layout.caption));
     } else {
@@ -99,15 +112,17 @@ void Dialog::Initialize() {
         if (!control) continue;
         control->setParent(this);
         control->setFont(font());
-        control->setGeometry(DialogUnitsToPixels(entry.x, entry.y, entry.width, entry.height));
+        control->setGeometry(MapDialogRect(entry.x, entry.y, entry.width, entry.height));
         control->setProperty("controlId", entry.id);
+        int id = entry.id;
         if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
-            int id = entry.id;
             if (entry.kind == ControlKind::PictureButton) button->setText(ToQString(entry.text));
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         }
+        if (auto* edit = dynamic_cast<QLineEdit*>(control); edit && entry.kind == ControlKind::Edit)
+            connect(edit, &QLineEdit::textChanged, this, [this, id] { OnEditChange(id); });
         control->setVisible(!(entry.style & kHidden));
-        m_controls[entry.id] = control;
+        if (entry.id != kIdStatic) m_controls[entry.id] = control;
     }
     UpdateData(false);
     OnInitDialog();
@@ -168,10 +183,33 @@ void Dialog::SetChecked(int id, bool checked) {
 }
 
 void Dialog::FocusControl(int id) {
-    if (QWidget* control = Control(id)) control->setFocus(Qt::OtherFocusReason);
+    QWidget* control = Control(id);
+    if (!control) return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+void Dialog::EnableControl(int id, bool enabled) {
+    if (QWidget* control = Control(id)) control->setEnabled(enabled);
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+    QWidget* control = Control(id);
+    return control && control->isEnabled();
+}
+
+void Dialog::SetMasked(int id, bool masked) {
+    if (auto* edit = dynamic_cast<QLineEdit*>(Control(id)))
+        edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool Dialog::IsMasked(int id) const {
+    auto* edit = dynamic_cast<QLineEdit*>(Control(id));
+    return edit && edit->echoMode() == QLineEdit::Password;
 }
 
 void Dialog::DdxText(bool save, int id, TString& member) {
+    if (m_exchangeFailed) return;
     if (save) {
         member = GetControlText(id);
     } else if (!GetControlText(id).Equals(member)) {
@@ -179,9 +217,28 @@ void Dialog::DdxText(bool save, int id, TString& member) {
     }
 }
 
+void Dialog::DdxDouble(bool save, int id, double& member) {
+    if (m_exchangeFailed) return;
+    if (save) {
+        if (!ReadNumber(GetControlText(id).CStr(), member)) FailExchange(id, kNotANumber);
+        return;
+    }
+    TString text = NumberText(member, 15);
+    if (!GetControlText(id).Equals(text)) SetControlText(id, text);
+}
+
+void Dialog::FailExchange(int id, const TString& message) {
+    m_exchangeFailed = true;
+    MessageBox(message, ProgramTitle());
+    FocusControl(id);
+}
+
 bool Dialog::UpdateData(bool save) {
+    m_exchangeFailed = false;
     DoDataExchange(save);
-    return true;
+    bool read = !m_exchangeFailed;
+    m_exchangeFailed = false;
+    return read;
 }
 
 void Dialog::CenterWindow() {
@@ -192,6 +249,14 @@ void Dialog::CenterWindow() {
         area = screen->availableGeometry();
     }
     if (area.isValid()) move(area.center() - rect().center());
+}
+
+void Dialog::PlaceAtOwnerTopLeft() {
+    if (QWidget* owner = parentWidget()) move(owner->mapToGlobal(QPoint(0, 0)));
+}
+
+QRect Dialog::MapDialogRect(int x, int y, int width, int height) const {
+    return DialogUnitsToPixels(m_baseUnits, x, y, width, height);
 }
 
 void Dialog::Repaint() {
@@ -209,29 +274,50 @@ void Dialog::done(int result) {
 }
 
 bool Dialog::OnCommand(int id) {
-    if (id == kIdOk || id == kIdCancel) {
-        EndDialog(id);
+    if (id == kIdOk) {
+        OnOK();
+        return true;
+    }
+    if (id == kIdCancel) {
+        OnCancel();
         return true;
     }
     return false;
+}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) EndDialog(kIdOk);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(kIdCancel);
 }
 
 bool Dialog::OnNotify(int, ListNotification, int, int) {
     return false;
 }
 
-// Enter and Escape arrive as the dialog's OK and Cancel commands; Enter presses the default
-// button when there is one.
+QAbstractButton* Dialog::EnterButton() const {
+    QWidget* focus = focusWidget();
+    bool pushType = qobject_cast<QPushButton*>(focus) || dynamic_cast<PictureButton*>(focus);
+    if (pushType && focus->isVisible() && focus->isEnabled())
+        return static_cast<QAbstractButton*>(focus);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
+// The push buttons do not take Enter themselves (they are not auto-default), so it arrives here
+// from whichever control has the focus.
 void Dialog::keyPressEvent(QKeyEvent* event) {
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
-        for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->isDefault() && button->isVisible()) {
-                if (button->isEnabled()) button->click();
-                return;
-            }
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QAbstractButton* button = EnterButton()) {
+            if (button->isEnabled()) button->click();
+        } else {
+            OnCommand(kIdOk);
         }
-        OnCommand(kIdOk);
         return;
     }
     QDialog::keyPressEvent(event);

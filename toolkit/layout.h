@@ -38,14 +38,24 @@ struct ControlSpec {
     uint32_t style = kStyleNone;
 };
 
+// The font a template is laid out in; its family is named for the record, the stand-in family
+// draws it (toolkit/metrics.h).
+struct FontSpec {
+    const char* family = "MS Sans Serif";
+    int points = 8;
+};
+
 struct DialogTemplate {
-    int width, height;              // dialog units
+    int width, height;              // dialog units of the template's font
     const char* caption = nullptr;  // Windows-1251; null for a window without a caption
     std::vector<ControlSpec> controls;
+    FontSpec font = {};
 };
 
 // The standard command ids of a dialog.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+// The id of texts that nothing addresses; any number of controls may carry it.
+inline constexpr int kIdStatic = -1;
 
 }  // namespace ui

@@ -12,11 +12,11 @@ TEST(CNumber, LeadingNumberReadsWhatStrtodReadsButNeverAnInfinity) {
         const char* text;
         double expected;
     } cases[] = {
-        {"12.34", 12.34},  {"  20", 20.0},   {"-5.5kg", -5.5}, {"+3", 3.0},   {"7.", 7.0},
-        {".25", 0.25},     {"1e3", 1000.0},  {"2e", 2.0},      {"abc", 0.0},  {"", 0.0},
-        {"12,50", 12.0},  // a comma ends the number whatever the locale
-        {"--1", 0.0},      {"- 1", 0.0},     {"inf", 0.0},     {"-inf", 0.0}, {"nan", 0.0},
-        {"1e400", 0.0},    {"0x10", 0.0},
+        {"12.34", 12.34}, {"  20", 20.0}, {"-5.5kg", -5.5}, {"+3", 3.0},
+        {"7.", 7.0},      {".25", 0.25},  {"1e3", 1000.0},  {"2e", 2.0},
+        {"abc", 0.0},     {"", 0.0},      {"12,50", 12.0},  // a comma ends the number in any locale
+        {"--1", 0.0},     {"- 1", 0.0},   {"inf", 0.0},     {"-inf", 0.0},
+        {"nan", 0.0},     {"1e400", 0.0}, {"0x10", 0.0},
     };
     for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.expected) << c.text;
     EXPECT_EQ(LeadingNumber(nullptr), 0.0);
@@ -46,10 +46,17 @@ TEST(CNumber, ReadWholeNumberKeepsToThirtyTwoBits) {
         bool ok;
         int32_t value;
     } cases[] = {
-        {"905", true, 905},          {"-12", true, -12},           {" 0042 ", true, 42},
-        {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-        {"99999999999", false, 0},   {"1.5", false, 0},            {"12a", false, 0},
-        {"", false, 0},              {"-", false, 0},
+        {"905", true, 905},
+        {"-12", true, -12},
+        {" 0042 ", true, 42},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"99999999999", false, 0},
+        {"1.5", false, 0},
+        {"12a", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
     };
     for (const Case& c : cases) {
         int32_t value = -7;
@@ -64,8 +71,9 @@ TEST(CNumber, NumberTextIsPercentG) {
         int precision;
         const char* text;
     } cases[] = {
-        {1.0, 15, "1"},         {0.0, 15, "0"},        {0.1 + 0.2, 15, "0.3"},
-        {-2.5, 15, "-2.5"},     {1e20, 15, "1e+20"},   {123456789012345678.0, 15, "1.23456789012346e+17"},
+        {1.0, 15, "1"},           {0.0, 15, "0"},
+        {0.1 + 0.2, 15, "0.3"},   {-2.5, 15, "-2.5"},
+        {1e20, 15, "1e+20"},      {123456789012345678.0, 15, "1.23456789012346e+17"},
         {4567.25, 15, "4567.25"}, {2.0 / 3.0, 3, "0.667"},
     };
     for (const Case& c : cases) EXPECT_STREQ(NumberText(c.value, c.precision).CStr(), c.text);

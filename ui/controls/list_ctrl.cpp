@@ -23,9 +23,9 @@ TString FormatNumber(double number, int32_t decimals) {
         // The fixed form with the C rules: "." whatever the locale, so that the grouping below
         // and StripNumberText see the same text everywhere.
         char buffer[400];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer - 1,
-                                    std::isfinite(number) ? number : 0.0,
-                                    std::chars_format::fixed, 6);
+        auto result =
+            std::to_chars(buffer, buffer + sizeof buffer - 1, std::isfinite(number) ? number : 0.0,
+                          std::chars_format::fixed, 6);
         *result.ptr = '\0';
         text = buffer;
         text.resize(text.size() - static_cast<std::size_t>(6 - decimals));

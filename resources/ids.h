@@ -42,6 +42,15 @@ inline constexpr int kGroupUpper4 = 1042;
 inline constexpr int kPrevGroups = 1043;
 inline constexpr int kNextGroups = 1044;
 
+// Controls of the cash dialog (form 132).
+inline constexpr int kCashDialog = 132;
+inline constexpr int kCashMoneyText = 1013;  // money in the till
+inline constexpr int kCashAmountEdit = 1014;
+inline constexpr int kCashDeposit = 1015;   // radio button "put in"
+inline constexpr int kCashWithdraw = 1016;  // radio button "take out"
+inline constexpr int kCashSalesText = 1017;
+inline constexpr int kCashDayText = 1018;
+
 // Commands of the menus.
 inline constexpr int kCmdExit = 2;
 inline constexpr int kCmdSalesView = 32777;

@@ -85,6 +85,11 @@ QWidget* Dialog::MakeControl(const ControlSpec& entry) {
         case ControlKind::RadioButton: {
             auto* button = new QRadioButton(text, this);
             button->setAutoFillBackground(true);
+            // The style draws the round mark at its own fixed size; it grows with the scaled
+            // font here, so that it can be seen and hit beside its text.
+            int mark = font().pixelSize() * 2 / 3;
+            button->setStyleSheet(
+                QString("QRadioButton::indicator { width: %1px; height: %1px; }").arg(mark));
             return button;
         }
         case ControlKind::PictureButton:

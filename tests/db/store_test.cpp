@@ -121,7 +121,7 @@ TEST_F(TextStoreTest, MovesDeleteAndClear) {
     MakeStore({{"[t1]", kT1}});
     auto rs = OpenRecordset("[t1]");
     for (int k : {1, 2, 3}) AddRow(*rs, k, "x", 0);
-    auto* store = static_cast<TXT_DB_API*>(m_db->GetApi());
+    DATABASE_API* store = m_db->GetApi();
     EXPECT_EQ(store->ReadRow(rs.get(), kMoveLast, 0, -1), 1);
     EXPECT_EQ(store->ReadRow(rs.get(), kMoveNext, 0, -1), 0);  // from the last row
     EXPECT_EQ(store->ReadRow(rs.get(), kMoveFirst, 0, -1), 1);

@@ -2,11 +2,6 @@
 
 #include "db/exchange.h"
 
-// One translation unit keeps the order of construction (and so of destruction) fixed.
-TWcConnection GoodsCursor;
-TWcConnection OrderCursor;
-TWcConnection JournalCursor;
-
 TWcDatabase::~TWcDatabase() {
     TWcDatabase::Disconnect();
 }

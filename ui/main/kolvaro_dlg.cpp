@@ -124,10 +124,18 @@ void CKolvaroDlg::ShowGroupPage() {
         SetControlText(kGroupSlots[slot],
                        slot == page.allSlot ? TString(res::kAllGroups) : page.captions[slot]);
     }
+    // As if every button were pressed in this order, the first once more: the list ends on the
+    // group of the last button with a caption. Only that one fills the list.
     const int order[] = {res::kGroupUpper1, res::kGroupUpper2, res::kGroupUpper3,
                          res::kGroupUpper4, res::kGroupLower1, res::kGroupLower2,
                          res::kGroupLower3, res::kGroupLower4, res::kGroupUpper1};
-    for (int id : order) OnGroupButton(id);
+    int selected = 0;
+    for (int id : order) {
+        bool shown = GetControlText(id).Length() > 0;
+        ShowControl(id, shown);
+        if (shown) selected = id;
+    }
+    if (selected) OnGroupButton(selected);
 }
 
 void CKolvaroDlg::OnGroupButton(int id) {

@@ -31,8 +31,8 @@ class CKolvaroDlg : public ui::Dialog {
     void ShowView(int32_t view);
     // Group buttons and paging.
     void OnGroupButton(int id);
-    // Fills the group buttons from the page offset, then runs every button's handler in slot
-    // order and the first button's once more, so that the list shows the first group.
+    // Fills the group buttons from the page offset, hides those without a caption and shows the
+    // group of the first button (of the last with a caption when the first has none).
     void ShowGroupPage();
     void OnPrevGroups();
     void OnNextGroups();

@@ -1,0 +1,37 @@
+// The goods list's corrections of a goods row: the stock change of the stock view, the take-back
+// of sold items of the totals view, and the storing of a cell edited in place. Price level k (1 to
+// 3) is the list's column k.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/till.h"
+
+// Makes the goods row `id` current on the goods cursor; false when there is none.
+bool FindGoods(TTill& till, uint32_t id);
+
+// The stock dialog's prompt and the count it adds to.
+struct StockChange {
+    TString prompt;
+    int32_t old = 0;
+};
+// For a double-click on `cellText` (the count as the list shows it) of goods row `id`. A click
+// that was not on a level's cell (`onCell` false) gives the first prompt line only and 0; a cell
+// whose goods row is gone gives none, and nothing is shown.
+std::optional<StockChange> BeginStockChange(TTill& till, bool onCell, uint32_t id,
+                                            const TString& cellText);
+// The new count: old + typed, truncated toward zero, never below 0 (5 and -2.5 give 2).
+int32_t NewStockCount(int32_t old, double typed);
+
+// The take-back dialog's prompt for level `level` of goods row `id`, with the selected group's
+// name; none when the row is gone or the level has no description or price name (then no dialog
+// is shown).
+std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level);
+
+// Writes the number text of an edited cell into the field its column shows (`field` of type
+// `type`) of goods row `id`: a count (type 3) as the leading whole number of the text, a price
+// (type 5) as its leading decimal number; other types are not written, but the row is still
+// updated. Only while editor mode is on, and never for id 0 or a row that is gone. Returns 1 when
+// the goods row was updated.
+int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text);

@@ -15,11 +15,11 @@ class GoodsChangesTest : public testing_support::TillTestBase {
   protected:
     void SetUp() override {
         TillTestBase::SetUp();
-        FillGoods({{0, "Прочее"_w, {"шт"_w, "", ""}, "Нулевой"_w, {1, 0, 0}, {4, 0, 0}, {}},
+        FillGoods({{0, "Прочее"_w, "Нулевой"_w, {"шт"_w, "", ""}, {1, 0, 0}, {4, 0, 0}, {}},
                    {7,
                     "Напитки"_w,
-                    {"чашка"_w, "", "кружка"_w},
                     "Чай"_w,
+                    {"чашка"_w, "", "кружка"_w},
                     {25, 0, 40},
                     {5, 0, 9},
                     {2, 0, 1}}});

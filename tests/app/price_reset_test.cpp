@@ -15,8 +15,8 @@ using testing_support::kTestNow;
 class PriceResetTest : public testing_support::TillTestBase {
   protected:
     void FillTwo() {
-        FillGoods({{1, "A", {"x", "y", "z"}, "a1", {1.5, 2.5, 3.5}, {10, 20, 30}, {1, 2, 3}},
-                   {2, "B", {"x", "", ""}, "b1", {9, 0, 0}, {-4, 0, 0}, {7, 0, 0}}});
+        FillGoods({{1, "A", "a1", {"x", "y", "z"}, {1.5, 2.5, 3.5}, {10, 20, 30}, {1, 2, 3}},
+                   {2, "B", "b1", {"x", "", ""}, {9, 0, 0}, {-4, 0, 0}, {7, 0, 0}}});
     }
     void AddJournalAndOrderRows() {
         ASSERT_EQ(till.journal.AddNew(), 1);

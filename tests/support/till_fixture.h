@@ -19,8 +19,8 @@ namespace testing_support {
 struct GoodsRow {
     int32_t id = 0;
     std::string group;
-    std::array<std::string, 3> priceNames;
     std::string description;
+    std::array<std::string, 3> priceNames;
     std::array<double, 3> prices{};
     std::array<int32_t, 3> stock{};
     std::array<int32_t, 3> sold{};

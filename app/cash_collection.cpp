@@ -1,20 +1,15 @@
 #include "app/cash_collection.h"
 
-#include "app/settings.h"
 #include "app/settings_keys.h"
-#include "app/startup.h"
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
+#include "platform/clock.h"
 
-CashTotals ReadCashTotals() {
+MoneyTotals ReadCashTotals() {
     TSettings settings;
-    CashTotals totals;
-    if (!OpenSettings(kSettingsName, settings)) return totals;
-    if (RollDayOver(settings)) settings.Save();
-    totals.cash = settings.Get(kKeyCash, kVtDouble).RawDouble();
-    totals.sales = settings.Get(kKeySales, kVtDouble).RawDouble();
-    totals.day = settings.Get(kKeyDaySales, kVtDouble).RawDouble();
-    return totals;
+    if (!OpenSettings(kSettingsName, settings)) return {};
+    if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
+    return ReadTotals(settings);
 }
 
 std::optional<double> CashDelta(int32_t mode, double amount, double cash) {
@@ -33,9 +28,6 @@ TString CashPasswordPrompt(int32_t mode, double amount) {
     return prompt;
 }
 
-bool BookCashCollection(double cash, double delta) {
-    TSettings settings;
-    if (!OpenSettings(kSettingsName, settings)) return false;
-    settings.Set(kKeyCash, TVariant(cash + delta));
-    return settings.Save() == 1;
+bool BookCashCollection(double delta) {
+    return BookMoney({delta, 0.0, 0.0, false}).booked;
 }

@@ -6,21 +6,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "foundation/tstring.h"
+#include "app/money.h"
 
 enum CashMode : int32_t { kCashTakeOut = 0, kCashPutIn = 1 };
-
-// The three totals of the settings "Kolvaro": SUMM, SUMM_REL and SUMM_DAY.
-struct CashTotals {
-    double cash = 0.0;
-    double sales = 0.0;
-    double day = 0.0;
-};
 
 // The totals the cash dialog shows. When a new day has begun since DT_SUMM_DAY, the day's takings
 // start again from 0 and that is saved at once, whatever the operator does next. Settings that
 // cannot be opened give zeros.
-CashTotals ReadCashTotals();
+MoneyTotals ReadCashTotals();
 
 // The change of the money in the till that collecting `amount` makes: -amount to take out, +amount
 // to put in. A take-out of more than `cash` is refused (none); exactly `cash` is allowed. A
@@ -30,5 +23,6 @@ std::optional<double> CashDelta(int32_t mode, double amount, double cash);
 // The text of the password prompt: what is done and the amount as typed.
 TString CashPasswordPrompt(int32_t mode, double amount);
 
-// SUMM = cash + delta. Whether the settings were saved; when not, the file is as it was.
-bool BookCashCollection(double cash, double delta);
+// Books the delta on the money in the till alone (which may go below 0). Whether the settings
+// were saved; when not, the file is as it was.
+bool BookCashCollection(double delta);

@@ -6,7 +6,7 @@
 
 #include "foundation/cp1251.h"
 #include "storage/file.h"
-#include "tests/support/till_fixture.h"
+#include "tests/support/back_office_fixture.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ using testing_support::kTestNow;
 
 constexpr uint32_t kDay = 86400;
 
-class CashCollectionTest : public testing_support::TillTestBase {};
+class CashCollectionTest : public testing_support::BackOfficeFixture {};
 
 TEST_F(CashCollectionTest, TheTotalsOfTheSameDayAreShownAsStored) {
-    WriteTotals("120.50", "300.00", "45.25");
-    CashTotals totals = ReadCashTotals();
+    WriteTotals(120.5, 300, 45.25);
+    MoneyTotals totals = ReadCashTotals();
     EXPECT_DOUBLE_EQ(totals.cash, 120.5);
     EXPECT_DOUBLE_EQ(totals.sales, 300);
     EXPECT_DOUBLE_EQ(totals.day, 45.25);
@@ -28,8 +28,8 @@ TEST_F(CashCollectionTest, TheTotalsOfTheSameDayAreShownAsStored) {
 TEST_F(CashCollectionTest, ANewDayStartsTheDaysTakingsAgainAndIsSavedAtOnce) {
     // Yesterday, and the same day of the month a month ago: both are another day.
     for (uint32_t started : {kTestNow - kDay, kTestNow - 31 * kDay}) {
-        WriteTotals("120.50", "300.00", "45.25", started);
-        CashTotals totals = ReadCashTotals();
+        WriteTotals(120.5, 300, 45.25, started);
+        MoneyTotals totals = ReadCashTotals();
         EXPECT_DOUBLE_EQ(totals.day, 0) << started;
         EXPECT_DOUBLE_EQ(totals.cash, 120.5);
         EXPECT_EQ(Setting(kKeyDaySales), "0.00");
@@ -39,15 +39,15 @@ TEST_F(CashCollectionTest, ANewDayStartsTheDaysTakingsAgainAndIsSavedAtOnce) {
 }
 
 TEST_F(CashCollectionTest, SettingsThatCannotBeOpenedShowZeros) {
-    WriteTotals("120.50", "300.00", "45.25");
+    WriteTotals(120.5, 300, 45.25);
     TFile holder(SettingsFile().c_str(), platform::kAccessReadWrite, platform::kOpenAlways,
                  platform::kShareNone);
     ASSERT_TRUE(holder.IsOpen());
-    CashTotals totals = ReadCashTotals();
+    MoneyTotals totals = ReadCashTotals();
     EXPECT_EQ(totals.cash, 0);
     EXPECT_EQ(totals.sales, 0);
     EXPECT_EQ(totals.day, 0);
-    EXPECT_FALSE(BookCashCollection(120.5, 10));
+    EXPECT_FALSE(BookCashCollection(10));
 }
 
 TEST(CashDelta, TakingOutIsLimitedByTheTillPuttingInIsNot) {
@@ -83,23 +83,23 @@ TEST(CashPasswordPrompt, SaysWhatIsDoneAndTheAmountAsTyped) {
 }
 
 TEST_F(CashCollectionTest, BookingChangesOnlyTheMoneyInTheTill) {
-    WriteTotals("120.50", "300.00", "45.25");
-    ASSERT_TRUE(BookCashCollection(120.5, -120.5));
+    WriteTotals(120.5, 300, 45.25);
+    ASSERT_TRUE(BookCashCollection(-120.5));
     EXPECT_EQ(Setting(kKeyCash), "0.00");
-    ASSERT_TRUE(BookCashCollection(0, 1000));
+    ASSERT_TRUE(BookCashCollection(1000));
     EXPECT_EQ(Setting(kKeyCash), "1000.00");
     EXPECT_EQ(Setting(kKeySales), "300.00");
     EXPECT_EQ(Setting(kKeyDaySales), "45.25");
     EXPECT_EQ(Setting(kKeyDayStarted), std::to_string(kTestNow));
-    ASSERT_TRUE(BookCashCollection(1000, -1005));
+    ASSERT_TRUE(BookCashCollection(-1005));
     EXPECT_EQ(Setting(kKeyCash), "-5.00");  // a negative amount may take it below 0
 }
 
 TEST_F(CashCollectionTest, AFailedSaveBooksNothing) {
-    WriteTotals("120.50", "300.00", "45.25");
+    WriteTotals(120.5, 300, 45.25);
     std::string before = ReadAll(SettingsFile());
     platform::SetWriteBudget(0);
-    EXPECT_FALSE(BookCashCollection(120.5, 50));
+    EXPECT_FALSE(BookCashCollection(50));
     platform::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 }

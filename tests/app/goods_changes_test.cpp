@@ -5,24 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "foundation/cp1251.h"
-#include "tests/support/till_fixture.h"
+#include "tests/support/back_office_fixture.h"
 
 namespace {
 
 using testing_support::GoodsRow;
 
-class GoodsChangesTest : public testing_support::TillTestBase {
+class GoodsChangesTest : public testing_support::BackOfficeFixture {
   protected:
     void SetUp() override {
-        TillTestBase::SetUp();
-        FillGoods({{0, "Прочее"_w, "Нулевой"_w, {"шт"_w, "", ""}, {1, 0, 0}, {4, 0, 0}, {}},
-                   {7,
-                    "Напитки"_w,
-                    "Чай"_w,
-                    {"чашка"_w, "", "кружка"_w},
-                    {25, 0, 40},
-                    {5, 0, 9},
-                    {2, 0, 1}}});
+        BackOfficeFixture::SetUp();
+        AddGoods({{0, "Прочее"_w, "Нулевой"_w, {"шт"_w, "", ""}, {1, 0, 0}, {4, 0, 0}, {}},
+                  {7,
+                   "Напитки"_w,
+                   "Чай"_w,
+                   {"чашка"_w, "", "кружка"_w},
+                   {25, 0, 40},
+                   {5, 0, 9},
+                   {2, 0, 1}}});
         ASSERT_EQ(till.Open(), 1);
         till.state.currentGroup = TString("Напитки"_w);
     }

@@ -5,18 +5,18 @@
 
 #include "app/editor_mode.h"
 #include "foundation/cp1251.h"
-#include "tests/support/till_fixture.h"
+#include "tests/support/back_office_fixture.h"
 
 namespace {
 
 using testing_support::GoodsRow;
 using testing_support::kTestNow;
 
-class PriceResetTest : public testing_support::TillTestBase {
+class PriceResetTest : public testing_support::BackOfficeFixture {
   protected:
     void FillTwo() {
-        FillGoods({{1, "A", "a1", {"x", "y", "z"}, {1.5, 2.5, 3.5}, {10, 20, 30}, {1, 2, 3}},
-                   {2, "B", "b1", {"x", "", ""}, {9, 0, 0}, {-4, 0, 0}, {7, 0, 0}}});
+        AddGoods({{1, "A", "a1", {"x", "y", "z"}, {1.5, 2.5, 3.5}, {10, 20, 30}, {1, 2, 3}},
+                  {2, "B", "b1", {"x", "", ""}, {9, 0, 0}, {-4, 0, 0}, {7, 0, 0}}});
     }
     void AddJournalAndOrderRows() {
         ASSERT_EQ(till.journal.AddNew(), 1);
@@ -31,7 +31,7 @@ class PriceResetTest : public testing_support::TillTestBase {
 };
 
 TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
-    WriteTotals("120.50", "300.00", "45.25", kTestNow - 3600);
+    WriteTotals(120.5, 300, 45.25, kTestNow - 3600);
     FillTwo();
     ASSERT_EQ(till.Open(), 1);
     AddJournalAndOrderRows();
@@ -55,7 +55,7 @@ TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
 }
 
 TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
-    WriteTotals("120.50", "300.00", "45.25");
+    WriteTotals(120.5, 300, 45.25);
     ASSERT_EQ(till.Open(), 1);
     PriceResetOutcome outcome = ResetPricesAndSales(till);
     EXPECT_TRUE(outcome.saved);
@@ -64,7 +64,7 @@ TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
 }
 
 TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
-    WriteTotals("120.50", "300.00", "45.25");
+    WriteTotals(120.5, 300, 45.25);
     FillTwo();
     ASSERT_EQ(till.Open(), 1);
     std::string before = ReadAll(SettingsFile());
@@ -78,9 +78,9 @@ TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
 
 TEST_F(PriceResetTest, GoodsRowsThatCannotBeWrittenAreCounted) {
     // The saved settings are as long as these, so the budget lets the save through and no more.
-    WriteTotals("0.00", "0.00", "0.00");
+    WriteTotals(0, 0, 0);
     int64_t settingsBytes = static_cast<int64_t>(ReadAll(SettingsFile()).size());
-    WriteTotals("120.50", "300.00", "45.25");
+    WriteTotals(120.5, 300, 45.25);
     FillTwo();
     ASSERT_EQ(till.Open(), 1);
     platform::SetWriteBudget(settingsBytes);
@@ -93,7 +93,7 @@ TEST_F(PriceResetTest, GoodsRowsThatCannotBeWrittenAreCounted) {
 }
 
 TEST_F(PriceResetTest, EditorModeNeedsThePasswordAndGoesOffWithout) {
-    WriteTotals("0.00", "0.00", "0.00");
+    WriteTotals(0, 0, 0);
     EXPECT_FALSE(SwitchEditorOn(till, 904));
     EXPECT_FALSE(till.state.editorMode);
     EXPECT_TRUE(SwitchEditorOn(till, 905));

@@ -1,11 +1,14 @@
 #include "app/goods_changes.h"
 
+#include "app/journal.h"
+#include "app/money.h"
 #include "app/schema.h"
 #include "db/exchange.h"
 #include "foundation/c_number.h"
 #include "foundation/cp1251.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -65,6 +68,41 @@ std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
         prompt.Append(" ");
     }
     return prompt;
+}
+
+TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typed) {
+    TakeBackOutcome outcome;
+    if (!FindGoods(till, id)) return outcome;
+    IRecordset* rs = till.goods.GetRecordset();
+    double price = 0.0;
+    int32_t stock = 0, sold = 0;
+    ExchangeDouble(GoodsPrice(level), price, rs, 0);
+    ExchangeLong(GoodsCount(level), stock, rs, 0);
+    ExchangeLong(GoodsSold(level), sold, rs, 0);
+    int32_t n = TruncateToLong(typed);
+    if (n > sold) n = sold;
+    outcome.count = n;
+
+    uint32_t now = platform::NowSeconds();
+    if (!BookMoney(Booking::OnAllTotals(-(n * price), true)).booked) {
+        outcome.status = TakeBackOutcome::Status::kNotBooked;
+        return outcome;
+    }
+    outcome.status = TakeBackOutcome::Status::kTakenBack;
+    // Counts held in 32 bits wrap as the stored field does.
+    sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
+    stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));
+    bool written = FindGoods(till, id) && ExchangeLong(GoodsSold(level), sold, rs, 1) &&
+                   ExchangeLong(GoodsCount(level), stock, rs, 1) && till.goods.Update();
+    JournalEntry entry;
+    entry.time = now;
+    entry.goodsId = static_cast<int32_t>(id);
+    entry.level = level;
+    entry.price = price;
+    entry.count = n;
+    entry.uid = kMoneyPaidOut;
+    outcome.recorded = AddJournalEntry(till, entry) == 1 && written;
+    return outcome;
 }
 
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text) {

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "foundation/cp1251.h"
+#include "storage/file.h"
 #include "tests/support/back_office_fixture.h"
 
 namespace {
 
 using testing_support::GoodsRow;
+using testing_support::JournalRow;
+using testing_support::kTestNow;
+
+constexpr uint32_t kDay = 86400;
 
 class GoodsChangesTest : public testing_support::BackOfficeFixture {
   protected:
@@ -91,6 +96,73 @@ TEST_F(GoodsChangesTest, AnEditedCellIsStoredOnlyInEditorModeAndNeverForIdZero) 
     EXPECT_EQ(tea.stock[0], 5);
     GoodsRow zero = GoodsById(0);
     EXPECT_DOUBLE_EQ(zero.prices[0], 1);
+}
+
+TEST_F(GoodsChangesTest, TakingBackReturnsGoodsToStockAndTakesTheirMoneyOut) {
+    struct Case {
+        const char* what;
+        double typed;
+        int32_t count;  // taken back
+        int32_t sold, stock;
+        const char *cash, *sales, *day;
+    } cases[] = {
+        {"3 of 2 sold", 3, 2, 0, 7, "70.50", "250.00", "0.00"},  // the day's takings stop at 0
+        {"a fraction", 1.9, 1, 1, 6, "95.50", "275.00", "20.25"},
+        {"a negative number", -2, -2, 4, 3, "170.50", "350.00", "95.25"},
+        {"nothing", 0, 0, 2, 5, "120.50", "300.00", "45.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        till.journal.ClearTable();
+        WriteTotals(120.5, 300, 45.25);
+        ASSERT_TRUE(FindGoods(till, 7));
+        int32_t sold = 2, stock = 5;
+        ExchangeLong(GoodsSold(1), sold, till.goods.GetRecordset(), 1);
+        ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 1);
+        ASSERT_EQ(till.goods.Update(), 1);
+        TakeBackOutcome outcome = TakeBackSold(till, 7, 1, c.typed);
+        EXPECT_EQ(outcome.status, TakeBackOutcome::Status::kTakenBack);
+        EXPECT_TRUE(outcome.recorded);
+        EXPECT_EQ(outcome.count, c.count);
+        GoodsRow after = GoodsById(7);
+        EXPECT_EQ(after.sold, (std::array<int32_t, 3>{c.sold, 0, 1}));
+        EXPECT_EQ(after.stock, (std::array<int32_t, 3>{c.stock, 0, 9}));
+        EXPECT_EQ(Setting(kKeyCash), c.cash);
+        EXPECT_EQ(Setting(kKeySales), c.sales);
+        EXPECT_EQ(Setting(kKeyDaySales), c.day);
+        std::vector<JournalRow> journal = Journal();
+        ASSERT_EQ(journal.size(), 1u);
+        EXPECT_EQ(journal[0].time, static_cast<int32_t>(kTestNow));
+        EXPECT_EQ(journal[0].id, 7);
+        EXPECT_EQ(journal[0].name, "");
+        EXPECT_EQ(journal[0].level, 1);
+        EXPECT_DOUBLE_EQ(journal[0].price, 25);
+        EXPECT_EQ(journal[0].count, c.count);
+        EXPECT_EQ(journal[0].uid, 0);  // money paid out
+    }
+}
+
+TEST_F(GoodsChangesTest, TheTotalsNeverFallBelowZeroAndANewDayStartsAgain) {
+    WriteTotals(10, 30, 45.25, kTestNow - kDay);
+    TakeBackSold(till, 7, 1, 2);
+    EXPECT_EQ(Setting(kKeyCash), "0.00");
+    EXPECT_EQ(Setting(kKeySales), "0.00");
+    EXPECT_EQ(Setting(kKeyDaySales), "0.00");
+    EXPECT_EQ(Setting(kKeyDayStarted), std::to_string(kTestNow));
+}
+
+TEST_F(GoodsChangesTest, ATakeBackThatCannotBeBookedChangesNothing) {
+    std::string before = ReadAll(SettingsFile());
+    platform::SetWriteBudget(0);
+    TakeBackOutcome outcome = TakeBackSold(till, 7, 1, 1);
+    platform::SetWriteBudget(-1);
+    EXPECT_EQ(outcome.status, TakeBackOutcome::Status::kNotBooked);
+    EXPECT_EQ(ReadAll(SettingsFile()), before);
+    EXPECT_EQ(GoodsById(7).sold[0], 2);
+    EXPECT_EQ(GoodsById(7).stock[0], 5);
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(TakeBackSold(till, 8, 1, 1).status, TakeBackOutcome::Status::kGone);
+    EXPECT_EQ(ReadAll(SettingsFile()), before);
 }
 
 }  // namespace

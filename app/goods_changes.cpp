@@ -106,7 +106,7 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
 }
 
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text) {
-    if (!till.state.editorMode || id == 0 || !FindGoods(till, id)) return 0;
+    if (!till.state.editorMode || id == 0 || !FindGoods(till, id)) return -1;
     IRecordset* rs = till.goods.GetRecordset();
     if (type == kVtLong) {
         int32_t count = TextToInt(text.CStr());
@@ -115,5 +115,5 @@ int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const
         double price = LeadingNumber(text.CStr());
         ExchangeDouble(field, price, rs, 1);
     }
-    return till.goods.Update();
+    return till.goods.Update() == 1 ? 1 : 0;
 }

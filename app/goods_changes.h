@@ -49,6 +49,6 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
 // Writes the number text of an edited cell into the field its column shows (`field` of type
 // `type`) of goods row `id`: a count (type 3) as the leading whole number of the text, a price
 // (type 5) as its leading decimal number; other types are not written, but the row is still
-// updated. Only while editor mode is on, and never for id 0 or a row that is gone. Returns 1 when
-// the goods row was updated.
+// updated. Returns 1 when the row was updated, 0 when it could not be written, and -1, storing
+// nothing, while editor mode is off, for id 0 or for a row that is gone.
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text);

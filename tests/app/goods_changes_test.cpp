@@ -77,9 +77,9 @@ TEST_F(GoodsChangesTest, AnEditedCellIsStoredOnlyInEditorModeAndNeverForIdZero) 
         int stored;
         double tea1;  // the price of level 1 of goods 7 afterwards
     } cases[] = {
-        {false, 7, GoodsPrice(1), kVtDouble, "99.00", 0, 25},    // editor mode off
-        {true, 0, GoodsPrice(1), kVtDouble, "99.00", 0, 25},     // a row with id 0 is never changed
-        {true, 9, GoodsPrice(1), kVtDouble, "99.00", 0, 25},     // no such row
+        {false, 7, GoodsPrice(1), kVtDouble, "99.00", -1, 25},   // editor mode off
+        {true, 0, GoodsPrice(1), kVtDouble, "99.00", -1, 25},    // a row with id 0 is never changed
+        {true, 9, GoodsPrice(1), kVtDouble, "99.00", -1, 25},    // no such row
         {true, 7, kGoodsDescription, kVtText, "Кофе"_w, 1, 25},  // updated, text not written
         {true, 7, GoodsPrice(1), kVtDouble, "4567.25", 1, 4567.25},
         {true, 7, GoodsCount(3), kVtLong, "12abc", 1, 4567.25},
@@ -149,6 +149,14 @@ TEST_F(GoodsChangesTest, TheTotalsNeverFallBelowZeroAndANewDayStartsAgain) {
     EXPECT_EQ(Setting(kKeySales), "0.00");
     EXPECT_EQ(Setting(kKeyDaySales), "0.00");
     EXPECT_EQ(Setting(kKeyDayStarted), std::to_string(kTestNow));
+}
+
+TEST_F(GoodsChangesTest, AnEditedCellThatCannotBeWrittenSaysSo) {
+    till.state.editorMode = true;
+    platform::SetWriteBudget(0);
+    EXPECT_EQ(StoreEditedCell(till, 7, GoodsPrice(1), kVtDouble, TString("30.00")), 0);
+    platform::SetWriteBudget(-1);
+    EXPECT_DOUBLE_EQ(GoodsById(7).prices[0], 25);
 }
 
 TEST_F(GoodsChangesTest, ATakeBackThatCannotBeBookedChangesNothing) {

@@ -2,10 +2,13 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "resources/texts.h"
+#include "toolkit/dialog.h"
 #include "ui/main/kolvaro_dlg.h"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
+    ui::SetProgramTitle(res::kVendorCaption);
     CKolvaroApp app;
     app.runMainDialog = [](TTill& till) {
         CKolvaroDlg dialog(till);

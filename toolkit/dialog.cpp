@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,12 +25,40 @@ namespace {
 
 const char* const kNotANumber = "Please enter a number.";
 
-// The toolkit's own messages carry the program's name.
-TString ProgramTitle() {
-    return FromQString(QGuiApplication::applicationDisplayName());
+TString& ProgramTitle() {
+    static TString title;
+    return title;
+}
+
+// A text keeps the bytes it was given, CR LF line ends included; Qt breaks lines at LF alone.
+void SetLabelText(QLabel* label, const TString& text) {
+    label->setProperty("controlText", QByteArray(text.CStr()));
+    label->setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+TString LabelText(const QLabel* label) {
+    return TString(label->property("controlText").toByteArray().constData());
+}
+
+// A text of several lines that does not fit its rectangle in the dialog's font is drawn smaller,
+// down to two thirds of that size, so that no line of it is cut off.
+void FitText(QLabel* label) {
+    if (!label->wordWrap() || !label->parentWidget()) return;
+    QFont fitted = label->parentWidget()->font();
+    int size = fitted.pixelSize();
+    int smallest = size * 2 / 3;
+    label->setFont(fitted);
+    while (size > smallest && label->heightForWidth(label->width()) > label->height()) {
+        fitted.setPixelSize(--size);
+        label->setFont(fitted);
+    }
 }
 
 }  // namespace
+
+void SetProgramTitle(const TString& title) {
+    ProgramTitle() = title;
+}
 
 Dialog::Dialog(DialogTemplate layout, QWidget* owner)
     : QDialog(owner), m_layout(std::move(layout)) {
@@ -62,11 +89,15 @@ QWidget* Dialog::MakeControl(const ControlSpec& entry) {
     QString text = ToQString(entry.text);
     switch (entry.kind) {
         case ControlKind::Static: {
-            auto* label = new QLabel(text, this);
+            auto* label = new QLabel(this);
+            SetLabelText(label, entry.text);
             Qt::Alignment align = entry.style & kAlignCenter  ? Qt::AlignHCenter
                                   : entry.style & kAlignRight ? Qt::AlignRight
                                                               : Qt::AlignLeft;
-            label->setAlignment(align | Qt::AlignVCenter);
+            bool lines = entry.style & kWordWrap;
+            label->setAlignment(align | (lines ? Qt::AlignTop : Qt::AlignVCenter));
+            label->setWordWrap(lines);
+            if (entry.style & kBorder) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             // Controls keep the toolkit's colours whatever the dialog's background.
             label->setAutoFillBackground(true);
             return label;
@@ -118,6 +149,7 @@ void Dialog::Initialize() {
         control->setParent(this);
         control->setFont(font());
         control->setGeometry(MapDialogRect(entry.x, entry.y, entry.width, entry.height));
+        if (auto* label = dynamic_cast<QLabel*>(control)) FitText(label);
         control->setProperty("controlId", entry.id);
         int id = entry.id;
         if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
@@ -127,6 +159,7 @@ void Dialog::Initialize() {
         if (auto* edit = dynamic_cast<QLineEdit*>(control); edit && entry.kind == ControlKind::Edit)
             connect(edit, &QLineEdit::textChanged, this, [this, id] { OnEditChange(id); });
         control->setVisible(!(entry.style & kHidden));
+        if (entry.style & kDisabled) control->setEnabled(false);
         if (entry.id != kIdStatic) m_controls[entry.id] = control;
     }
     UpdateData(false);
@@ -162,7 +195,8 @@ void Dialog::SetControlText(int id, const TString& text) {
     QWidget* control = Control(id);
     QString value = ToQString(text);
     if (auto* label = dynamic_cast<QLabel*>(control)) {
-        label->setText(value);
+        SetLabelText(label, text);
+        FitText(label);
     } else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
         button->setText(value);
     } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
@@ -172,7 +206,7 @@ void Dialog::SetControlText(int id, const TString& text) {
 
 TString Dialog::GetControlText(int id) const {
     QWidget* control = Control(id);
-    if (auto* label = dynamic_cast<QLabel*>(control)) return FromQString(label->text());
+    if (auto* label = dynamic_cast<QLabel*>(control)) return LabelText(label);
     if (auto* button = dynamic_cast<QAbstractButton*>(control)) return FromQString(button->text());
     if (auto* edit = dynamic_cast<QLineEdit*>(control)) return FromQString(edit->text());
     return TString();

@@ -31,6 +31,9 @@
 
 namespace ui {
 
+// The caption of the framework's own messages ("Please enter a number."): the program's name.
+void SetProgramTitle(const TString& title);
+
 class Dialog : public QDialog, public Window {
   public:
     explicit Dialog(DialogTemplate layout, QWidget* owner = nullptr);

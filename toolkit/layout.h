@@ -26,8 +26,10 @@ enum ControlStyle : uint32_t {
     kPassword = 1u << 3,  // edit box that masks what is typed
     kDigitsOnly = 1u << 4,
     kDefaultButton = 1u << 5,
-    kBorder = 1u << 6,
+    kBorder = 1u << 6,      // a text in a sunken frame
     kGroupStart = 1u << 7,  // first radio button of a group
+    kWordWrap = 1u << 8,    // a text of several lines, from the top, broken between words
+    kDisabled = 1u << 9,
 };
 
 struct ControlSpec {

@@ -34,6 +34,7 @@ bool CKolvaroDlg::OnInitDialog() {
     }
 
     m_till.Open();
+    ShowStoredOrder();
 
     SetIcon(res::PictureXpm(res::kIconProgram));
     CenterWindow();
@@ -77,6 +78,15 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kCmdTotalsView:
             ShowView(kTotalsView);
             return true;
+        case res::kButtonPay:
+            OnPay();
+            return true;
+        case res::kButtonCancelOrder:
+            OnCancelOrder();
+            return true;
+        case res::kButtonChangeLine:
+            OnChangeLine();
+            return true;
         case res::kPrevGroups:
             OnPrevGroups();
             return true;
@@ -92,6 +102,14 @@ bool CKolvaroDlg::OnCommand(int id) {
     }
     // Enter, Escape and "ВЫХОД" close the window without a question.
     return ui::Dialog::OnCommand(id);
+}
+
+bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subItem) {
+    if (id == res::kGoodsList && code == ui::ListNotification::DoubleClick) {
+        OnDblclkGoodsList(item, subItem);
+        return true;
+    }
+    return false;
 }
 
 void CKolvaroDlg::ShowView(int32_t view) {

@@ -5,8 +5,10 @@
 // view of the goods list is active.
 #pragma once
 
+#include "app/sale.h"
 #include "app/till.h"
 #include "toolkit/dialog.h"
+#include "toolkit/list_box.h"
 #include "ui/main/goods_list.h"
 
 class CKolvaroDlg : public ui::Dialog {
@@ -14,6 +16,7 @@ class CKolvaroDlg : public ui::Dialog {
     explicit CKolvaroDlg(TTill& till);
 
     bool OnCommand(int id) override;
+    bool OnNotify(int id, ui::ListNotification code, int item, int subItem) override;
     std::optional<uint32_t> Background() const override;
 
     TTill& Till() { return m_till; }
@@ -26,6 +29,23 @@ class CKolvaroDlg : public ui::Dialog {
 
   private:
     void OnMenuButton(int popup, int buttonId);
+
+    // The sale (ui/main/sale_handlers.cpp).
+    void OnDblclkGoodsList(int row, int column);
+    void AddOrderLine(int row, int column);
+    void OnPay();
+    void OnCancelOrder();
+    void OnChangeLine();
+    // The lines stored in the order table, highest uid on top, and their sum: an order outlives
+    // a restart.
+    void ShowStoredOrder();
+    ui::ListBox& OrderList();
+    // Lines shown or stored.
+    bool HasOrder();
+    void SetSum(double sum);
+    // The quantity dialog; false when it was not confirmed or its number was refused (the
+    // operator has been told).
+    bool AskQuantity(const TString& prompt, int32_t start, QuantityCheck& check, int32_t& count);
 
     // The goods list in `view` over the selected group.
     void ShowView(int32_t view);

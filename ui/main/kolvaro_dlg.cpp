@@ -78,6 +78,21 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kCmdTotalsView:
             ShowView(kTotalsView);
             return true;
+        case res::kCmdIncome:
+            OnMoneyEntry(IncomeEntry());
+            return true;
+        case res::kCmdRefund:
+            OnMoneyEntry(RefundEntry());
+            return true;
+        case res::kCmdCashCollection:
+            OnCashCollection();
+            return true;
+        case res::kCmdEditor:
+            OnEditor();
+            return true;
+        case res::kCmdPriceReset:
+            OnPriceReset();
+            return true;
         case res::kButtonPay:
             OnPay();
             return true;

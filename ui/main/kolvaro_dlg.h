@@ -5,6 +5,7 @@
 // view of the goods list is active.
 #pragma once
 
+#include "app/income_refund.h"
 #include "app/sale.h"
 #include "app/till.h"
 #include "toolkit/dialog.h"
@@ -17,6 +18,8 @@ class CKolvaroDlg : public ui::Dialog {
 
     bool OnCommand(int id) override;
     bool OnNotify(int id, ui::ListNotification code, int item, int subItem) override;
+    // The goods list's report of an edited cell: stored into the goods row in editor mode.
+    bool OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) override;
     std::optional<uint32_t> Background() const override;
 
     TTill& Till() { return m_till; }
@@ -46,6 +49,29 @@ class CKolvaroDlg : public ui::Dialog {
     // The quantity dialog; false when it was not confirmed or its number was refused (the
     // operator has been told).
     bool AskQuantity(const TString& prompt, int32_t start, QuantityCheck& check, int32_t& count);
+
+    // The back office (ui/main/back_office_handlers.cpp).
+    void ChangeStock(int row, int column);
+    void ChangeTotal(int row, int column);
+    void OnMoneyEntry(const MoneyEntryKind& kind);  // income or refund
+    void OnCashCollection();
+    void OnEditor();
+    void OnPriceReset();
+    // The edited cell of the goods list into its goods row: 1 stored, 0 not written, -1 nothing
+    // to store (editor mode off, another message, no row, id 0, a row that is gone).
+    int StoreEditedGoodsCell(const ui::CopyDataBlock* block);
+    // "ЗАБЛОКИРОВАНО РЕДАКТОРОМ" while editor mode is on; whether it was shown.
+    bool RefusedInEditorMode();
+    // The password prompt of form 131 (the number masked, no step buttons): the typed number
+    // when it was confirmed.
+    std::optional<double> AskPassword(const TString& prompt);
+    // Form 134: the dialog's number when it was confirmed and its password passed (the operator
+    // has been told when it did not).
+    std::optional<double> AskGuardedNumber(const TString& prompt, bool allowNegative);
+    // The view of the state again: 1 stock, 2 totals, anything else sales.
+    void ShowCurrentView();
+    // Empties the goods list and fills it from the table again.
+    void ReloadGoodsList();
 
     // The goods list in `view` over the selected group.
     void ShowView(int32_t view);

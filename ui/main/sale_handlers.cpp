@@ -53,8 +53,10 @@ bool CKolvaroDlg::AskQuantity(const TString& prompt, int32_t start, QuantityChec
 void CKolvaroDlg::OnDblclkGoodsList(int row, int column) {
     switch (m_till.state.viewMode) {
         case kStockView:
+            ChangeStock(row, column);
+            break;
         case kTotalsView:
-            // The stock and total changes of these views are operations of their own.
+            ChangeTotal(row, column);
             break;
         default:
             AddOrderLine(row, column);

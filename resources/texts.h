@@ -32,11 +32,11 @@ inline const char* const kResetPrompt = "СБРОС ЦЕН И ПРОДАЖ\r\nВ
 inline const char* const kResetDone = "Сброс цен и продаж произведен"_w;
 inline const char* const kCashCollected = "Произведена инкассация"_w;
 inline const char* const kWithdrawalTooLarge = "ОШИБКА ИЗЪЯТИЯ ДЕНЕГ\r\nБОЛЬШЕ НОРМЫ"_w;
-// A booking whose settings could not be saved: the file keeps the totals it had.
+// A booking whose settings could not be opened or saved: the file keeps the totals it had.
 inline const char* const kNothingBooked =
-    "Не удалось сохранить файл настроек: ничего не проведено, итоги не изменены"_w;
+    "Не удалось записать файл настроек: ничего не проведено, итоги не изменены"_w;
 inline const char* const kResetNotSaved =
-    "Не удалось сохранить файл настроек: сброс не произведен, ничего не изменено"_w;
+    "Не удалось записать файл настроек: сброс не произведен, ничего не изменено"_w;
 // Followed by the number of goods rows whose sold counts are still there.
 inline const char* const kResetIncomplete =
     "Итоги сброшены, но продажи остались у строк товаров: "_w;

@@ -305,6 +305,46 @@ TEST_F(BackOfficeWindowTest, APriceEditedInPlaceIsStored) {
     EXPECT_DOUBLE_EQ(GoodsById(1).prices[0], 25);
 }
 
+TEST_F(BackOfficeWindowTest, OnlyTheEditDoneMessageInEditorModeStoresACell) {
+    AddGoods({{0, "Напитки"_w, "Ноль"_w, {"шт"_w, "", ""}, {3, 0, 0}, {1, 0, 0}, {}}});
+    Run([&](CKolvaroDlg& d) {
+        CDBListCtrl2& list = d.GoodsList();
+        ASSERT_EQ(list.GetItemData(0), 0u);
+        ASSERT_EQ(list.GetItemData(1), 1u);
+        // The cell as an edit leaves it: the row marked, the column edited, the new text shown.
+        auto edited = [&](int row, const char* text) {
+            list.SetSelectionMark(row);
+            list.SetEditColumn(1);
+            list.SetItemText(row, 1, TString(text));
+        };
+        ui::CopyDataBlock done{kEditDoneTag, 0, nullptr}, other{kEditDoneTag + 1, 0, nullptr};
+        edited(1, "99.00");
+        d.OnCopyData(&list, &done);  // editor mode is off
+        EditorOn(d);
+        edited(1, "98.00");
+        d.OnCopyData(&list, &other);
+        d.OnCopyData(&list, nullptr);
+        EXPECT_DOUBLE_EQ(GoodsById(1).prices[0], 25);
+        edited(0, "97.00");
+        d.OnCopyData(&list, &done);  // id 0
+        EXPECT_DOUBLE_EQ(GoodsById(0).prices[0], 3);
+        // Any sender will do.
+        edited(1, "4,321.50");
+        d.OnCopyData(nullptr, &done);
+        EXPECT_DOUBLE_EQ(GoodsById(1).prices[0], 4321.5);
+        EXPECT_TRUE(op.Messages().empty());
+        // A goods row that cannot be written: the operator is told, the list shows the stored
+        // price again.
+        edited(1, "5.00");
+        platform::SetWriteBudget(0);
+        d.OnCopyData(&list, &done);
+        platform::SetWriteBudget(-1);
+        EXPECT_EQ(op.Messages(), Messages{"Значение не записано"_w});
+        EXPECT_STREQ(list.GetItemText(1, 1).CStr(), "4321.50");
+    });
+    EXPECT_DOUBLE_EQ(GoodsById(1).prices[0], 4321.5);
+}
+
 TEST_F(BackOfficeWindowTest, InEditorModeTheChangesNeedNoPasswordButAChangedFieldIsChecked) {
     Run([&](CKolvaroDlg& d) {
         EditorOn(d);

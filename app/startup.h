@@ -1,16 +1,20 @@
-// CKolvaroApp: the whole life of a run in one sequence. InitInstance declares the settings with
-// their defaults and saves them, rolls the day's takings over when the day of the month has
-// changed, makes sure the database exists, runs the main window, and returns 0 when it closes.
+// CKolvaroApp: the whole life of a run in one sequence. InitInstance first copies the store and
+// the settings (app/backup.h), then declares the settings with their defaults and saves them,
+// rolls the day's takings over when the day of the month has changed, makes sure the database
+// exists, runs the main window, and returns 0 when it closes.
 #pragma once
 
 #include <functional>
 
+#include "app/backup.h"
 #include "app/settings.h"
 
 class CKolvaroApp {
   public:
     // Runs the main window modally; set by the window layer before InitInstance.
     std::function<void()> runMainDialog;
+    // Tells the operator that this start's backup could not be made; the start goes on.
+    std::function<void(const BackupOutcome&)> reportBackupFailure;
 
     int InitInstance();
 };

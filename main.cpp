@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     CKolvaroApp app;
     app.reportBackupFailure = ShowBackupFailure;
-    app.runMainDialog = [] {
-        CKolvaroDlg dialog;
+    app.runMainDialog = [](TTill& till) {
+        CKolvaroDlg dialog(till);
         dialog.DoModal();
     };
     return app.InitInstance();

@@ -8,11 +8,12 @@
 
 #include "app/backup.h"
 #include "app/settings.h"
+#include "app/till.h"
 
 class CKolvaroApp {
   public:
-    // Runs the main window modally; set by the window layer before InitInstance.
-    std::function<void()> runMainDialog;
+    // Runs the main window modally over the till; set by the window layer before InitInstance.
+    std::function<void(TTill&)> runMainDialog;
     // Tells the operator that this start's backup could not be made; the start goes on.
     std::function<void(const BackupOutcome&)> reportBackupFailure;
 

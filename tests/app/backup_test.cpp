@@ -32,7 +32,7 @@ class BackupTest : public TempDirTest {
         std::vector<BackupOutcome> reported;
         CKolvaroApp app;
         bool ran = false;
-        app.runMainDialog = [&] { ran = true; };
+        app.runMainDialog = [&](TTill&) { ran = true; };
         app.reportBackupFailure = [&](const BackupOutcome& o) { reported.push_back(o); };
         EXPECT_EQ(app.InitInstance(), 0);
         EXPECT_TRUE(ran) << "the start went on to the main window";

@@ -111,20 +111,26 @@ int CopySource(const Source& source, const std::string& folder, std::string& fai
     return platform::SyncDirectory(target);
 }
 
-void RemoveOldest(const std::string& backups, const std::string& newest) {
+// The backup folders other than `except`, oldest first.
+std::vector<std::string> BackupsBesides(const std::string& backups, const std::string& except) {
+    std::vector<std::string> found;
     std::vector<platform::DirectoryEntry> entries;
-    if (platform::ListDirectory(backups, entries) != 0) return;
-    std::vector<std::string> older;
+    platform::ListDirectory(backups, entries);
     for (const platform::DirectoryEntry& entry : entries) {
         std::string path = Join(backups, entry.name);
         if (entry.kind == platform::EntryKind::kDirectory && IsBackupName(entry.name) &&
-            path != newest) {
-            older.push_back(path);
+            path != except) {
+            found.push_back(path);
         }
     }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void RemoveOldest(const std::string& backups, const std::string& newest) {
     // The new folder is kept whatever its name says, even after the clock has been set back.
+    std::vector<std::string> older = BackupsBesides(backups, newest);
     if (older.size() < static_cast<std::size_t>(kBackupsKept)) return;
-    std::sort(older.begin(), older.end());
     std::size_t excess = older.size() + 1 - kBackupsKept;
     for (std::size_t i = 0; i < excess; ++i) RemoveTree(older[i]);
     platform::SyncDirectory(backups);
@@ -149,13 +155,7 @@ BackupOutcome Failed(const std::string& path, int error) {
     return outcome;
 }
 
-}  // namespace
-
-std::string BackupDirectory() {
-    return Join(StoreParent(), "backup");
-}
-
-BackupOutcome BackUpAtStart(uint32_t now) {
+BackupOutcome Copy(uint32_t now) {
     Source sources[] = {{Absolute(StoreDirectory()), "brelmot_db", {}},
                         {SystemPath(SettingsDirectory()), "settings", {}}};
     bool anything = false;
@@ -188,5 +188,18 @@ BackupOutcome BackUpAtStart(uint32_t now) {
     BackupOutcome outcome;
     outcome.result = BackupOutcome::kCopied;
     outcome.folder = folder;
+    return outcome;
+}
+
+}  // namespace
+
+std::string BackupDirectory() {
+    return Join(StoreParent(), "backup");
+}
+
+BackupOutcome BackUpAtStart(uint32_t now) {
+    BackupOutcome outcome = Copy(now);
+    std::vector<std::string> earlier = BackupsBesides(BackupDirectory(), outcome.folder);
+    if (!earlier.empty()) outcome.previous = earlier.back();
     return outcome;
 }

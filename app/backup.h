@@ -30,6 +30,10 @@ struct BackupOutcome {
     std::string folder;      // the backup folder (kCopied), a file-system path
     std::string failedPath;  // the file or folder that could not be read or made (kFailed)
     int error = 0;           // its file error code (storage/file.h lists them)
+    // The newest backup made by an earlier start (any result; empty when there is none): the one
+    // to restore when this start finds the store damaged, since this start's copy holds the
+    // damage too.
+    std::string previous;
 };
 
 // Copies the store and the settings into a new folder named by `now`, then removes the oldest

@@ -37,8 +37,10 @@ bool RollDayOver(TSettings& settings) {
 
 int CKolvaroApp::InitInstance() {
     // Before anything is written: the settings save and the schema below already change files.
-    BackupOutcome backup = BackUpAtStart(platform::NowSeconds());
-    if (backup.result == BackupOutcome::kFailed && reportBackupFailure) reportBackupFailure(backup);
+    m_backup = BackUpAtStart(platform::NowSeconds());
+    if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
+        reportBackupFailure(m_backup);
+    }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());

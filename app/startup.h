@@ -18,6 +18,11 @@ class CKolvaroApp {
     std::function<void(const BackupOutcome&)> reportBackupFailure;
 
     int InitInstance();
+    // What this start's backup did; read by the window layer while the main window runs.
+    const BackupOutcome& LastBackup() const { return m_backup; }
+
+  private:
+    BackupOutcome m_backup;
 };
 
 // The eleven settings with their defaults, in file order. `now` is the default of DT_SUMM_DAY.

@@ -93,7 +93,11 @@ TEST_F(BackupTest, AFirstStartHasNothingToCopyAndTheNextCopiesWhatItMade) {
     ASSERT_FALSE(store.empty());
 
     m_clock.Set(kTestNow + 61);
-    EXPECT_TRUE(Start().empty());
+    CKolvaroApp second;
+    second.runMainDialog = [](TTill&) {};
+    second.InitInstance();
+    EXPECT_EQ(second.LastBackup().result, BackupOutcome::kCopied);
+    EXPECT_EQ(second.LastBackup().previous, "") << "no start before it made one";
     EXPECT_EQ(Folders(), std::vector<std::string>{"2005-11-07_15-01-01"});
     EXPECT_EQ(Files(Backups() / "2005-11-07_15-01-01" / "brelmot_db"), store);
     EXPECT_EQ(Files(Backups() / "2005-11-07_15-01-01" / "settings"), settings);
@@ -113,7 +117,10 @@ TEST_F(BackupTest, TheNewestThirtyAreKept) {
 
     // The 31st start removes the oldest.
     m_clock.Set(kTestNow + kBackupsKept * kHour);
-    EXPECT_TRUE(Start().empty());
+    CKolvaroApp app;
+    app.runMainDialog = [](TTill&) {};
+    app.InitInstance();
+    EXPECT_EQ(fs::path(app.LastBackup().previous).filename(), "2005-11-08_20-00-00");
     std::vector<std::string> after = Folders();
     ASSERT_EQ(after.size(), kBackupsKept + 1u);
     EXPECT_EQ(after.front(), "2005-11-07_16-00-00");
@@ -157,6 +164,7 @@ TEST_F(BackupTest, ACopyThatRunsOutOfDiskLeavesNoHalfFolderAndKeepsTheOlderOnes)
     platform::SetWriteBudget(-1);
     EXPECT_EQ(failed.result, BackupOutcome::kFailed);
     EXPECT_EQ(failed.error, 20);  // disk full
+    EXPECT_EQ(fs::path(failed.previous), Backups() / kFirstFolder);
     EXPECT_EQ(fs::path(failed.failedPath).parent_path(), Store());
     EXPECT_EQ(Folders(), std::vector<std::string>{kFirstFolder});
     EXPECT_EQ(Files(Backups() / kFirstFolder), older);

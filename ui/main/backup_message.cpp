@@ -18,8 +18,11 @@ std::string Reason(int error) {
             return "нет доступа"_w;
         case 20:
             return "нет места на диске"_w;
-        default:
-            return std::string("ошибка "_w) + std::to_string(error);
+        default: {
+            std::string text = "ошибка "_w;
+            text += std::to_string(error);
+            return text;
+        }
     }
 }
 
@@ -27,7 +30,11 @@ std::string Reason(int error) {
 
 TString BackupFailureText(const BackupOutcome& outcome) {
     std::string text = "Не удалось сделать резервную копию данных:"_w;
-    text += "\n" + cp1251::FromUtf8(outcome.failedPath) + "\n(" + Reason(outcome.error) + ").\n";
+    text += '\n';
+    text += cp1251::FromUtf8(outcome.failedPath);
+    text += "\n(";
+    text += Reason(outcome.error);
+    text += ").\n";
     text += "Программа работает дальше, но новой копии нет."_w;
     return TString(text.c_str());
 }

@@ -347,10 +347,9 @@ TEST_F(SaleWindowTest, APaymentWithoutSettingsIsRefused) {
     EXPECT_EQ(CountsOf(1).stock[0], 10);
 }
 
-// Enter on a focused push button presses it; elsewhere Enter is the window's OK, which closes it.
-// A group button gives the focus on to the goods list as it fills it (the list takes the focus
-// when its selected row changes), so Enter after one closes the window; a button that leaves
-// the list alone keeps the focus and takes Enter.
+// Enter on a focused push button presses it; elsewhere (the goods list here) Enter is the
+// window's OK, which closes it. A group or paging button keeps the focus although the goods list
+// it fills would take it.
 TEST_F(SaleWindowTest, EnterPressesTheFocusedButton) {
     struct Case {
         const char* what;
@@ -358,19 +357,29 @@ TEST_F(SaleWindowTest, EnterPressesTheFocusedButton) {
         bool closes;
     } cases[] = {
         {"\">>\" with nothing to page to", res::kNextGroups, false},
-        {"a group button", res::kGroupLower1, true},
+        {"a group button", res::kGroupLower1, false},
+        {"\"<<\" at the first page", res::kPrevGroups, false},
+        {"the goods list", res::kGoodsList, true},
     };
     for (const Case& c : cases) {
         bool ended = false;
         int presses = 0;
         Run([&](CKolvaroDlg& d) {
-            Click(d, c.button);
-            auto* button = d.ControlAs<QAbstractButton>(c.button);
-            QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
+            QWidget* control = d.Control(c.button);
+            if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
+                QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
+            } else {
+                QTest::mouseClick(d.GoodsList().viewport(), Qt::LeftButton, {},
+                                  d.GoodsList().CellRect(1, 1).center());
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ended = d.HasEnded();
             if (!ended) {
-                EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
+                EXPECT_EQ(QApplication::focusWidget(), control) << c.what;
+                EXPECT_STREQ(d.Till().state.currentGroup.CStr(),
+                             c.button == res::kGroupLower1 ? "Выпечка"_w : "Напитки"_w);
             }
         });
         EXPECT_EQ(ended, c.closes) << c.what;

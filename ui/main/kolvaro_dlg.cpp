@@ -103,20 +103,27 @@ bool CKolvaroDlg::OnCommand(int id) {
             OnChangeLine();
             return true;
         case res::kPrevGroups:
-            OnPrevGroups();
+            KeepingTheFocus(id, [this] { OnPrevGroups(); });
             return true;
         case res::kNextGroups:
-            OnNextGroups();
+            KeepingTheFocus(id, [this] { OnNextGroups(); });
             return true;
         default:
             break;
     }
     if (IsGroupButton(id)) {
-        OnGroupButton(id);
+        KeepingTheFocus(id, [this, id] { OnGroupButton(id); });
         return true;
     }
     // Enter, Escape and "ВЫХОД" close the window without a question.
     return ui::Dialog::OnCommand(id);
+}
+
+void CKolvaroDlg::KeepingTheFocus(int id, const std::function<void()>& work) {
+    QWidget* button = Control(id);
+    bool focused = button && button == focusWidget();
+    work();
+    if (focused && button->isVisible()) button->setFocus(Qt::OtherFocusReason);
 }
 
 bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subItem) {

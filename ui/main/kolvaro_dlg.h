@@ -5,6 +5,8 @@
 // view of the goods list is active.
 #pragma once
 
+#include <functional>
+
 #include "app/income_refund.h"
 #include "app/sale.h"
 #include "app/till.h"
@@ -82,6 +84,10 @@ class CKolvaroDlg : public ui::Dialog {
     void ShowGroupPage();
     void OnPrevGroups();
     void OnNextGroups();
+    // The goods list takes the focus whenever its selected row changes, so refilling it would
+    // take the focus from the button just pressed; the button keeps it, so that Enter presses
+    // it again instead of closing the window.
+    void KeepingTheFocus(int id, const std::function<void()>& work);
 
     TTill& m_till;
     CDBListCtrl2 m_goodsList{15, nullptr};

@@ -23,6 +23,11 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
 }
 
 int CKolvaroApp::InitInstance() {
+    // Before anything is written: the settings save and the schema below already change files.
+    m_backup = BackUpAtStart(platform::NowSeconds());
+    if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
+        reportBackupFailure(m_backup);
+    }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());

@@ -202,6 +202,37 @@ TEST_F(SaleTest, PayingSellsEveryLine) {
     EXPECT_STREQ(MoneyText(paid.totals.cash).CStr(), "450.99");
 }
 
+// The warning compares the whole new stock count with MIN_COUNT: at or below it warns, above it
+// does not, and a count past 16 bits is not read as its low half.
+TEST_F(SaleTest, TheLowStockWarningAtTheMinimum) {
+    struct Case {
+        int32_t stock;
+        int32_t minimum;
+        const char* warning;
+    } cases[] = {
+        {3, 2, "товара: Сок осталось: 2\r\n"_w},
+        {4, 2, ""},
+        {65538, 2, ""},  // 65 537 left: its low 16 bits would read 1
+        {5, 4, "товара: Сок осталось: 4\r\n"_w},
+        {0, 2, "товара: Сок осталось: -1\r\n"_w},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        AddGoods({{20, "G", "Сок"_w, {"x", "", ""}, {1, 0, 0}, {c.stock, 0, 0}}});
+        SetSetting(kKeyMinimumStock, TVariant(static_cast<long>(c.minimum)));
+        Open();
+        Add(20, 1, 1);
+        EXPECT_STREQ(PayOrder(till, kTestNow).warning.CStr(), c.warning);
+        till.Close();
+        TWcConnection goods;
+        goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "");
+        goods.OpenTable();
+        TVariant key(20L);
+        ASSERT_EQ(goods.Find(&key, kGoodsId, 0, 0), 1);
+        goods.Delete();
+    }
+}
+
 // Lines as an earlier run left them: a level stored as 0 or 4 sells from level 1 and keeps its
 // level in the journal; a line whose goods row is gone is journalled with its own text and moves
 // no stock and no money.

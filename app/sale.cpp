@@ -68,6 +68,16 @@ std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level
     return item;
 }
 
+std::optional<int32_t> FirstNamedLevel(TTill& till, int32_t goodsId) {
+    if (!FindGoods(till, goodsId)) return std::nullopt;
+    for (int32_t level = 1; level <= 3; ++level) {
+        TString name;
+        ExchangeText(GoodsPriceName(level), name, till.goods.GetRecordset(), 0);
+        if (name.Length() > 0) return level;
+    }
+    return std::nullopt;
+}
+
 TString LineHead(const TString& group, const SaleItem& item) {
     TString head(group);
     head.Append(" ");

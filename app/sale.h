@@ -45,6 +45,10 @@ struct OrderLine {
 // reads level 1, as payment sells it.
 std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level);
 
+// The first of the goods row's three levels that has a price name: the level that Enter on the
+// goods list acts on. None when the row is gone or no level has a name.
+std::optional<int32_t> FirstNamedLevel(TTill& till, int32_t goodsId);
+
 // group " " description " " price name " ".
 TString LineHead(const TString& group, const SaleItem& item);
 // head, count "шт. ", the money text of count x price; the head cut so that it fits the slot.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +24,7 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    setTabKeyNavigation(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
@@ -54,13 +56,21 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!onCell && event->button() == Qt::LeftButton) DoubleClicked(-1, columnAt(at.x()));
 }
 
-void ReportList::Notify(ListNotification code, int item, int subItem) {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* dialog = dynamic_cast<Dialog*>(w)) {
-            dialog->OnNotify(property("controlId").toInt(), code, item, subItem);
+bool ReportList::Notify(ListNotification code, int item, int subItem) {
+    return NotifyOwner(this, code, item, subItem);
+}
+
+// Enter also arrives here from an edit box over a cell that has no use for it.
+void ReportList::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        int row = currentRow();
+        if (OnReturn(row) || Notify(ListNotification::Return, row, currentColumn())) {
+            event->accept();
             return;
         }
     }
+    QTableWidget::keyPressEvent(event);
 }
 
 int ReportList::InnerWidth() {
@@ -149,6 +159,9 @@ bool ReportList::OnItemChanged(int) {
     return false;
 }
 bool ReportList::OnRClick(int, int) {
+    return false;
+}
+bool ReportList::OnReturn(int) {
     return false;
 }
 void ReportList::OnPaintOver(Canvas&) {}

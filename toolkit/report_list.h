@@ -1,8 +1,8 @@
 // A report-style list: rows of text cells under a header of column captions, with item data per
-// row, a selection mark, full-row selection and notifications of double-click, item change and
-// right-click. A derived list takes the notifications first (OnDblClk, OnItemChanged, OnRClick)
-// and decides whether they go on to the parent dialog; it may draw over the rows after each
-// paint (OnPaintOver).
+// row, a selection mark, full-row selection and notifications of double-click, item change,
+// right-click and Enter. A derived list takes the notifications first (OnDblClk, OnItemChanged,
+// OnRClick, OnReturn) and decides whether they go on to the parent dialog; it may draw over the
+// rows after each paint (OnPaintOver). The arrow keys move the selection; Tab leaves the list.
 #pragma once
 
 #include <QHeaderView>
@@ -17,7 +17,9 @@ namespace ui {
 
 class Dialog;
 
-enum class ListNotification { DoubleClick, ItemChanged, RightClick };
+// Return: Enter on the list (on a row, or -1 with no row current); the dialog closes on Enter
+// only when neither the list nor the dialog takes it.
+enum class ListNotification { DoubleClick, ItemChanged, RightClick, Return };
 
 class ReportList : public QTableWidget, public Window {
   public:
@@ -63,6 +65,10 @@ class ReportList : public QTableWidget, public Window {
     virtual bool OnDblClk(int item, int subItem);
     virtual bool OnItemChanged(int item);
     virtual bool OnRClick(int item, int subItem);
+    // Enter with `item` the current row (-1 for none).
+    virtual bool OnReturn(int item);
+    // What a double-click on the cell does, for a key that stands in for it.
+    void ActivateCell(int item, int subItem) { DoubleClicked(item, subItem); }
     // Drawn on the cell area after the list has painted itself; (0, 0) is its top left corner,
     // just under the header.
     virtual void OnPaintOver(Canvas& canvas);
@@ -73,10 +79,11 @@ class ReportList : public QTableWidget, public Window {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void DoubleClicked(int item, int subItem);
-    void Notify(ListNotification code, int item, int subItem);
+    bool Notify(ListNotification code, int item, int subItem);
 };
 
 }  // namespace ui

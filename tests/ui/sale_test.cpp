@@ -347,43 +347,33 @@ TEST_F(SaleWindowTest, APaymentWithoutSettingsIsRefused) {
     EXPECT_EQ(CountsOf(1).stock[0], 10);
 }
 
-// Enter on a focused push button presses it; elsewhere (the goods list here) Enter is the
-// window's OK, which closes it. A group or paging button keeps the focus although the goods list
-// it fills would take it.
+// Enter on a focused push button presses it. A group or paging button keeps the focus although
+// the goods list it fills would take it. (Enter on the lists: tests/ui/keyboard_test.cpp.)
 TEST_F(SaleWindowTest, EnterPressesTheFocusedButton) {
     struct Case {
         const char* what;
         int button;
-        bool closes;
     } cases[] = {
-        {"\">>\" with nothing to page to", res::kNextGroups, false},
-        {"a group button", res::kGroupLower1, false},
-        {"\"<<\" at the first page", res::kPrevGroups, false},
-        {"the goods list", res::kGoodsList, true},
+        {"\">>\" with nothing to page to", res::kNextGroups},
+        {"a group button", res::kGroupLower1},
+        {"\"<<\" at the first page", res::kPrevGroups},
     };
     for (const Case& c : cases) {
         bool ended = false;
         int presses = 0;
         Run([&](CKolvaroDlg& d) {
-            QWidget* control = d.Control(c.button);
-            if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
-                QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
-            } else {
-                QTest::mouseClick(d.GoodsList().viewport(), Qt::LeftButton, {},
-                                  d.GoodsList().CellRect(1, 1).center());
-            }
+            auto* button = d.ControlAs<QAbstractButton>(c.button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
+            QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ended = d.HasEnded();
-            if (!ended) {
-                EXPECT_EQ(QApplication::focusWidget(), control) << c.what;
-                EXPECT_STREQ(d.Till().state.currentGroup.CStr(),
-                             c.button == res::kGroupLower1 ? "Выпечка"_w : "Напитки"_w);
-            }
+            EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
+            EXPECT_STREQ(d.Till().state.currentGroup.CStr(),
+                         c.button == res::kGroupLower1 ? "Выпечка"_w : "Напитки"_w);
         });
-        EXPECT_EQ(ended, c.closes) << c.what;
-        EXPECT_EQ(presses, c.closes ? 0 : 1) << c.what;
+        EXPECT_FALSE(ended) << c.what;
+        EXPECT_EQ(presses, 1) << c.what;
         till.Close();
     }
     EXPECT_TRUE(op.Messages().empty());

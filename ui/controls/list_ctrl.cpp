@@ -171,6 +171,12 @@ bool Tx86ListCtrl::OnRClick(int, int) {
     return false;
 }
 
+bool Tx86ListCtrl::OnReturn(int) {
+    if (!m_editing) return false;
+    TakeFocus();
+    return true;
+}
+
 bool Tx86ListCtrl::OnCopyData(ui::Window*, const ui::CopyDataBlock* block) {
     if (block && block->data != kEndOfEditWord) {
         TakeFocus();

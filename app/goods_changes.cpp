@@ -16,11 +16,6 @@ const char* const kCrLf = "\r\n";
 
 }  // namespace
 
-bool FindGoods(TTill& till, uint32_t id) {
-    TVariant key(static_cast<long>(static_cast<int32_t>(id)));
-    return till.goods.Find(&key, kGoodsId, 0, 0) == 1;
-}
-
 std::optional<StockChange> BeginStockChange(TTill& till, bool onCell, uint32_t id,
                                             const TString& cellText) {
     StockChange change;
@@ -28,7 +23,7 @@ std::optional<StockChange> BeginStockChange(TTill& till, bool onCell, uint32_t i
     change.prompt.Append(kCrLf);
     change.prompt.Append("прибавить к остатку: "_w);
     if (!onCell) return change;
-    if (!FindGoods(till, id)) return std::nullopt;
+    if (!till.FindGoods(static_cast<int32_t>(id))) return std::nullopt;
     IRecordset* rs = till.goods.GetRecordset();
     change.prompt.Append(cellText);
     change.prompt.Append(kCrLf);
@@ -48,7 +43,7 @@ int32_t NewStockCount(int32_t old, double typed) {
 }
 
 std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
-    if (!FindGoods(till, id)) return std::nullopt;
+    if (!till.FindGoods(static_cast<int32_t>(id))) return std::nullopt;
     IRecordset* rs = till.goods.GetRecordset();
     TString description, priceName;
     int32_t sold = 0;
@@ -72,7 +67,7 @@ std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
 
 TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typed) {
     TakeBackOutcome outcome;
-    if (!FindGoods(till, id)) return outcome;
+    if (!till.FindGoods(static_cast<int32_t>(id))) return outcome;
     IRecordset* rs = till.goods.GetRecordset();
     double price = 0.0;
     int32_t stock = 0, sold = 0;
@@ -92,7 +87,8 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     // Counts held in 32 bits wrap as the stored field does.
     sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
     stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));
-    bool written = FindGoods(till, id) && ExchangeLong(GoodsSold(level), sold, rs, 1) &&
+    bool written = till.FindGoods(static_cast<int32_t>(id)) &&
+                   ExchangeLong(GoodsSold(level), sold, rs, 1) &&
                    ExchangeLong(GoodsCount(level), stock, rs, 1) && till.goods.Update();
     JournalEntry entry;
     entry.time = now;
@@ -106,7 +102,7 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
 }
 
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text) {
-    if (!till.state.editorMode || id == 0 || !FindGoods(till, id)) return -1;
+    if (!till.state.editorMode || id == 0 || !till.FindGoods(static_cast<int32_t>(id))) return -1;
     IRecordset* rs = till.goods.GetRecordset();
     if (type == kVtLong) {
         int32_t count = TextToInt(text.CStr());

@@ -8,9 +8,6 @@
 
 #include "app/till.h"
 
-// Makes the goods row `id` current on the goods cursor; false when there is none.
-bool FindGoods(TTill& till, uint32_t id);
-
 // The stock dialog's prompt and the count it adds to.
 struct StockChange {
     TString prompt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/journal.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "db/exchange.h"
@@ -48,15 +49,10 @@ bool FindLine(TTill& till, uint32_t uid) {
     return till.order.Find(&key, kOrderUid, 1, 0);
 }
 
-bool FindGoods(TTill& till, int32_t goodsId) {
-    TVariant key(static_cast<long>(goodsId));
-    return till.goods.Find(&key, kGoodsId, 0, 0);
-}
-
 }  // namespace
 
 std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level) {
-    if (!FindGoods(till, goodsId)) return std::nullopt;
+    if (!till.FindGoods(goodsId)) return std::nullopt;
     IRecordset* rs = till.goods.GetRecordset();
     SaleItem item;
     item.level = SoldLevel(level);
@@ -216,13 +212,12 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
     }
     int32_t minimum = settings.Get(kKeyMinimumStock, kVtLong).RawLong();
     IRecordset* goods = till.goods.GetRecordset();
-    IRecordset* journal = till.journal.GetRecordset();
     for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
          more = till.order.MoveNext()) {
         OrderLine line;
         if (!ReadLine(till.order.GetRecordset(), line)) continue;
         TString name = line.text;
-        if (FindGoods(till, line.goodsId)) {
+        if (till.FindGoods(line.goodsId)) {
             int32_t k = SoldLevel(line.level);
             int32_t stock = 0, sold = 0;
             ExchangeLong(GoodsCount(k), stock, goods, 0);
@@ -242,17 +237,8 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
                 outcome.warning.Append("\r\n");
             }
         }
-        if (name.Length() > kJournalTextMax) name = Head(name, kJournalTextMax);
-        int32_t time = static_cast<int32_t>(moment), takenIn = 1;
-        till.journal.AddNew();
-        ExchangeLong(kJournalTime, time, journal, 1);
-        ExchangeLong(kJournalId, line.goodsId, journal, 1);
-        ExchangeText(kJournalName, name, journal, 1);
-        ExchangeLong(kJournalLevel, line.level, journal, 1);
-        ExchangeDouble(kJournalPrice, line.price, journal, 1);
-        ExchangeLong(kJournalCount, line.count, journal, 1);
-        ExchangeLong(kJournalUid, takenIn, journal, 1);
-        till.journal.Update();
+        AddJournalEntry(
+            till, {moment, line.goodsId, name, line.level, line.price, line.count, kMoneyTakenIn});
         ++outcome.lines;
     }
     till.order.ClearTable();

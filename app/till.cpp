@@ -33,6 +33,11 @@ int32_t TTill::NextLineUid() {
     return highest < INT32_MAX ? highest + 1 : highest;
 }
 
+bool TTill::FindGoods(int32_t id) {
+    TVariant key(static_cast<long>(id));
+    return goods.Find(&key, kGoodsId, 0, 0) == 1;
+}
+
 void TTill::Close() {
     journal.Disconnect();
     order.Disconnect();

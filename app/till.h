@@ -38,6 +38,9 @@ class TTill {
     int Open();
     // Closes the tables in reverse order; the goods cursor closes the database last.
     void Close();
+    // Makes the goods row `id` current on the goods cursor (a binary search: the rows are kept
+    // in id order); false when there is none.
+    bool FindGoods(int32_t id);
 
     // Declared in this order so that they are destroyed in reverse: the goods cursor, which owns
     // the database, goes last.

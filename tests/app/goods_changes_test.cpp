@@ -115,7 +115,7 @@ TEST_F(GoodsChangesTest, TakingBackReturnsGoodsToStockAndTakesTheirMoneyOut) {
         SCOPED_TRACE(c.what);
         till.journal.ClearTable();
         WriteTotals(120.5, 300, 45.25);
-        ASSERT_TRUE(FindGoods(till, 7));
+        ASSERT_TRUE(till.FindGoods(7));
         int32_t sold = 2, stock = 5;
         ExchangeLong(GoodsSold(1), sold, till.goods.GetRecordset(), 1);
         ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 1);

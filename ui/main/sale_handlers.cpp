@@ -163,7 +163,6 @@ void CKolvaroDlg::OnPay() {
         }
     }
     // The list shows the new counts.
-    m_goodsList.DeleteAllItems();
-    m_goodsList.SetRecordset(m_till.goods.GetRecordset());
+    ReloadGoodsList();
     if (paid.warning.Length() > 0) MessageBox(paid.warning, res::kVendorCaption);
 }

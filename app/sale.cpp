@@ -65,7 +65,7 @@ std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level
 }
 
 std::optional<int32_t> FirstNamedLevel(TTill& till, int32_t goodsId) {
-    if (!FindGoods(till, goodsId)) return std::nullopt;
+    if (!till.FindGoods(goodsId)) return std::nullopt;
     for (int32_t level = 1; level <= 3; ++level) {
         TString name;
         ExchangeText(GoodsPriceName(level), name, till.goods.GetRecordset(), 0);

@@ -166,6 +166,41 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
     return done < count ? kErrorDiskFull : kErrorNone;
 }
 
+int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::pread(static_cast<int>(handle), p + done, count - done,
+                            static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return kErrorNone;
+}
+
+int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                uint32_t& done) {
+    done = 0;
+    const char* p = static_cast<const char*>(data);
+    uint32_t allowed = count;
+    if (g_writeBudget >= 0 && g_writeBudget < count) allowed = static_cast<uint32_t>(g_writeBudget);
+    while (done < allowed) {
+        ssize_t n = ::pwrite(static_cast<int>(handle), p + done, allowed - done,
+                             static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    if (g_writeBudget >= 0) g_writeBudget -= done;
+    return done < count ? kErrorDiskFull : kErrorNone;
+}
+
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) {
     position = 0;
     off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),

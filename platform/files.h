@@ -60,6 +60,11 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
 int CloseFile(FileHandle handle);
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done);
+// The same at `offset`, leaving the file's position where it was. A read that meets the end of
+// the file is short (done < count), not an error.
+int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t& done);
+int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                uint32_t& done);
 // origin 0: from the start, 1: from the current position.
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position);
 int FileLength(FileHandle handle, uint32_t& length);

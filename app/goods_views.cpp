@@ -43,3 +43,9 @@ std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view) {
     }
     return columns;
 }
+
+int32_t GroupFirstRow(const TTill& till) {
+    if (till.state.currentGroup.Length() == 0) return 1;
+    int32_t position = till.goods.GetRecordset() ? till.goods.GetRecordset()->GetPosition() : -1;
+    return position >= 0 ? position + 1 : 1;
+}

@@ -220,6 +220,15 @@ int FileLength(FileHandle handle, uint32_t& length) {
     return kErrorNone;
 }
 
+int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file) {
+    device = file = 0;
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle), &info) != 0) return LastError();
+    device = static_cast<uint64_t>(info.st_dev);
+    file = static_cast<uint64_t>(info.st_ino);
+    return kErrorNone;
+}
+
 int TruncateFile(FileHandle handle, uint32_t size) {
     if (::ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) != 0) return LastError();
     uint32_t position;

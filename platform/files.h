@@ -68,6 +68,9 @@ int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t c
 // origin 0: from the start, 1: from the current position.
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position);
 int FileLength(FileHandle handle, uint32_t& length);
+// Which file on the disk the handle has open: every open of the same file, under any of its
+// names, gives the same two numbers (the device and the file's number on it).
+int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file);
 int TruncateFile(FileHandle handle, uint32_t size);
 int SyncFile(FileHandle handle);
 // Replaces `to` by `from` in one step, then syncs the directory that holds them.

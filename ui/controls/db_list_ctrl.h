@@ -32,6 +32,11 @@ class CDBListCtrl : public Tx86ListCtrl {
     // knows that no row before it passes the row filter; a row the table does not have starts
     // them at the first again.
     void SetFirstRow(int32_t row) { m_firstRow = row; }
+    // The definition of a list column, or null when the list has no such column.
+    const TColumnDef* ColumnDef(int32_t column) const {
+        if (column < 0 || column >= static_cast<int32_t>(m_columns.size())) return nullptr;
+        return &m_columns[static_cast<std::size_t>(column)];
+    }
 
     // The text of a field value: its display text, amounts as money text (plus 0.001).
     virtual int FormatCell(TString& out, const TVariant* value, const TColumnDef* column);

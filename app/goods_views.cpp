@@ -43,3 +43,10 @@ std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view) {
     }
     return columns;
 }
+
+int32_t GroupFirstRow(TTill& till) {
+    if (till.state.currentGroup.Length() == 0) return 1;
+    TVariant key(till.state.currentGroup);
+    if (!till.goods.Find(&key, kGoodsGroupName, 1, 0)) return 1;
+    return till.goods.GetRecordset()->GetPosition() + 1;
+}

@@ -21,3 +21,8 @@ using GoodsViewColumns = std::array<ViewColumn, 4>;
 // and the columns come back, headed by the group's price names ("кол. 1" .. "кол. 3" for all
 // groups). A group that no row carries changes nothing and gives no columns.
 std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view);
+
+// The goods row (counted from 1) that a fill of the list of the selected group starts at: the
+// group's first row, before which no row belongs to the group; row 1 for all groups and for a
+// group that no row carries. Moves the goods cursor.
+int32_t GroupFirstRow(TTill& till);

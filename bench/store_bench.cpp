@@ -1,164 +1,380 @@
-// Table store throughput on a table shaped like the goods table (16 columns, 288-byte rows):
-// inserts in ascending and in random id order, Find by id (binary search) and by group name
-// (linear scan), a full walk reading every column, and deleting rows from the front.
-// Each figure is reported as rows per second (items_per_second).
+// The table store on the till's goods table (16 columns, 288-byte rows, 10 000 goods in 50
+// groups) beside SQLite doing the same work in the same run: inserts in ascending and in random id
+// order and deletes from the front, one change per call; a find by id, a full scan and a search by
+// group name, each reading every column of the rows it returns. The tail moves of inserts and
+// deletes at the front are measured against one large-block copy of the same bytes.
+//
+//   store_bench [--sqlite_sync=full|normal] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <numeric>
-#include <random>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "db/cursor.h"
-#include "db/exchange.h"
-#include "storage/catalogue.h"
+#include "app/schema.h"
+#include "bench/bench_rows.h"
+#include "bench/bench_store.h"
+#include "bench/ratio_report.h"
+#include "bench/sqlite_peer.h"
+#include "foundation/cp1251.h"
+#include "platform/files.h"
+#include "storage/table_file.h"
 
 namespace {
 
-const ColumnList kGoodsColumns = {
-    {"id", 3},           {"groupName", 8},    {"priceName1", 8},   {"priceName2", 8},
-    {"priceName3", 8},   {"description", 8},  {"price1", 5},       {"price2", 5},
-    {"price3", 5},       {"cnt1", 3},         {"cnt2", 3},         {"cnt3", 3},
-    {"realisation1", 3}, {"realisation2", 3}, {"realisation3", 3}, {"modify", 1}};
+constexpr int kGoods = 10000;
+constexpr int kGroups = 50;
+constexpr uint32_t kGoodsWidth = 18 * kGoodsColumnCount;
 
-// A fresh store in a temporary directory with an empty goods-shaped table, and a cursor on it.
-class Store {
-  public:
-    Store() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-        TableDefList list;
-        list.push_back(MakeTableDef("[main_goods]", kGoodsColumns));
-        CreateDatabase("Dorvine", list);
-        cursor.Connect(kBackendTextStore, "Dorvine", "[main_goods]", "", "");
-        cursor.OpenTable();
+const std::vector<GoodsItem>& Goods() {
+    static const std::vector<GoodsItem> items = MakeGoods(kGoods, kGroups);
+    return items;
+}
+
+std::string PeerPath() {
+    return (std::filesystem::current_path() / "peer.sqlite").string();
+}
+
+// A store holding the generated goods, with a cursor on them.
+struct FilledStore {
+    FilledStore() {
+        MakeTillDatabase();
+        WriteGoodsFile(Goods());
+        OpenGoods(goods);
     }
-    ~Store() {
-        cursor.Disconnect();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_dir);
-    }
-
-    void Insert(int32_t id) {
-        cursor.AddNew();
-        IRecordset* rs = cursor.GetRecordset();
-        ExchangeLong(0, id, rs, 1);
-        TString group(("Group " + std::to_string(id % 10)).c_str());
-        TString name(("Item number " + std::to_string(id)).c_str());
-        TString level("шт.");
-        ExchangeText(1, group, rs, 1);
-        for (int c = 2; c <= 4; ++c) ExchangeText(c, level, rs, 1);
-        ExchangeText(5, name, rs, 1);
-        for (int c = 6; c <= 8; ++c) {
-            double price = id * 0.5 + c;
-            ExchangeDouble(c, price, rs, 1);
-        }
-        for (int c = 9; c <= 14; ++c) {
-            int32_t count = id % 100;
-            ExchangeLong(c, count, rs, 1);
-        }
-        cursor.Update();
-    }
-
-    void Fill(int n) {
-        for (int i = 0; i < n; ++i) Insert(i * 2);
-    }
-
-    TWcConnection cursor;
-
-  private:
-    std::filesystem::path m_dir, m_previous;
+    BenchDir dir;
+    TWcConnection goods;
 };
 
-std::vector<int32_t> Shuffled(int n) {
-    std::vector<int32_t> ids(static_cast<std::size_t>(n));
-    std::iota(ids.begin(), ids.end(), 0);
-    std::shuffle(ids.begin(), ids.end(), std::mt19937(42));
-    return ids;
-}
+struct FilledPeer {
+    FilledPeer() : peer(PeerPath(), RunSqliteSync()) { peer.LoadGoods(Goods()); }
+    BenchDir dir;
+    SqlitePeer peer;
+};
 
-void BM_InsertAscending(benchmark::State& state) {
-    for (auto _ : state) {
-        Store store;
-        store.Fill(static_cast<int>(state.range(0)));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+// --- Inserts and deletes, one change per call ---
 
-void BM_InsertRandom(benchmark::State& state) {
-    std::vector<int32_t> ids = Shuffled(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        Store store;
-        for (int32_t id : ids) store.Insert(id);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_FindById(benchmark::State& state) {
-    Store store;
-    int n = static_cast<int>(state.range(0));
-    store.Fill(n);
-    std::vector<int32_t> ids = Shuffled(n);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        TVariant key(static_cast<long>(ids[i++ % ids.size()] * 2));
-        benchmark::DoNotOptimize(store.cursor.Find(&key, 0, 0, 0));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_FindByGroupName(benchmark::State& state) {
-    Store store;
-    store.Fill(static_cast<int>(state.range(0)));
-    // No row carries this group: every search scans the whole table.
-    TVariant key("Group none");
-    for (auto _ : state) benchmark::DoNotOptimize(store.cursor.Find(&key, 1, 1, 0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_WalkAllColumns(benchmark::State& state) {
-    Store store;
-    store.Fill(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (store.cursor.MoveFirst(); !store.cursor.IsEOF(); store.cursor.MoveNext()) {
-            IRecordset* rs = store.cursor.GetRecordset();
-            for (int c = 0; c < 16; ++c) {
-                TString text;
-                ExchangeText(c, text, rs, 0);
-                benchmark::DoNotOptimize(text.Length());
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_DeleteFromFront(benchmark::State& state) {
+void StoreInsertAll(benchmark::State& state, bool random) {
+    std::vector<int32_t> order = ShuffledIndexes(kGoods);
     for (auto _ : state) {
         state.PauseTiming();
-        Store store;
-        store.Fill(static_cast<int>(state.range(0)));
+        auto dir = std::make_unique<BenchDir>();
+        MakeTillDatabase();
+        TWcConnection goods;
+        OpenGoods(goods);
         state.ResumeTiming();
-        while (store.cursor.GetRecordCount() > 0) {
-            store.cursor.MoveFirst();
-            store.cursor.Delete();
+        for (int i = 0; i < kGoods; ++i) {
+            const GoodsItem& item = Goods()[static_cast<std::size_t>(random ? order[i] : i)];
+            if (!StoreInsertGoods(goods, item)) state.SkipWithError("insert failed");
         }
+        state.PauseTiming();
+        if (goods.GetRecordCount() != kGoods) state.SkipWithError("rows lost");
+        goods.Disconnect();
+        dir.reset();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_InsertAscending)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRandom)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindById)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindByGroupName)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkAllColumns)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteFromFront)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+void PeerInsertAll(benchmark::State& state, bool random) {
+    std::vector<int32_t> order = ShuffledIndexes(kGoods);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<BenchDir>();
+        auto peer = std::make_unique<SqlitePeer>(PeerPath(), RunSqliteSync());
+        state.ResumeTiming();
+        for (int i = 0; i < kGoods; ++i)
+            peer->InsertGoods(Goods()[static_cast<std::size_t>(random ? order[i] : i)]);
+        state.PauseTiming();
+        peer.reset();
+        dir.reset();
+        state.ResumeTiming();
+    }
+}
+
+void StoreDeleteFront(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<FilledStore>();
+        state.ResumeTiming();
+        while (store->goods.GetRecordCount() > 0) {
+            store->goods.MoveFirst();
+            store->goods.Delete();
+        }
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
+void PeerDeleteFront(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto filled = std::make_unique<FilledPeer>();
+        state.ResumeTiming();
+        for (const GoodsItem& item : Goods()) filled->peer.DeleteGoods(item.id);
+        state.PauseTiming();
+        filled.reset();
+        state.ResumeTiming();
+    }
+}
+
+// --- Reads ---
+
+void StoreFindById(benchmark::State& state) {
+    FilledStore store;
+    std::vector<int32_t> order = ShuffledIndexes(kGoods);
+    std::size_t i = 0;
+    GoodsItem item;
+    for (auto _ : state) {
+        TVariant key(static_cast<long>(order[i++ % order.size()] + 1));
+        if (!store.goods.Find(&key, kGoodsId, 0, 0) || !StoreReadGoods(store.goods, item))
+            state.SkipWithError("not found");
+    }
+}
+
+void PeerFindById(benchmark::State& state) {
+    FilledPeer filled;
+    std::vector<int32_t> order = ShuffledIndexes(kGoods);
+    std::size_t i = 0;
+    GoodsItem item;
+    for (auto _ : state) {
+        if (!filled.peer.FindGoods(order[i++ % order.size()] + 1, item))
+            state.SkipWithError("not found");
+    }
+}
+
+void StoreScan(benchmark::State& state) {
+    FilledStore store;
+    GoodsItem item;
+    for (auto _ : state) {
+        int rows = 0;
+        for (store.goods.MoveFirst(); !store.goods.IsEOF(); store.goods.MoveNext()) {
+            StoreReadGoods(store.goods, item);
+            ++rows;
+        }
+        if (rows != kGoods) state.SkipWithError("rows missing");
+    }
+}
+
+void PeerScan(benchmark::State& state) {
+    FilledPeer filled;
+    for (auto _ : state) {
+        if (filled.peer.ScanGoods() != kGoods) state.SkipWithError("rows missing");
+    }
+}
+
+// A group name that no row carries makes both read every row; the last group is what the till
+// looks for when its button is pressed.
+void StoreFindGroup(benchmark::State& state, const std::string& group, bool present) {
+    FilledStore store;
+    GoodsItem item;
+    TVariant key(group.c_str());
+    for (auto _ : state) {
+        store.goods.MoveFirst();
+        bool found = store.goods.Find(&key, kGoodsGroupName, 1, 0);
+        if (found) StoreReadGoods(store.goods, item);
+        if (found != present) state.SkipWithError("wrong result");
+    }
+}
+
+void PeerFindGroup(benchmark::State& state, const std::string& group, bool present) {
+    FilledPeer filled;
+    GoodsItem item;
+    for (auto _ : state) {
+        if (filled.peer.FindGroup(group, item) != present) state.SkipWithError("wrong result");
+    }
+}
+
+// --- Tail moves against one large-block copy ---
+
+// A 10 000-row goods file opened as a table file.
+struct TailFile {
+    TailFile() {
+        MakeTillDatabase();
+        WriteGoodsFile(Goods());
+        path = (std::filesystem::current_path() / "FlashDisk" / "brelmot_db" /
+                (std::string(kGoodsTable) + ".$tab$"))
+                   .string();
+        if (!table.Open(TString(path.c_str()))) std::abort();
+        row.Append(std::string(kGoodsWidth, 'r').c_str());
+    }
+    BenchDir dir;
+    std::string path;
+    TTableFile table;
+    TString row;
+};
+
+// Moves the whole tail of the file up by one row in 64 KiB chunks, from the end backwards, with
+// nothing but a read and a write per chunk: the speed the machine gives such a move.
+void CopyReference(benchmark::State& state) {
+    TailFile file;
+    platform::FileHandle handle;
+    if (platform::OpenFile(file.path, platform::kAccessReadWrite, platform::kOpenExisting,
+                           platform::kShareReadWrite, handle))
+        std::abort();
+    const uint32_t length = kGoods * kGoodsWidth;
+    std::vector<char> chunk(64 * 1024);
+    for (auto _ : state) {
+        uint32_t end = length;
+        while (end > 0) {
+            uint32_t n = std::min<uint32_t>(end, static_cast<uint32_t>(chunk.size()));
+            uint32_t done = 0;
+            platform::ReadFileAt(handle, end - n, chunk.data(), n, done);
+            platform::WriteFileAt(handle, end - n + kGoodsWidth, chunk.data(), n, done);
+            end -= n;
+        }
+    }
+    platform::CloseFile(handle);
+}
+
+void TailMoveUp(benchmark::State& state) {
+    TailFile file;
+    for (auto _ : state) {
+        if (!file.table.InsertAt(0, file.row)) state.SkipWithError("insert failed");
+        state.PauseTiming();
+        file.table.RemoveAt(0, kGoodsWidth);
+        state.ResumeTiming();
+    }
+}
+
+void TailMoveDown(benchmark::State& state) {
+    TailFile file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.table.InsertAt(0, file.row);
+        state.ResumeTiming();
+        if (!file.table.RemoveAt(0, kGoodsWidth)) state.SkipWithError("remove failed");
+    }
+}
+
+// One row inserted in front of the 10 000 (or the first deleted) through the cursor, as the till
+// does it; the other change, untimed, puts the table back.
+void StoreInsertFront(benchmark::State& state) {
+    FilledStore store;
+    GoodsItem item = Goods()[0];
+    item.id = 0;
+    for (auto _ : state) {
+        if (!StoreInsertGoods(store.goods, item)) state.SkipWithError("insert failed");
+        state.PauseTiming();
+        store.goods.MoveFirst();
+        store.goods.Delete();
+        state.ResumeTiming();
+    }
+}
+
+void StoreDeleteOneFront(benchmark::State& state) {
+    FilledStore store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.goods.MoveFirst();
+        GoodsItem first;
+        StoreReadGoods(store.goods, first);
+        state.ResumeTiming();
+        store.goods.MoveFirst();
+        if (!store.goods.Delete()) state.SkipWithError("delete failed");
+        state.PauseTiming();
+        StoreInsertGoods(store.goods, first);
+        state.ResumeTiming();
+    }
+}
+
+// One row written and flushed to the disk: what each flush of a change costs on this machine.
+void FlushReference(benchmark::State& state) {
+    BenchDir dir;
+    platform::FileHandle handle;
+    if (platform::OpenFile("flush", platform::kAccessReadWrite, platform::kOpenAlways,
+                           platform::kShareNone, handle))
+        std::abort();
+    std::vector<char> row(kGoodsWidth, 'f');
+    for (auto _ : state) {
+        uint32_t done = 0;
+        platform::WriteFileAt(handle, 0, row.data(), kGoodsWidth, done);
+        platform::SyncFile(handle);
+    }
+    platform::CloseFile(handle);
+}
+
+void Register() {
+    using benchmark::kMicrosecond;
+    using benchmark::kMillisecond;
+    auto once = [](benchmark::internal::Benchmark* b) {
+        b->Iterations(1)->UseRealTime()->Unit(kMillisecond);
+    };
+    auto pair = [&](const char* label, const char* name, auto store, auto peer, double goal,
+                    benchmark::TimeUnit unit, bool single) {
+        std::string s = std::string("store/") + name, p = std::string("sqlite/") + name;
+        auto* bs = benchmark::RegisterBenchmark(s.c_str(), store);
+        auto* bp = benchmark::RegisterBenchmark(p.c_str(), peer);
+        for (auto* b : {bs, bp}) {
+            if (single)
+                once(b);
+            else
+                b->UseRealTime()->Unit(unit);
+        }
+        CompareTime(label, s, p, goal);
+    };
+    pair(
+        "insert 10 000 in ascending id order", "insert_ascending",
+        [](benchmark::State& s) { StoreInsertAll(s, false); },
+        [](benchmark::State& s) { PeerInsertAll(s, false); }, 1.0, kMillisecond, true);
+    pair(
+        "insert 10 000 in random id order", "insert_random",
+        [](benchmark::State& s) { StoreInsertAll(s, true); },
+        [](benchmark::State& s) { PeerInsertAll(s, true); }, 1.0, kMillisecond, true);
+    pair("delete 10 000 from the front", "delete_front", StoreDeleteFront, PeerDeleteFront, 1.0,
+         kMillisecond, true);
+    pair("find by id, all columns (10 000 rows)", "find_id", StoreFindById, PeerFindById, 1.0,
+         kMicrosecond, false);
+    pair("full scan, all columns (10 000 rows)", "scan", StoreScan, PeerScan, 1.0, kMillisecond,
+         false);
+    static const std::string missing = "Группа нет"_w;
+    static const std::string last = GroupName(kGroups);
+    pair(
+        "search by group name, no row has it (10 000 rows)", "group_missing",
+        [](benchmark::State& s) { StoreFindGroup(s, missing, false); },
+        [](benchmark::State& s) { PeerFindGroup(s, missing, false); }, 1.0, kMillisecond, false);
+    pair(
+        "search by group name, the 50th group (10 000 rows)", "group_last",
+        [](benchmark::State& s) { StoreFindGroup(s, last, true); },
+        [](benchmark::State& s) { PeerFindGroup(s, last, true); }, 1.0, kMillisecond, false);
+
+    auto timed = [](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond);
+    };
+    timed("copy/tail_64k", CopyReference);
+    timed("store/tail_move_up", TailMoveUp);
+    timed("store/tail_move_down", TailMoveDown);
+    timed("store/insert_front", StoreInsertFront);
+    timed("store/delete_one_front", StoreDeleteOneFront);
+    timed("flush/row", FlushReference);
+    CompareSpeed("tail move up by one row (2.88 MB) vs 64 KiB copy", "store/tail_move_up",
+                 "copy/tail_64k", 0.7);
+    CompareSpeed("tail move down by one row (2.88 MB) vs 64 KiB copy", "store/tail_move_down",
+                 "copy/tail_64k", 0.7);
+    CompareTime("insert at the front of 10 000 rows vs the copy", "store/insert_front",
+                "copy/tail_64k", 1.5);
+    CompareTime("delete at the front of 10 000 rows vs the copy", "store/delete_one_front",
+                "copy/tail_64k", 1.5);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Our own flag first; Google Benchmark refuses flags it does not know.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sqlite_sync=normal") == 0) {
+            RunSqliteSync() = SqliteSync::kNormal;
+        } else if (std::strcmp(argv[i], "--sqlite_sync=full") == 0) {
+            RunSqliteSync() = SqliteSync::kFull;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    Register();
+    return RunAndReport(argc, argv,
+                        std::string("kolvaro's table store beside SQLite (") +
+                            SqliteSyncName(RunSqliteSync()) + ", one change per statement)");
+}

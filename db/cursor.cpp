@@ -132,10 +132,21 @@ int TWcDatabase::Find(const TVariant* key, int32_t column, int mode, int32_t sta
         if (found) RowChanged(0);
         return found;
     }
+    // The table store can run the same search over the table's bytes; the cursor then stands on
+    // the last row compared, as comparing row by row leaves it.
+    int32_t found = -1, last = -1;
+    if (m_database->GetBackendNumber() == kBackendTextStore && !m_recordset->InAppendMode() &&
+        m_database->GetApi()->SearchRows(m_recordset, *key, column, mode,
+                                         static_cast<uint32_t>(start < 0 ? 0 : start),
+                                         static_cast<uint32_t>(GetRecordCount()), found, last)) {
+        if (last >= 0) m_recordset->MoveTo(last + 1);
+        Fetch(0);
+        return found >= 0 ? 1 : 0;
+    }
     m_searchKey = key;
     m_keyColumn = column;
-    int32_t found = BinarySearch(static_cast<uint32_t>(GetRecordCount()), mode,
-                                 static_cast<uint32_t>(start < 0 ? 0 : start));
+    found = BinarySearch(static_cast<uint32_t>(GetRecordCount()), mode,
+                         static_cast<uint32_t>(start < 0 ? 0 : start));
     Fetch(0);
     m_searchKey = nullptr;
     m_keyColumn = 0;

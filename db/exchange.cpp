@@ -40,6 +40,8 @@ int ExchangeText(int32_t column, TString& value, IRecordset* recordset, int save
     if (!cell) return 0;
     if (save) {
         cell->SetText(value);
+    } else if (cell->GetType() == kVtText) {
+        value.Assign(cell->Text());  // the text as it is, in the caller's buffer
     } else {
         value = cell->ToText();
     }

@@ -127,7 +127,11 @@ TFields* TRecordset::Fetch(int32_t lastColumn) {
         Sync();
         return m_fields.get();
     }
-    if (!m_database->GetApi()->ReadRow(this, code, row, lastColumn)) return nullptr;
+    if (!m_database->GetApi()->ReadRow(this, code, row, lastColumn)) {
+        // The backend has moved (or not) without loading: where it stands is not known.
+        Unsync();
+        return nullptr;
+    }
     m_loaded = lastColumn < 0 ? 1 : 0;
     Sync();
     return m_fields.get();

@@ -16,6 +16,9 @@ class TScroll {
     }
     int GetPos(int32_t& row) const;  // 0 when there are no rows
     void Sync() { m_fetched = m_current; }
+    // After a load that failed, the backend may stand on another row than the fetched one: the
+    // next load then positions it afresh (first, last or by index), never relative to it.
+    void Unsync() { m_fetched = kUnknownRow; }
     // Returns the count; `code` is the move that brings the backend from fetched to current.
     int32_t PendingMove(int& code, int32_t& row) const;
 
@@ -30,6 +33,8 @@ class TScroll {
     int32_t Current() const { return m_current; }
 
   protected:
+    static constexpr int32_t kUnknownRow = INT32_MIN;
+
     int32_t m_current = 0;
     int32_t m_fetched = 0;
     int32_t m_count = 0;

@@ -22,6 +22,10 @@ class ODBC_API : public DATABASE_API {
     int ClearTable(IRecordset*) override { return 0; }
     int AppendRaw(IRecordset*, const char*, uint32_t) override { return 0; }
     int FindRows(IRecordset*, const TVariant*, int32_t, int, int32_t) override { return 0; }
+    int SearchRows(IRecordset*, const TVariant&, int32_t, int, uint32_t, uint32_t, int32_t&,
+                   int32_t&) override {
+        return 0;
+    }
 };
 
 class CENET_01_API : public ODBC_API {};

@@ -158,4 +158,11 @@ class DATABASE_API {
     // Backend 4: a search done by the backend itself, with the arguments of the cursor's Find.
     virtual int FindRows(IRecordset* recordset, const TVariant* key, int32_t column, int mode,
                          int32_t start) = 0;
+    // The table store: the search of the cursor's Find (mode 0 binary, 1 linear from `start`,
+    // over the first `count` rows) run over the table's bytes, with the outcome that comparing
+    // row by row through the recordset gives: `found` the row index found or -1, `last` the last
+    // row compared (-1 when none was). It moves nothing: the cursor then stands on `last`. 0 when
+    // it cannot search this way (the cursor then compares row by row itself).
+    virtual int SearchRows(IRecordset* recordset, const TVariant& key, int32_t column, int mode,
+                           uint32_t start, uint32_t count, int32_t& found, int32_t& last) = 0;
 };

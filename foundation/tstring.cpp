@@ -104,6 +104,23 @@ void TString::Clear() {
     m_length = 0;
 }
 
+void TString::Assign(const char* text) {
+    uint32_t n = text ? static_cast<uint32_t>(std::strlen(text)) : 0;
+    RestoreFront();
+    if (!m_buffer || m_capacity < n + 1) {
+        TString fresh;
+        fresh.SetStep(m_step);
+        fresh.Append(text, n);
+        *this = std::move(fresh);
+        return;
+    }
+    // `text` may lie in this buffer.
+    std::memmove(m_buffer, text ? text : "", n);
+    if (m_length > n) std::memset(m_buffer + n, 0, m_length - n);
+    m_buffer[n] = '\0';
+    m_length = n;
+}
+
 void TString::Append(const char* text) {
     if (text) Append(text, static_cast<uint32_t>(std::strlen(text)));
 }
@@ -212,8 +229,20 @@ void TString::Reallocate(uint32_t capacity) {
     m_capacity = capacity;
 }
 
+char* TString::Overwrite(uint32_t n) {
+    RestoreFront();
+    if (!m_buffer || m_capacity < n + 1) {
+        // The old text is not wanted: a fresh zeroed block instead of a copy.
+        Free();
+        m_capacity = CapacityFor(n + 1);
+        m_buffer = AllocateZeroed(m_capacity);
+    }
+    return m_buffer;
+}
+
 void TString::SetLength(uint32_t n) {
     if (m_buffer && n < m_capacity) {
+        if (m_length > n) std::memset(m_buffer + n, 0, m_length - n);
         m_length = n;
         m_buffer[n] = '\0';
         return;

@@ -45,6 +45,9 @@ class TString {
 
     // Zeroes the whole buffer and sets the length to 0; the buffer stays.
     void Clear();
+    // Replaces the text by `text` (null gives the empty text), in the buffer it has when that is
+    // large enough.
+    void Assign(const char* text);
     void Append(const char* text);
     void Append(const TString& other);
     void Append(const TString& other, uint32_t n);  // n must not exceed other's length
@@ -57,7 +60,12 @@ class TString {
     void Delete(uint32_t pos, uint32_t n);
     void DropFront(uint32_t n);
     void Compact();
-    // For use after writing into the buffer directly: the length becomes n (growing if needed).
+    // Room for n bytes (and the terminating zero) at the start of the buffer, to be written in
+    // place of the text and followed by SetLength: a read straight into the buffer that zeroes
+    // nothing up front.
+    char* Overwrite(uint32_t n);
+    // For use after writing into the buffer directly: the length becomes n (growing if needed),
+    // and what was text beyond n becomes zero.
     void SetLength(uint32_t n);
     void Reserve(uint32_t n);
     void SetStep(uint32_t n);

@@ -166,6 +166,41 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
     return done < count ? kErrorDiskFull : kErrorNone;
 }
 
+int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::pread(static_cast<int>(handle), p + done, count - done,
+                            static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return kErrorNone;
+}
+
+int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                uint32_t& done) {
+    done = 0;
+    const char* p = static_cast<const char*>(data);
+    uint32_t allowed = count;
+    if (g_writeBudget >= 0 && g_writeBudget < count) allowed = static_cast<uint32_t>(g_writeBudget);
+    while (done < allowed) {
+        ssize_t n = ::pwrite(static_cast<int>(handle), p + done, allowed - done,
+                             static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    if (g_writeBudget >= 0) g_writeBudget -= done;
+    return done < count ? kErrorDiskFull : kErrorNone;
+}
+
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) {
     position = 0;
     off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),
@@ -182,6 +217,15 @@ int FileLength(FileHandle handle, uint32_t& length) {
     if (::fstat(static_cast<int>(handle), &info) != 0) return LastError();
     if (info.st_size > static_cast<off_t>(UINT32_MAX)) return kErrorBadSeek;
     length = static_cast<uint32_t>(info.st_size);
+    return kErrorNone;
+}
+
+int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file) {
+    device = file = 0;
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle), &info) != 0) return LastError();
+    device = static_cast<uint64_t>(info.st_dev);
+    file = static_cast<uint64_t>(info.st_ino);
     return kErrorNone;
 }
 

@@ -60,9 +60,17 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
 int CloseFile(FileHandle handle);
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done);
+// The same at `offset`, leaving the file's position where it was. A read that meets the end of
+// the file is short (done < count), not an error.
+int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t& done);
+int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                uint32_t& done);
 // origin 0: from the start, 1: from the current position.
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position);
 int FileLength(FileHandle handle, uint32_t& length);
+// Which file on the disk the handle has open: every open of the same file, under any of its
+// names, gives the same two numbers (the device and the file's number on it).
+int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file);
 int TruncateFile(FileHandle handle, uint32_t size);
 int SyncFile(FileHandle handle);
 // Replaces `to` by `from` in one step, then syncs the directory that holds them.

@@ -51,6 +51,24 @@ uint32_t TFile::Read(TString& buffer, uint32_t count) {
     return done;
 }
 
+uint32_t TFile::ReadAt(uint64_t offset, TString& buffer, uint32_t count) {
+    if (!IsOpen() || count == 0) {
+        buffer.SetLength(0);
+        return Fail(platform::kErrorNotOpen);
+    }
+    uint32_t done = ReadAt(offset, buffer.Overwrite(count), count);
+    buffer.SetLength(done);
+    return done;
+}
+
+uint32_t TFile::ReadAt(uint64_t offset, char* data, uint32_t count) {
+    if (!IsOpen() || count == 0) return Fail(platform::kErrorNotOpen);
+    uint32_t done = 0;
+    int error = platform::ReadFileAt(m_handle, offset, data, count, done);
+    if (error) return Fail(error);
+    return done;
+}
+
 uint32_t TFile::Write(const TString& buffer, uint32_t count) {
     if (!IsOpen() || count > buffer.Capacity()) return Fail(platform::kErrorNotOpen);
     if (count == 0) return 0;
@@ -74,6 +92,12 @@ uint32_t TFile::GetLength() {
     int error = platform::FileLength(m_handle, length);
     if (error) return Fail(error);
     return length;
+}
+
+int TFile::GetIdentity(uint64_t& device, uint64_t& file) {
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
+    int error = platform::FileIdentity(m_handle, device, file);
+    return error ? Fail(error) : 1;
 }
 
 int TFile::Truncate(uint32_t size) {

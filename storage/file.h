@@ -28,6 +28,12 @@ class TFile {
     // Reads up to `count` bytes at the position into `buffer`, which then holds exactly the bytes
     // read. 0 at the end of the file (not an error); a failure releases the buffer.
     uint32_t Read(TString& buffer, uint32_t count);
+    // Reads up to `count` bytes at `offset` without moving the position; `buffer` then holds
+    // exactly the bytes read (fewer at the end of the file). 0 with the error recorded on a
+    // failure, when not open or when count is 0; a failure leaves the buffer empty.
+    uint32_t ReadAt(uint64_t offset, TString& buffer, uint32_t count);
+    // The same into `count` bytes at `data`.
+    uint32_t ReadAt(uint64_t offset, char* data, uint32_t count);
     // Writes the first `count` bytes of `buffer`; fails with kErrorNotOpen when count exceeds its
     // capacity.
     uint32_t Write(const TString& buffer, uint32_t count);
@@ -35,6 +41,8 @@ class TFile {
     // failure).
     uint32_t Seek(int origin, int64_t offset);
     uint32_t GetLength();
+    // The identity of the open file on the disk (platform::FileIdentity); 0 on failure.
+    int GetIdentity(uint64_t& device, uint64_t& file);
     // Position to `size` and make it the end of the file.
     int Truncate(uint32_t size);
     // Flushes the file to the disk.

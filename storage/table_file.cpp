@@ -1,11 +1,40 @@
 #include "storage/table_file.h"
 
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+// What a sequential read brings in at once: a block of the file that holds a few hundred rows.
+constexpr uint32_t kReadAhead = 64 * 1024;
+
+// The change count of each file that a table file of this process has open, by the file's
+// identity on the disk; an entry lives as long as a table file holds it.
+std::shared_ptr<uint64_t> ChangeCountOf(TFile& file) {
+    static std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<uint64_t>> counts;
+    std::pair<uint64_t, uint64_t> identity;
+    if (!file.GetIdentity(identity.first, identity.second)) return std::make_shared<uint64_t>(0);
+    for (auto it = counts.begin(); it != counts.end();) {
+        it = it->second.expired() ? counts.erase(it) : std::next(it);
+    }
+    std::weak_ptr<uint64_t>& entry = counts[identity];
+    std::shared_ptr<uint64_t> count = entry.lock();
+    if (!count) {
+        count = std::make_shared<uint64_t>(0);
+        entry = count;
+    }
+    return count;
+}
+
+}  // namespace
+
 int TTableFile::Open(const TString& p) {
-    if (m_writer.IsOpen()) m_writer.Close();
-    if (m_reader.IsOpen()) m_reader.Close();
+    Close();
     if (!m_writer.Open(p, platform::kAccessReadWrite, platform::kOpenExisting,
                        platform::kShareReadWrite))
         return 0;
+    m_changes = ChangeCountOf(m_writer);
     return m_reader.Open(p, platform::kAccessReadWrite, platform::kOpenExisting,
                          platform::kShareReadWrite);
 }
@@ -19,22 +48,54 @@ int TTableFile::Create(const TString& p) {
 int TTableFile::Close() {
     if (m_writer.IsOpen()) m_writer.Close();
     if (m_reader.IsOpen()) m_reader.Close();
+    // Nothing kept in memory outlives the open file.
+    keys.Drop();
+    m_changes = std::make_shared<uint64_t>(0);
+    m_ahead.clear();
+    m_ahead.shrink_to_fit();
+    m_aheadLength = 0;
+    m_aheadChanges = UINT64_MAX;
+    m_readEnd = UINT64_MAX;
     return 1;
+}
+
+bool TTableFile::AheadHolds(uint64_t offset, uint32_t count) const {
+    return m_aheadChanges == ChangeCount() && offset >= m_aheadOffset &&
+           offset + count <= m_aheadOffset + m_aheadLength;
 }
 
 int TTableFile::ReadAt(uint32_t offset, uint32_t count, TString& buffer) {
-    if (static_cast<uint64_t>(offset) + count > GetLength()) return 0;
-    m_writer.Seek(0, offset);
-    m_writer.Read(buffer, count);
-    return 1;
+    if (count == 0) return offset <= GetLength() ? 1 : 0;
+    bool sequential = offset == m_readEnd;
+    m_readEnd = static_cast<uint64_t>(offset) + count;
+    if (sequential && count <= kReadAhead && !AheadHolds(offset, count)) {
+        m_ahead.resize(kReadAhead);
+        m_aheadOffset = offset;
+        m_aheadLength = m_writer.ReadAt(offset, m_ahead.data(), kReadAhead);
+        m_aheadChanges = ChangeCount();
+    }
+    if (AheadHolds(offset, count)) {
+        char* to = buffer.Overwrite(count);
+        std::memcpy(to, m_ahead.data() + (offset - m_aheadOffset), count);
+        buffer.SetLength(count);
+        return 1;
+    }
+    // One positioned read: a short one is what a range past the end gives.
+    return m_writer.ReadAt(offset, buffer, count) == count ? 1 : 0;
+}
+
+uint32_t TTableFile::ReadBlock(uint32_t offset, char* data, uint32_t count) {
+    return m_writer.ReadAt(offset, data, count);
 }
 
 int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
+    NoteChange();
     m_writer.Seek(0, offset);
     return bytes.Length() > 0 && WriteChunk(bytes, bytes.Length()) ? 1 : 0;
 }
 
 int TTableFile::Append(const TString& bytes) {
+    NoteChange();
     m_writer.Seek(0, GetLength());
     return WriteChunk(bytes, bytes.Length()) ? 1 : 0;
 }
@@ -44,6 +105,7 @@ bool TTableFile::WriteChunk(const TString& chunk, uint32_t count) {
 }
 
 int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
+    NoteChange();
     uint32_t length = GetLength();
     if (length < offset) return 0;
     m_writer.Seek(0, offset);
@@ -76,6 +138,7 @@ int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
 }
 
 int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
+    NoteChange();
     uint32_t length = GetLength();
     if (length < static_cast<uint64_t>(offset) + count) return 0;
     m_writer.Seek(0, offset);
@@ -91,4 +154,9 @@ int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
     m_reader.Seek(0, 0);
     m_writer.Truncate(length - count);
     return whole ? 1 : 0;
+}
+
+int TTableFile::Truncate(uint32_t size) {
+    NoteChange();
+    return m_writer.Truncate(size);
 }

@@ -4,6 +4,7 @@
 
 #include "storage/catalogue.h"
 #include "storage/paths.h"
+#include "storage/table_search.h"
 #include "storage/value_codec.h"
 
 namespace {
@@ -69,45 +70,103 @@ int TXT_DB_API::ReadRow(IRecordset* recordset, int moveCode, int32_t rowIndex, i
     TTableFile* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
     int64_t width = RowWidth(*table);
-    int64_t length = table->GetLength();
     int64_t p = table->rowPosition;
+    // Most moves need not know the file's length: a whole row read at the new position shows that
+    // the position lies inside the file, so the move lands there whatever the length.
+    int64_t target = -1;
     switch (moveCode) {
         case kMoveNext:
-            if (p + width <= length) p += width;
+            target = p + width;
             break;
         case kMoveFirst:
-            p = 0;
-            break;
-        case kMoveLast:
-            p = length - width;
+            target = 0;
             break;
         case kMoveToIndex:
-            if (rowIndex >= 0 && rowIndex * width < length) p = rowIndex * width;
+            if (rowIndex >= 0) target = rowIndex * width;
             break;
         case kMovePrev:
-            p = p - width < 0 ? 0 : p - width;
+            target = p - width < 0 ? 0 : p - width;
             break;
         default:
-            return 0;
+            break;
     }
-    if (p < 0) return 0;
+    bool read = target >= 0 && target + width <= UINT32_MAX &&
+                table->ReadAt(static_cast<uint32_t>(target), static_cast<uint32_t>(width),
+                              table->rowBuffer);
+    if (read) {
+        p = target;
+    } else {
+        int64_t length = table->GetLength();
+        switch (moveCode) {
+            case kMoveNext:
+                if (p + width <= length) p += width;
+                break;
+            case kMoveFirst:
+                p = 0;
+                break;
+            case kMoveLast:
+                p = length - width;
+                break;
+            case kMoveToIndex:
+                if (rowIndex >= 0 && rowIndex * width < length) p = rowIndex * width;
+                break;
+            case kMovePrev:
+                p = p - width < 0 ? 0 : p - width;
+                break;
+            default:
+                return 0;
+        }
+        if (p < 0) return 0;
+    }
     table->rowPosition = static_cast<int32_t>(p);
-    if (!table->ReadAt(static_cast<uint32_t>(p), static_cast<uint32_t>(width), table->rowBuffer))
+    if (!read &&
+        !table->ReadAt(static_cast<uint32_t>(p), static_cast<uint32_t>(width), table->rowBuffer))
         return 0;
     if (!recordset->LoadRow(table->rowBuffer, lastColumn + 1)) return 0;
     return 1;
 }
 
+namespace {
+
+// Makes a change of the store's own (`change`, 1 on success) and moves the keys in memory along
+// with it (`follow`) when they stood for the file before it and `follows` says they can. A change
+// that fails leaves them stale: the change count has moved on without them.
+template <typename Change, typename Follow>
+int KeepingKeys(TTableFile& table, bool follows, Change change, Follow follow) {
+    bool keys = follows && table.keys.CurrentAt(table.ChangeCount());
+    int result = change();
+    if (keys && result) {
+        follow(table.keys);
+        table.keys.Keep(table.ChangeCount());
+    }
+    return result;
+}
+
+}  // namespace
+
 int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/) {
     TTableFile* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
     uint32_t width = RowWidth(*table);
-    if (mode == kWriteDelete)
-        return table->RemoveAt(static_cast<uint32_t>(table->rowPosition), width);
+    uint32_t position = static_cast<uint32_t>(table->rowPosition);
+    uint32_t index = position / width;
+    bool onRow = position % width == 0 && index < table->keys.Count();
+    if (mode == kWriteDelete) {
+        return KeepingKeys(
+            *table, onRow, [&] { return table->RemoveAt(position, width); },
+            [&](TRowKeys& keys) { keys.Remove(index); });
+    }
     TString row;
     if (!recordset->SaveRow(row, 0)) return 0;
     if (row.Length() > width) return 0;
-    if (mode != kWriteInsert) return table->WriteAt(static_cast<uint32_t>(table->rowPosition), row);
+    if (mode != kWriteInsert) {
+        return KeepingKeys(
+            *table, onRow, [&] { return table->WriteAt(position, row); },
+            [&](TRowKeys& keys) {
+                keys.Set(index, row.CStr(),
+                         WholeRowDecodes(recordset->GetFieldDescs(), row.CStr(), row.Length()));
+            });
+    }
     return Insert(recordset, *table, row);
 }
 
@@ -128,12 +187,21 @@ int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
     if (count > 0) BinarySearch(static_cast<uint32_t>(count), 0, 0);
     int32_t found = m_foundPosition;
 
-    int result;
-    if (found >= 0 && found < count) {
-        result = table.InsertAt(static_cast<uint32_t>(found) * width, row);
-    } else {
-        result = table.Append(row);
-    }
+    bool inside = found >= 0 && found < count;
+    int result = KeepingKeys(
+        table, count >= 0 && table.keys.Count() == static_cast<uint32_t>(count),
+        [&] {
+            return inside ? table.InsertAt(static_cast<uint32_t>(found) * width, row)
+                          : table.Append(row);
+        },
+        [&](TRowKeys& keys) {
+            bool whole = WholeRowDecodes(recordset->GetFieldDescs(), row.CStr(), width);
+            if (inside) {
+                keys.Insert(static_cast<uint32_t>(found), row.CStr(), whole);
+            } else {
+                keys.Add(row.CStr(), whole);
+            }
+        });
     m_foundPosition = -1;
     m_searchKey = nullptr;
     m_source = nullptr;
@@ -141,20 +209,59 @@ int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
     return result;
 }
 
+bool TXT_DB_API::ReadKey(TTableFile& table, int32_t index, int32_t type, TVariant& value) {
+    if (table.keys.CurrentAt(table.ChangeCount())) {
+        if (static_cast<uint32_t>(index) >= table.keys.Count()) return false;
+        table.keys.Decode(static_cast<uint32_t>(index), value);
+        return true;
+    }
+    uint32_t width = RowWidth(table);
+    if (!table.ReadAt(static_cast<uint32_t>(index) * width, width, table.rowBuffer)) return false;
+    return DecodeValue(value, table.rowBuffer, type) == 1;
+}
+
 int16_t TXT_DB_API::Compare(int32_t index) {
     if (!m_source || !m_catalogue || index < 0 || !m_searchKey) return -1;
     TTableFile* table = TableOf(m_source);
     const TFieldType* keyField = m_source->GetFieldDesc(m_keyColumn);
     if (!table || !keyField) return -1;
-    uint32_t width = RowWidth(*table);
-    if (!table->ReadAt(static_cast<uint32_t>(index) * width, width, table->rowBuffer)) return -1;
     TVariant value;
-    if (!DecodeValue(value, table->rowBuffer, keyField->GetType())) return -1;
+    if (!ReadKey(*table, index, keyField->GetType(), value)) return -1;
     m_foundPosition = index + 1;
     if (VariantsMatch(*m_searchKey, value)) return 0;
     int16_t order = OrderAgainstKey(value, *m_searchKey);
     if (order > 0) m_foundPosition = index;
     return order;
+}
+
+int TXT_DB_API::SearchRows(IRecordset* recordset, const TVariant& key, int32_t column, int mode,
+                           uint32_t start, uint32_t count, int32_t& found, int32_t& last) {
+    TTableFile* table = TableOf(recordset);
+    if (!table || !m_catalogue || (mode != 0 && mode != 1)) return 0;
+    const FieldDescs& descs = recordset->GetFieldDescs();
+    const TFieldType* field = recordset->GetFieldDesc(column);
+    if (!field || !SearchableColumn(key, field->GetType())) return 0;
+    for (const auto& d : descs)
+        if (!d) return 0;
+    uint32_t width = RowWidth(*table);
+    SearchOutcome outcome;
+    if (mode == 0) {
+        if (column != 0) return 0;
+        // Keys that are current stand for the file as it is: the rows they hold are its rows.
+        bool current = table->keys.CurrentAt(table->ChangeCount());
+        if (current && table->keys.Count() != count) return 0;
+        if (!current && (table->GetLength() != static_cast<uint64_t>(count) * width ||
+                         !MakeKeysCurrent(*table, descs, width, count, m_block)))
+            return 0;
+        outcome = KeySearch(table->keys, key, count);
+    } else {
+        // The rows the cursor would compare must all be in the file, as it would read them.
+        if (table->GetLength() != static_cast<uint64_t>(count) * width) return 0;
+        outcome = ScanSearch(*table, descs, width, key, column, start, count, m_block);
+    }
+    found = outcome.found;
+    last = outcome.last;
+    return 1;
 }
 
 int TXT_DB_API::ReservedA(int32_t& n) {
@@ -180,7 +287,8 @@ TString& TXT_DB_API::BuildQuery(TString& out, const TString& table, const TStrin
 int TXT_DB_API::ClearTable(IRecordset* recordset) {
     TTableFile* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
-    return table->Writer().Truncate(0);
+    return KeepingKeys(
+        *table, true, [&] { return table->Truncate(0); }, [](TRowKeys& keys) { keys.Clear(); });
 }
 
 int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) {
@@ -192,5 +300,12 @@ int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t cou
     table->rowBuffer.Append(bytes, count);
     PadToWidth(table->rowBuffer, width);
     table->rowPosition = 0;
-    return table->Append(table->rowBuffer);
+    uint32_t length = table->GetLength();
+    return KeepingKeys(
+        *table, length % width == 0 && table->keys.Count() == length / width,
+        [&] { return table->Append(table->rowBuffer); },
+        [&](TRowKeys& keys) {
+            const char* row = table->rowBuffer.CStr();
+            keys.Add(row, WholeRowDecodes(recordset->GetFieldDescs(), row, width));
+        });
 }

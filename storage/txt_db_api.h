@@ -6,9 +6,12 @@
 //
 // Every write goes straight to the data file; no row is cached. A data file whose length is not a
 // whole number of rows (row width 18 bytes per column) is refused at opening and left untouched.
+// The keys of a table's rows may be kept in memory for its searches (TRowKeys), brought along with
+// each change the store makes and read afresh after a change through another table file.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "dbapi/database_api.h"
 #include "storage/catalogue.h"
@@ -40,6 +43,11 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     int AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) override;
     // The cursor searches this store itself: always 0.
     int FindRows(IRecordset*, const TVariant*, int32_t, int, int32_t) override { return 0; }
+    // Mode 0 on column 0 over the rows' keys in memory, mode 1 over the rows read in large
+    // blocks; 0 (search row by row) for other modes and columns, for key and column types that
+    // compare otherwise, or when the file does not hold exactly `count` rows.
+    int SearchRows(IRecordset* recordset, const TVariant& key, int32_t column, int mode,
+                   uint32_t start, uint32_t count, int32_t& found, int32_t& last) override;
 
     int16_t Compare(int32_t index) override;
 
@@ -50,8 +58,12 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
 
   private:
     int Insert(IRecordset* recordset, TTableFile& table, TString& row);
+    // The value of the key column of row `index` for the insertion search, from the keys in
+    // memory while they are current, else from the row itself.
+    bool ReadKey(TTableFile& table, int32_t index, int32_t type, TVariant& value);
 
     IRecordset* m_source = nullptr;  // the recordset whose table a running search reads
     int32_t m_foundPosition = -1;
     std::unique_ptr<TableDefList> m_catalogue;
+    std::vector<char> m_block;  // rows read at once by the searches
 };

@@ -80,6 +80,11 @@ int PeekValue(TVariant& value, const TString& buffer, int32_t code, uint32_t& co
     return PeekAt(&value, buffer.CStr(), buffer.Length(), code, count);
 }
 
+int PeekValueAt(TVariant& value, const char* data, uint32_t available, int32_t code,
+                uint32_t& count) {
+    return PeekAt(&value, data, available, code, count);
+}
+
 int DecodeValue(TVariant& value, TString& buffer, int32_t code) {
     uint32_t count = 0;
     if (!PeekValue(value, buffer, code, count)) return 0;
@@ -101,17 +106,17 @@ int EncodeRow(const FieldDescs& descs, int32_t count, const TVariant* values, in
 
 namespace {
 
-// The bytes that `count` values of these descriptors take at the front of `buffer`, decoding
-// them into `values` when it is not null; -1 when a descriptor or value is missing or the buffer
-// ends first.
-int32_t WalkRow(const FieldDescs& descs, int32_t count, const TString& buffer, TVariant* values,
-                int32_t valueCount) {
+// The bytes that `count` values of these descriptors take in `available` bytes at `data`,
+// decoding them into `values` when it is not null; -1 when a descriptor or value is missing or the
+// bytes end first.
+int32_t WalkRow(const FieldDescs& descs, int32_t count, const char* data, uint32_t available,
+                TVariant* values, int32_t valueCount) {
     uint32_t offset = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= descs.size() || !descs[i]) return -1;
         if (values && i >= valueCount) return -1;
         uint32_t used = 0;
-        if (!PeekAt(values ? &values[i] : nullptr, buffer.CStr() + offset, buffer.Length() - offset,
+        if (!PeekAt(values ? &values[i] : nullptr, data + offset, available - offset,
                     descs[i]->GetType(), used)) {
             return -1;
         }
@@ -125,7 +130,7 @@ int32_t WalkRow(const FieldDescs& descs, int32_t count, const TString& buffer, T
 int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant* values,
               int32_t valueCount) {
     if (count < 0 || !values) return 0;
-    int32_t size = WalkRow(descs, count, buffer, values, valueCount);
+    int32_t size = WalkRow(descs, count, buffer.CStr(), buffer.Length(), values, valueCount);
     if (size < 0) return 0;
     buffer.DropFront(static_cast<uint32_t>(size));
     return 1;
@@ -133,5 +138,11 @@ int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant*
 
 int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer) {
     if (count <= 0 || descs.empty() || buffer.Length() == 0) return -1;
-    return WalkRow(descs, count, buffer, nullptr, 0);
+    return WalkRow(descs, count, buffer.CStr(), buffer.Length(), nullptr, 0);
+}
+
+int32_t MeasureValuesAt(const FieldDescs& descs, int32_t count, const char* data,
+                        uint32_t available) {
+    if (count < 0 || !data) return -1;
+    return WalkRow(descs, count, data, available, nullptr, 0);
 }

@@ -19,6 +19,9 @@ int EncodeValue(TString& buffer, const TVariant& value, int32_t code);
 int DecodeValue(TVariant& value, TString& buffer, int32_t code);
 // The same reading without removing anything; `count` gets the bytes the value took (0 on failure).
 int PeekValue(TVariant& value, const TString& buffer, int32_t code, uint32_t& count);
+// The same from `available` bytes at `data` (a row read in a block with others).
+int PeekValueAt(TVariant& value, const char* data, uint32_t available, int32_t code,
+                uint32_t& count);
 
 // Encodes values[0..count) under the codes of descs[0..count) and appends the row to `out`.
 // `out` is unchanged on failure.
@@ -30,3 +33,7 @@ int DecodeRow(const FieldDescs& descs, int32_t count, TString& buffer, TVariant*
               int32_t valueCount);
 // Bytes that one encoded row of these descriptors takes at the front of `buffer`, or -1.
 int32_t MeasureRow(const FieldDescs& descs, int32_t count, const TString& buffer);
+// Bytes that the first `count` values of these descriptors take in `available` bytes at `data`,
+// or -1 when they cannot all be read there (what DecodeRow would refuse).
+int32_t MeasureValuesAt(const FieldDescs& descs, int32_t count, const char* data,
+                        uint32_t available);

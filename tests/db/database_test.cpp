@@ -47,6 +47,8 @@ TEST(TDatabase, StubBackendsFailAndAdoBuildsItsQuery) {
         TVariant key;
         EXPECT_EQ(db.GetApi()->AppendRaw(rs, "x", 1), 0);
         EXPECT_EQ(db.GetApi()->FindRows(rs, &key, 0, 0, 0), 0);
+        int32_t found = 5, last = 5;
+        EXPECT_EQ(db.GetApi()->SearchRows(rs, key, 0, 0, 0, 1, found, last), 0);
         rs->Release();
     }
     ADO_API ado;

@@ -154,6 +154,29 @@ TEST_F(RecordsetTest, OverwriteWritesTheLoadedRow) {
     EXPECT_STREQ(m_rs->Fetch(-1)->GetValue(1)->Text(), "B!");
 }
 
+// A row that fails to load leaves the backend wherever its move took it: the next load
+// positions it afresh instead of moving on from there, so no row is read in another's place.
+TEST_F(RecordsetTest, ARowThatFailsToLoadIsNotReadAsItsNeighbour) {
+    AddThree();
+    std::string bytes = ReadAll(TableFile("[t]"));
+    bytes.replace(36 + 4, 32, std::string(32, 'x'));  // row 1's name never ends
+    WriteAll(TableFile("[t]"), bytes);
+    m_rs = OpenRecordset("[t]");
+    ASSERT_EQ(m_rs->MoveFirst(), 1);
+    EXPECT_EQ(CurrentKey(), 1);
+    ASSERT_EQ(m_rs->MoveNext(), 1);
+    EXPECT_EQ(m_rs->Fetch(1), nullptr);
+    EXPECT_EQ(m_rs->Fetch(-1), nullptr);  // not row 2 read as row 1
+    EXPECT_NE(m_rs->Fetch(0), nullptr);   // the key alone reads, though
+    EXPECT_EQ(CurrentKey(), -1);
+    ASSERT_EQ(m_rs->MoveNext(), 1);
+    EXPECT_EQ(CurrentKey(), 3);
+    ASSERT_EQ(m_rs->MovePrev(), 1);
+    EXPECT_EQ(CurrentKey(), -1);
+    ASSERT_EQ(m_rs->MovePrev(), 1);
+    EXPECT_EQ(CurrentKey(), 1);
+}
+
 TEST_F(RecordsetTest, ClosedRecordsetRefusesEverything) {
     Add(1, "a");
     EXPECT_EQ(m_rs->Close(), 1);

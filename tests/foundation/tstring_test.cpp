@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -144,6 +145,38 @@ TEST(TString, ReserveSetLengthClearAndFree) {
     EXPECT_EQ(s.Capacity(), 0u);
     s.Append("again");
     EXPECT_STREQ(s.CStr(), "again");
+}
+
+TEST(TString, OverwriteAndAssignReuseTheBufferAndKeepTheTailZero) {
+    TString s("a longer text than the next");
+    const char* buffer = s.Buffer();
+    s.DropFront(2);  // as a decoder leaves its buffer
+    char* room = s.Overwrite(6);
+    EXPECT_EQ(room, buffer);
+    std::memcpy(room, "bytes!", 6);
+    s.SetLength(4);  // fewer came than there was room for
+    EXPECT_STREQ(s.CStr(), "byte");
+    ExpectZeroTail(s);
+    room = s.Overwrite(500);  // more than the buffer holds: a fresh one
+    EXPECT_GE(s.Capacity(), 501u);
+    std::memcpy(room, "x", 1);
+    s.SetLength(1);
+    EXPECT_STREQ(s.CStr(), "x");
+    ExpectZeroTail(s);
+
+    TString t("first text");
+    const char* before = t.CStr();
+    t.Assign("next");
+    EXPECT_STREQ(t.CStr(), "next");
+    EXPECT_EQ(t.CStr(), before);
+    ExpectZeroTail(t);
+    t.Assign(t.CStr() + 1);  // from its own text
+    EXPECT_STREQ(t.CStr(), "ext");
+    t.Assign(nullptr);
+    EXPECT_EQ(t.Length(), 0u);
+    t.Assign(std::string(300, 'q').c_str());
+    EXPECT_EQ(t.Length(), 300u);
+    ExpectZeroTail(t);
 }
 
 TEST(TString, CopiesAreDeepAndEqualityComparesBytes) {

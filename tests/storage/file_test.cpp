@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "storage/table_file.h"
 #include "tests/support/temp_dir.h"
@@ -167,6 +168,64 @@ TEST_F(TableFileTest, ReadAtWriteAtAppendAndBounds) {
     EXPECT_EQ(m_table.WriteAt(0, "qq"), 0);  // a short write is a failure
     platform::SetWriteBudget(-1);
     EXPECT_EQ(m_table.InsertAt(0, ""), 0);
+}
+
+TEST_F(FileTest, ReadAtLeavesThePositionAndStopsAtTheEnd) {
+    Make("r", "0123456789");
+    TFile file("r", platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareNone);
+    EXPECT_EQ(file.Seek(0, 2), 2u);
+    TString buffer;
+    EXPECT_EQ(file.ReadAt(7, buffer, 2), 2u);
+    EXPECT_STREQ(buffer.CStr(), "78");
+    EXPECT_EQ(file.ReadAt(8, buffer, 5), 2u);  // the end of the file
+    EXPECT_STREQ(buffer.CStr(), "89");
+    EXPECT_EQ(file.ReadAt(10, buffer, 5), 0u);
+    EXPECT_EQ(file.GetError(), 0);
+    EXPECT_EQ(file.ReadAt(0, buffer, 0), 0u);
+    EXPECT_EQ(file.GetError(), 7);
+    EXPECT_EQ(buffer.Length(), 0u);
+    EXPECT_EQ(file.Read(buffer, 3), 3u);  // still at 2
+    EXPECT_STREQ(buffer.CStr(), "234");
+}
+
+// Reads that follow each other are served from a block read ahead; a change through any table
+// file on the same file, under any of its names, is seen by the next read.
+TEST_F(FileTest, ReadAheadSeesEveryChangeToTheFile) {
+    std::string rows;
+    for (char c = 'a'; c <= 'z'; ++c) rows += std::string(10, c);
+    Make("rows", rows);
+    std::filesystem::create_hard_link(Dir() / "rows", Dir() / "other name");
+    TTableFile reader, writer;
+    ASSERT_EQ(reader.Open("rows"), 1);
+    ASSERT_EQ(writer.Open("other name"), 1);
+    auto walk = [&]() {
+        std::string seen;
+        TString row;
+        for (uint32_t offset = 0; reader.ReadAt(offset, 10, row); offset += 10)
+            seen += row.CStr()[0];
+        return seen;
+    };
+    EXPECT_EQ(walk(), "abcdefghijklmnopqrstuvwxyz");
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* seen;
+    } changes[] = {
+        {"overwrite", [&] { writer.WriteAt(30, std::string(10, 'D').c_str()); },
+         "abcDefghijklmnopqrstuvwxyz"},
+        {"insert", [&] { writer.InsertAt(0, std::string(10, '0').c_str()); },
+         "0abcDefghijklmnopqrstuvwxyz"},
+        {"remove", [&] { writer.RemoveAt(200, 20); }, "0abcDefghijklmnopqrsvwxyz"},
+        {"append", [&] { writer.Append(std::string(10, '!').c_str()); },
+         "0abcDefghijklmnopqrsvwxyz!"},
+        {"its own write", [&] { reader.WriteAt(10, std::string(10, 'A').c_str()); },
+         "0AbcDefghijklmnopqrsvwxyz!"},
+        {"truncate", [&] { writer.Truncate(50); }, "0AbcD"},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(walk(), c.seen) << c.what;
+    }
 }
 
 TEST_F(TableFileTest, AShortWriteDuringInsertIsReported) {

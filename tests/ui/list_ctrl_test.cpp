@@ -289,6 +289,24 @@ TEST_F(DbListTest, FillsOnePageWithKeysAsItemData) {
     EXPECT_TRUE(list.item(0, 0)->isSelected());
 }
 
+TEST_F(DbListTest, AFillStartsAtTheFirstRowItIsGiven) {
+    for (int id = 1; id <= 5; ++id) Add(id, "item", id);
+    CDBListCtrl list(15, nullptr);
+    list.SetColumns(Columns(), 0);
+    struct Case {
+        int32_t first;
+        std::vector<uint32_t> ids;
+    } cases[] = {{4, {4, 5}}, {1, {1, 2, 3, 4, 5}}, {6, {1, 2, 3, 4, 5}}, {0, {1, 2, 3, 4, 5}}};
+    for (const Case& c : cases) {
+        list.DeleteAllItems();
+        list.SetFirstRow(c.first);
+        list.SetRecordset(m_rs.get());
+        std::vector<uint32_t> ids;
+        for (int row = 0; row < list.GetItemCount(); ++row) ids.push_back(list.GetItemData(row));
+        EXPECT_EQ(ids, c.ids) << "from row " << c.first;  // a row not there: from the first
+    }
+}
+
 TEST_F(DbListTest, AShortTableEndsTheFillAndMoneyShowsTwoDecimals) {
     Add(1, "Чай"_w, 12.5);
     Add(2, "Кофе"_w, 19.99);

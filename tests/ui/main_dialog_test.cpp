@@ -224,6 +224,31 @@ TEST_F(MainDialogTest, PagingThroughSixSevenAndTenGroups) {
     }
 }
 
+TEST_F(MainDialogTest, AGroupFarDownTheTableShowsItsFirstFifteenInTableOrder) {
+    std::vector<Goods> rows;
+    static std::vector<std::string> names;
+    names.clear();
+    for (int i = 1; i <= 60; ++i) names.push_back("item " + std::to_string(i));
+    // 20 goods of A, 25 of B, 15 of C: a page shows 15.
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back({i, i <= 20 ? "A" : i <= 45 ? "B" : "C", names[i - 1].c_str(), "x", 1, 1});
+    Fill(rows);
+    Run([&](CKolvaroDlg& d) {
+        for (auto [button, first] : {std::pair{res::kGroupLower1, 21}, {res::kGroupUpper2, 46}}) {
+            Click(d, button);
+            ASSERT_EQ(d.GoodsList().GetItemCount(), 15);
+            for (int row = 0; row < 15; ++row)
+                EXPECT_EQ(d.GoodsList().GetItemData(row), static_cast<uint32_t>(first + row));
+            EXPECT_EQ(Descriptions(d).front(), "item " + std::to_string(first));
+            op.PickMenu(res::kCmdStockView);  // the other views start there too
+            Click(d, res::kButtonMenu2);
+            EXPECT_EQ(d.GoodsList().GetItemData(0), static_cast<uint32_t>(first));
+            op.PickMenu(res::kCmdSalesView);
+            Click(d, res::kButtonMenu2);
+        }
+    });
+}
+
 TEST_F(MainDialogTest, GroupNamesDifferingInCaseAreDifferentGroups) {
     Fill(
         {{1, "Milk", "m1", "x", 1, 1}, {2, "MILK", "m2", "x", 1, 1}, {3, "milk", "m3", "x", 1, 1}});

@@ -40,7 +40,7 @@ bool CDBListCtrl::AcceptRow(TFields*) {
 
 int CDBListCtrl::FillRows(int first) {
     if (!m_recordset || m_pageSize == 0 || m_columns.empty()) return 0;
-    if (!m_recordset->MoveTo(1)) return 0;
+    if (!(m_firstRow > 1 && m_recordset->MoveTo(m_firstRow)) && !m_recordset->MoveTo(1)) return 0;
     int row = first;
     bool inserted = false;
     while (row < m_pageSize) {

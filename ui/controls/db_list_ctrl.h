@@ -28,6 +28,10 @@ class CDBListCtrl : public Tx86ListCtrl {
     // already in the list stay.
     IRecordset* SetRecordset(IRecordset* recordset);
     IRecordset* GetRecordset() const { return m_recordset; }
+    // The table row (counted from 1) that fills start at instead of the first, for a caller that
+    // knows that no row before it passes the row filter; a row the table does not have starts
+    // them at the first again.
+    void SetFirstRow(int32_t row) { m_firstRow = row; }
     // The definition of a list column, or null when the list has no such column.
     const TColumnDef* ColumnDef(int32_t column) const {
         if (column < 0 || column >= static_cast<int32_t>(m_columns.size())) return nullptr;
@@ -38,8 +42,9 @@ class CDBListCtrl : public Tx86ListCtrl {
     virtual int FormatCell(TString& out, const TVariant* value, const TColumnDef* column);
     // Whether a table row is shown; every row here.
     virtual bool AcceptRow(TFields* row);
-    // Puts up to a page of accepted rows into the list from list row `first`. 0 when the list is
-    // not ready (no recordset, page size 0 or no columns) or the table has no rows.
+    // Puts up to a page of accepted rows into the list from list row `first`, walking the table
+    // from the first row (SetFirstRow). 0 when the list is not ready (no recordset, page size 0
+    // or no columns) or the table has no rows.
     virtual int FillRows(int first);
 
   private:
@@ -47,4 +52,5 @@ class CDBListCtrl : public Tx86ListCtrl {
     IRecordset* m_recordset;
     std::vector<TColumnDef> m_columns;
     int32_t m_keyField = -1;
+    int32_t m_firstRow = 1;
 };

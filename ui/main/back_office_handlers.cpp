@@ -3,6 +3,7 @@
 // Each handler asks the operator, lets the till core do the work and shows what came of it.
 #include "app/cash_collection.h"
 #include "app/editor_mode.h"
+#include "app/goods_views.h"
 #include "app/goods_changes.h"
 #include "app/income_refund.h"
 #include "app/password_check.h"
@@ -61,6 +62,7 @@ void CKolvaroDlg::ShowCurrentView() {
 
 void CKolvaroDlg::ReloadGoodsList() {
     m_goodsList.DeleteAllItems();
+    m_goodsList.SetFirstRow(GroupFirstRow(m_till));
     m_goodsList.SetRecordset(m_till.goods.GetRecordset());
 }
 

@@ -170,6 +170,8 @@ void CKolvaroDlg::ShowView(int32_t view) {
     }
     m_goodsList.SetColumns(columns, kGoodsId);
     m_goodsList.SetGridLines(true);
+    // The fill walks from the group's first row, not from the first row of the table.
+    m_goodsList.SetFirstRow(GroupFirstRow(m_till));
     m_goodsList.SetRecordset(m_till.goods.GetRecordset());
     for (int32_t column = 1; column <= 3; ++column) m_goodsList.RemoveColumnFormat(column);
     if (view == kSalesView && m_till.state.editorMode) {

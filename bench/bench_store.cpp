@@ -1,0 +1,151 @@
+#include "bench/bench_store.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/schema.h"
+#include "db/exchange.h"
+#include "platform/files.h"
+#include "storage/paths.h"
+#include "storage/value_codec.h"
+
+BenchDir::BenchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    m_dir = pattern;
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    platform::SetProgramPath((m_dir / "kolvaro").string());
+}
+
+BenchDir::~BenchDir() {
+    platform::SetProgramPath("");
+    std::filesystem::current_path(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+void MakeTillDatabase() {
+    EnsureSchema();
+}
+
+namespace {
+
+// Encodes each row with the table's column types into its slot of 18 bytes per column.
+void WriteRows(const char* table, const std::vector<std::vector<TVariant>>& rows) {
+    const TableDefList defs = SchemaTables();
+    const TTableDef* def = nullptr;
+    for (const TTableDef& d : defs)
+        if (d.name.Equals(TString(table))) def = &d;
+    if (!def) std::abort();
+    const uint32_t width = 18u * static_cast<uint32_t>(def->columnCount);
+    std::string bytes;
+    bytes.reserve(rows.size() * width);
+    for (const std::vector<TVariant>& row : rows) {
+        TString encoded;
+        if (!EncodeRow(def->fields, def->columnCount, row.data(), static_cast<int32_t>(row.size()),
+                       encoded) ||
+            encoded.Length() > width) {
+            std::fprintf(stderr, "a generated row does not fit its slot\n");
+            std::abort();
+        }
+        bytes.append(encoded.CStr(), encoded.Length());
+        bytes.append(width - encoded.Length(), '\0');
+    }
+    std::ofstream out(TablePath(TString(table)).CStr(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) std::abort();
+}
+
+}  // namespace
+
+void WriteGoodsFile(const std::vector<GoodsItem>& items) {
+    std::vector<std::vector<TVariant>> rows;
+    rows.reserve(items.size());
+    for (const GoodsItem& g : items) {
+        std::vector<TVariant> row;
+        row.emplace_back(static_cast<long>(g.id));
+        row.emplace_back(g.group.c_str());
+        for (const std::string& level : g.levels) row.emplace_back(level.c_str());
+        row.emplace_back(g.description.c_str());
+        for (double price : g.prices) row.emplace_back(price);
+        for (int32_t count : g.counts) row.emplace_back(static_cast<long>(count));
+        for (int32_t sold : g.sold) row.emplace_back(static_cast<long>(sold));
+        TVariant modify(kVtByte);
+        modify.SetByte(static_cast<char>(g.modify));
+        row.push_back(modify);
+        rows.push_back(std::move(row));
+    }
+    WriteRows(kGoodsTable, rows);
+}
+
+void WriteJournalFile(const std::vector<JournalEntry>& entries) {
+    std::vector<std::vector<TVariant>> rows;
+    rows.reserve(entries.size());
+    for (const JournalEntry& e : entries) {
+        std::vector<TVariant> row;
+        row.emplace_back(static_cast<long>(e.time));
+        row.emplace_back(static_cast<long>(e.id));
+        row.emplace_back(e.name.c_str());
+        row.emplace_back(static_cast<long>(e.level));
+        row.emplace_back(e.price);
+        row.emplace_back(static_cast<long>(e.count));
+        row.emplace_back(static_cast<long>(e.uid));
+        row.emplace_back(static_cast<long>(e.type));
+        rows.push_back(std::move(row));
+    }
+    WriteRows(kJournalTable, rows);
+}
+
+void OpenGoods(TWcConnection& goods) {
+    if (!goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "") || !goods.OpenTable())
+        std::abort();
+}
+
+bool StoreInsertGoods(TWcConnection& goods, const GoodsItem& item) {
+    if (!goods.AddNew()) return false;
+    IRecordset* rs = goods.GetRecordset();
+    int32_t id = item.id;
+    ExchangeLong(kGoodsId, id, rs, 1);
+    TString group(item.group.c_str()), description(item.description.c_str());
+    ExchangeText(kGoodsGroupName, group, rs, 1);
+    ExchangeText(kGoodsDescription, description, rs, 1);
+    for (int k = 1; k <= 3; ++k) {
+        TString level(item.levels[k - 1].c_str());
+        double price = item.prices[k - 1];
+        int32_t count = item.counts[k - 1], sold = item.sold[k - 1];
+        ExchangeText(GoodsPriceName(k), level, rs, 1);
+        ExchangeDouble(GoodsPrice(k), price, rs, 1);
+        ExchangeLong(GoodsCount(k), count, rs, 1);
+        ExchangeLong(GoodsSold(k), sold, rs, 1);
+    }
+    TVariant modify(kVtByte);
+    modify.SetByte(static_cast<char>(item.modify));
+    ExchangeValue(kGoodsModify, modify, rs, 1);
+    return goods.Update() == 1;
+}
+
+bool StoreReadGoods(TWcConnection& goods, GoodsItem& out) {
+    IRecordset* rs = goods.GetRecordset();
+    if (!ExchangeLong(kGoodsId, out.id, rs, 0)) return false;
+    TString text;
+    ExchangeText(kGoodsGroupName, text, rs, 0);
+    out.group.assign(text.CStr(), text.Length());
+    ExchangeText(kGoodsDescription, text, rs, 0);
+    out.description.assign(text.CStr(), text.Length());
+    for (int k = 1; k <= 3; ++k) {
+        ExchangeText(GoodsPriceName(k), text, rs, 0);
+        out.levels[k - 1].assign(text.CStr(), text.Length());
+        ExchangeDouble(GoodsPrice(k), out.prices[k - 1], rs, 0);
+        ExchangeLong(GoodsCount(k), out.counts[k - 1], rs, 0);
+        ExchangeLong(GoodsSold(k), out.sold[k - 1], rs, 0);
+    }
+    TVariant modify;
+    ExchangeValue(kGoodsModify, modify, rs, 0);
+    out.modify = modify.RawLong() & 0xFF;
+    return true;
+}

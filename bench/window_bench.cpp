@@ -1,0 +1,246 @@
+// The operator's actions on the real main window (CKolvaroDlg over a TTill, on Qt's offscreen
+// platform) with 10 000 goods in 50 groups and 100 000 journal rows: opening it, the group
+// buttons, paging with ">>" and "<<", and the view switches, each timed from the click to the end
+// of the repaint against the 50 ms an operator may wait. The start of the program, from its launch
+// to the first paint of the main window, runs in a child process of its own, which also reports
+// its peak memory.
+//
+//   window_bench [Google Benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/startup.h"
+#include "bench/bench_rows.h"
+#include "bench/bench_store.h"
+#include "bench/ratio_report.h"
+#include "platform/files.h"
+#include "resources/ids.h"
+#include "ui/main/kolvaro_dlg.h"
+
+namespace {
+
+constexpr int kGoods = 10000;
+constexpr int kGroups = 50;
+constexpr int kJournalRows = 100000;
+constexpr double kActionBudgetMs = 50;
+
+std::string g_self;  // this program's own path, for the start probe
+
+// The till's database with the generated goods and journal in the current directory.
+void FillTill() {
+    MakeTillDatabase();
+    WriteGoodsFile(MakeGoods(kGoods, kGroups));
+    WriteJournalFile(MakeJournal(kJournalRows, kGoods));
+}
+
+// Everything that the click started is done: posted events handled, the window repainted.
+void Settle(CKolvaroDlg& dialog) {
+    QApplication::processEvents();
+    dialog.repaint();
+}
+
+void Click(CKolvaroDlg& dialog, int id) {
+    auto* button = dialog.ControlAs<QAbstractButton>(id);
+    if (!button || !button->isVisible()) {
+        std::fprintf(stderr, "button %d is not there to click\n", id);
+        std::abort();
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The main window open over the filled till, shown as the operator sees it.
+class OpenWindow {
+  public:
+    OpenWindow() {
+        FillTill();
+        dialog = std::make_unique<CKolvaroDlg>(till);
+        dialog->Initialize();
+        dialog->show();
+        Settle(*dialog);
+    }
+    ~OpenWindow() {
+        dialog.reset();
+        till.Close();
+    }
+
+    // Goes to the page at `offset` untimed, by "<<" from the page after it.
+    void ToPage(int32_t offset) {
+        till.state.groupPageOffset = offset + 2;
+        Click(*dialog, res::kPrevGroups);
+        Settle(*dialog);
+        if (till.state.groupPageOffset != offset) std::abort();
+    }
+
+    BenchDir dir;
+    TTill till;
+    std::unique_ptr<CKolvaroDlg> dialog;
+};
+
+void Open(benchmark::State& state) {
+    BenchDir dir;
+    FillTill();
+    for (auto _ : state) {
+        TTill till;
+        auto dialog = std::make_unique<CKolvaroDlg>(till);
+        dialog->Initialize();
+        dialog->show();
+        Settle(*dialog);
+        state.PauseTiming();
+        dialog.reset();
+        till.Close();
+        state.ResumeTiming();
+    }
+}
+
+// A group button on the page at `offset`.
+void GroupButton(benchmark::State& state, int32_t offset, int button, const std::string& group) {
+    OpenWindow w;
+    w.ToPage(offset);
+    for (auto _ : state) {
+        Click(*w.dialog, button);
+        Settle(*w.dialog);
+    }
+    if (!w.till.state.currentGroup.Equals(TString(group.c_str())))
+        state.SkipWithError("another group is shown");
+}
+
+// Switches between the sales view and `view` with the 50th group selected.
+void ViewSwitch(benchmark::State& state, int command) {
+    OpenWindow w;
+    w.ToPage(46);
+    Click(*w.dialog, res::kGroupLower2);  // the 50th group
+    Settle(*w.dialog);
+    bool there = false;
+    for (auto _ : state) {
+        w.dialog->SendCommand(there ? res::kCmdSalesView : command);
+        Settle(*w.dialog);
+        there = !there;
+    }
+    if (w.dialog->GoodsList().GetItemCount() == 0) state.SkipWithError("the list is empty");
+}
+
+// ">>" from the page at `offset`, or "<<".
+void Paging(benchmark::State& state, int32_t offset, bool next) {
+    OpenWindow w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.ToPage(offset);
+        state.ResumeTiming();
+        Click(*w.dialog, next ? res::kNextGroups : res::kPrevGroups);
+        Settle(*w.dialog);
+    }
+    if (w.till.state.groupPageOffset != offset + (next ? 2 : -2))
+        state.SkipWithError("the page did not move");
+}
+
+// The peak resident memory of this process in MiB, from the kernel's account of it.
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return -1;
+}
+
+// The child's part of the start: the program's own start sequence (settings, day rollover,
+// database) up to the first paint of its main window; then its peak memory goes to `report` and
+// it ends at once.
+int StartProbe(const std::string& dir, const std::string& report) {
+    std::filesystem::current_path(dir);
+    platform::SetProgramPath(dir + "/kolvaro");
+    int argc = 1;
+    char name[] = "kolvaro";
+    char* argv[] = {name, nullptr};
+    QApplication qt(argc, argv);
+    CKolvaroApp app;
+    app.runMainDialog = [&](TTill& till) {
+        CKolvaroDlg dialog(till);
+        dialog.Initialize();
+        dialog.show();
+        Settle(dialog);
+        std::ofstream(report) << PeakMemoryMb() << "\n";
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    return app.InitInstance();
+}
+
+// From the launch of a process to the first paint of its main window.
+void Start(benchmark::State& state) {
+    BenchDir dir;
+    FillTill();
+    std::string report = (dir.Path() / "peak").string();
+    std::string command = "'" + g_self + "' --start-probe='" + dir.Path().string() + "' '" +
+                          report + "' >/dev/null 2>&1";
+    double peak = 0;
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the start failed");
+        state.PauseTiming();
+        std::ifstream in(report);
+        in >> peak;
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = peak;
+}
+
+void Register() {
+    auto add = [](const char* name, const char* label, auto fn) {
+        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond);
+        CompareBudget(label, name, kActionBudgetMs);
+    };
+    add("window/open", "open the main window (controls, OnInitDialog, first paint)", Open);
+    add("window/group_1st", "group button of the 1st group",
+        [](benchmark::State& s) { GroupButton(s, 0, res::kGroupUpper1, GroupName(1)); });
+    add("window/group_50th", "group button of the 50th group",
+        [](benchmark::State& s) { GroupButton(s, 46, res::kGroupLower2, GroupName(50)); });
+    add("window/group_all", "group button \"все\" (all goods)",
+        [](benchmark::State& s) { GroupButton(s, 46, res::kGroupLower3, ""); });
+    add("window/view_stock", "switch to the stock view and back, 50th group",
+        [](benchmark::State& s) { ViewSwitch(s, res::kCmdStockView); });
+    add("window/view_totals", "switch to the totals view and back, 50th group",
+        [](benchmark::State& s) { ViewSwitch(s, res::kCmdTotalsView); });
+    add("window/next_0", "\">>\" from page offset 0",
+        [](benchmark::State& s) { Paging(s, 0, true); });
+    add("window/next_22", "\">>\" from page offset 22",
+        [](benchmark::State& s) { Paging(s, 22, true); });
+    add("window/next_last", "\">>\" onto the last page (offset 44 to 46)",
+        [](benchmark::State& s) { Paging(s, 44, true); });
+    add("window/prev_last", "\"<<\" from the last page (46 to 44)",
+        [](benchmark::State& s) { Paging(s, 46, false); });
+    add("window/prev_24", "\"<<\" from page offset 24",
+        [](benchmark::State& s) { Paging(s, 24, false); });
+    add("window/prev_2", "\"<<\" onto the first page (2 to 0)",
+        [](benchmark::State& s) { Paging(s, 2, false); });
+
+    benchmark::RegisterBenchmark("window/start", Start)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    CompareBudget("start to the first paint of the main window", "window/start", 100);
+    CompareCounter("peak memory at the first paint", "window/start", "peak_MiB", 40, "MiB");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strncmp(argv[1], "--start-probe=", 14) == 0)
+        return StartProbe(argv[1] + 14, argv[2]);
+    g_self = platform::ProgramPath();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    Register();
+    return RunAndReport(argc, argv,
+                        "The main window with 10 000 goods in 50 groups and 100 000 journal rows");
+}

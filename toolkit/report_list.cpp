@@ -101,6 +101,12 @@ int ReportList::InsertItem(int row, const TString& text) {
     return row;
 }
 
+int ReportList::InsertItems(int row, int count) {
+    if (row < 0 || row > rowCount()) row = rowCount();
+    if (count > 0) model()->insertRows(row, count);
+    return row;
+}
+
 bool ReportList::SetItemText(int row, int column, const TString& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return false;
     if (QTableWidgetItem* cell = item(row, column)) {

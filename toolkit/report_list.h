@@ -34,6 +34,8 @@ class ReportList : public QTableWidget, public Window {
     int InnerWidth();
 
     int InsertItem(int row, const TString& text);  // a new row with column 0's text
+    // `count` empty rows at `row` (at the end when past it) in one insertion; the first's index.
+    int InsertItems(int row, int count);
     bool SetItemText(int row, int column, const TString& text);
     TString GetItemText(int row, int column) const;
     bool DeleteAllItems();
@@ -52,6 +54,9 @@ class ReportList : public QTableWidget, public Window {
     // row does not exist) and the horizontal scroll position.
     int CellAreaWidth() const { return viewport()->width(); }
     int RowBottom(int row) const;
+    // The row at a height of the cell area, or -1 below the last row; the area's height.
+    int RowAtY(int y) const { return rowAt(y); }
+    int CellAreaHeight() const { return viewport()->height(); }
     int HorizontalScroll() const;
     bool HasHeaderColumns() const { return columnCount() > 0 && !horizontalHeader()->isHidden(); }
     int HeaderWidth() const;

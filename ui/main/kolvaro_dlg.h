@@ -97,6 +97,7 @@ class CKolvaroDlg : public ui::Dialog {
     void KeepingTheFocus(int id, const std::function<void()>& work);
 
     TTill& m_till;
-    CDBListCtrl2 m_goodsList{15, nullptr};
+    // Every row of the selected group, under a scroll bar: none is out of the operator's reach.
+    CDBListCtrl2 m_goodsList{kEveryRow, nullptr};
     TString m_strSum{"0.00"};
 };

@@ -5,16 +5,18 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "toolkit/dialog.h"
 #include "toolkit/text.h"
 
 namespace ui {
 
-ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
-    setColumnCount(0);
-    setRowCount(0);
+ReportList::ReportList(QWidget* parent) : QTableView(parent) {
+    setModel(&m_rows);
     verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
@@ -28,18 +30,21 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { DoubleClicked(row, column); });
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row == previousRow) return;
-                if (!OnItemChanged(row)) Notify(ListNotification::ItemChanged, row, 0);
-            });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { DoubleClicked(index.row(), index.column()); });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QModelIndex index = indexAt(at);
         if (!OnRClick(index.row(), index.column()))
             Notify(ListNotification::RightClick, index.row(), index.column());
     });
+}
+
+// A move of the current row is an item change; a list whose signals are blocked moves it quietly
+// (SetSelectionMark).
+void ReportList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (signalsBlocked() || current.row() == previous.row()) return;
+    if (!OnItemChanged(current.row())) Notify(ListNotification::ItemChanged, current.row(), 0);
 }
 
 void ReportList::DoubleClicked(int item, int subItem) {
@@ -49,7 +54,7 @@ void ReportList::DoubleClicked(int item, int subItem) {
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
     QPoint at = event->position().toPoint();
     bool onCell = indexAt(at).isValid();
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     // The table reports double-clicks on cells only. Below the last row or right of the last
     // column the list reports one all the same, for no row (-1) and the column under the
     // pointer (-1 right of the last one).
@@ -64,13 +69,13 @@ bool ReportList::Notify(ListNotification code, int item, int subItem) {
 void ReportList::keyPressEvent(QKeyEvent* event) {
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        int row = currentRow();
-        if (OnReturn(row) || Notify(ListNotification::Return, row, currentColumn())) {
+        int row = currentIndex().row();
+        if (OnReturn(row) || Notify(ListNotification::Return, row, currentIndex().column())) {
             event->accept();
             return;
         }
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 int ReportList::InnerWidth() {
@@ -79,74 +84,69 @@ int ReportList::InnerWidth() {
 }
 
 int ReportList::InsertColumn(int index, const TString& caption, int width) {
-    if (index < 0 || index > columnCount()) index = columnCount();
-    insertColumn(index);
-    auto* header = new QTableWidgetItem(ToQString(caption));
-    header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setHorizontalHeaderItem(index, header);
+    if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
+    m_rows.InsertColumn(index, ToQString(caption));
     setColumnWidth(index, width);
     return index;
 }
 
+TString ReportList::GetColumnCaption(int index) const {
+    return FromQString(m_rows.headerData(index, Qt::Horizontal, Qt::DisplayRole).toString());
+}
+
 bool ReportList::DeleteColumn(int index) {
-    if (index < 0 || index >= columnCount()) return false;
-    removeColumn(index);
+    if (index < 0 || index >= GetColumnCount()) return false;
+    m_rows.RemoveColumn(index);
     return true;
 }
 
 int ReportList::InsertItem(int row, const TString& text) {
-    if (row < 0 || row > rowCount()) row = rowCount();
-    insertRow(row);
-    setItem(row, 0, new QTableWidgetItem(ToQString(text)));
-    return row;
+    std::vector<RowTexts> one(1);
+    one[0].cells.push_back(ToQString(text));
+    return InsertRows(row, std::move(one));
 }
 
-int ReportList::InsertItems(int row, int count) {
-    if (row < 0 || row > rowCount()) row = rowCount();
-    if (count > 0) model()->insertRows(row, count);
+int ReportList::InsertRows(int row, std::vector<RowTexts> rows) {
+    if (row < 0 || row > GetItemCount()) row = GetItemCount();
+    m_rows.InsertRows(row, std::move(rows));
     return row;
 }
 
 bool ReportList::SetItemText(int row, int column, const TString& text) {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return false;
-    if (QTableWidgetItem* cell = item(row, column)) {
-        cell->setText(ToQString(text));
-    } else {
-        setItem(row, column, new QTableWidgetItem(ToQString(text)));
-    }
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return false;
+    m_rows.SetText(row, column, ToQString(text));
     return true;
 }
 
 TString ReportList::GetItemText(int row, int column) const {
-    QTableWidgetItem* cell = item(row, column);
-    return cell ? FromQString(cell->text()) : TString();
+    return FromQString(m_rows.Text(row, column));
 }
 
 bool ReportList::DeleteAllItems() {
-    setRowCount(0);
+    m_rows.RemoveAllRows();
     return true;
 }
 
 uint32_t ReportList::GetItemData(int row) const {
-    QTableWidgetItem* cell = item(row, 0);
-    return cell ? cell->data(Qt::UserRole).toUInt() : 0;
+    return row >= 0 && row < GetItemCount() ? m_rows.Data(row) : 0;
 }
 
 bool ReportList::SetItemData(int row, uint32_t data) {
-    QTableWidgetItem* cell = item(row, 0);
-    if (!cell) return false;
-    cell->setData(Qt::UserRole, data);
+    if (row < 0 || row >= GetItemCount()) return false;
+    m_rows.SetData(row, data);
     return true;
 }
 
 void ReportList::SelectRow(int row) {
-    if (row >= 0 && row < rowCount()) selectRow(row);
+    if (row >= 0 && row < GetItemCount()) selectRow(row);
 }
 
 void ReportList::SetSelectionMark(int row) {
-    if (row < 0 || row >= rowCount()) return;
+    if (row < 0 || row >= GetItemCount()) return;
     QSignalBlocker quiet(this);  // moving the mark is not an item change the list reports
-    setCurrentCell(row, currentColumn() < 0 ? 0 : currentColumn(), QItemSelectionModel::NoUpdate);
+    int column = currentIndex().column();
+    selectionModel()->setCurrentIndex(m_rows.index(row, column < 0 ? 0 : column),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void ReportList::SetFullRowSelect(bool on) {
@@ -154,7 +154,7 @@ void ReportList::SetFullRowSelect(bool on) {
 }
 
 QRect ReportList::CellRect(int row, int column) const {
-    QRect cell = visualRect(model()->index(row, column));
+    QRect cell = visualRect(m_rows.index(row, column));
     return cell;
 }
 
@@ -173,7 +173,7 @@ bool ReportList::OnReturn(int) {
 void ReportList::OnPaintOver(Canvas&) {}
 
 int ReportList::RowBottom(int row) const {
-    if (row < 0 || row >= rowCount()) return -1;
+    if (row < 0 || row >= GetItemCount()) return -1;
     return rowViewportPosition(row) + rowHeight(row);
 }
 
@@ -194,21 +194,21 @@ Window* ReportList::ParentWindow() const {
 void ReportList::OnSize() {}
 
 void ReportList::paintEvent(QPaintEvent* event) {
-    QTableWidget::paintEvent(event);
+    QTableView::paintEvent(event);
     QPainter painter(viewport());
     Canvas canvas(painter);
     OnPaintOver(canvas);
 }
 
 void ReportList::changeEvent(QEvent* event) {
-    QTableWidget::changeEvent(event);
+    QTableView::changeEvent(event);
     // Rows follow the font the dialog gives the list.
     if (event->type() == QEvent::FontChange)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void ReportList::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     OnSize();
 }
 

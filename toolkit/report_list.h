@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/tstring.h"
 #include "toolkit/canvas.h"
+#include "toolkit/report_rows.h"
 #include "toolkit/window.h"
 
 namespace ui {
@@ -21,29 +23,32 @@ class Dialog;
 // only when neither the list nor the dialog takes it.
 enum class ListNotification { DoubleClick, ItemChanged, RightClick, Return };
 
-class ReportList : public QTableWidget, public Window {
+class ReportList : public QTableView, public Window {
   public:
     explicit ReportList(QWidget* parent = nullptr);
 
     int InsertColumn(int index, const TString& caption, int width);
     bool DeleteColumn(int index);
-    int GetColumnCount() const { return columnCount(); }
+    int GetColumnCount() const { return m_rows.columnCount(); }
     int GetColumnWidth(int index) const { return columnWidth(index); }
+    TString GetColumnCaption(int index) const;
     // The width inside the frame, where the columns go, with the scroll bars and headers laid
     // out for the current rows first (Qt does that lazily).
     int InnerWidth();
 
     int InsertItem(int row, const TString& text);  // a new row with column 0's text
-    // `count` empty rows at `row` (at the end when past it) in one insertion; the first's index.
-    int InsertItems(int row, int count);
+    // Rows of cell texts (column 0 first) with their item data, put in at `row` (at the end when
+    // past it) as one change of the list, however many they are; the first one's index.
+    using RowTexts = ReportRows::Row;
+    int InsertRows(int row, std::vector<RowTexts> rows);
     bool SetItemText(int row, int column, const TString& text);
     TString GetItemText(int row, int column) const;
     bool DeleteAllItems();
-    int GetItemCount() const { return rowCount(); }
+    int GetItemCount() const { return m_rows.rowCount(); }
     uint32_t GetItemData(int row) const;
     bool SetItemData(int row, uint32_t data);
     void SelectRow(int row);
-    int GetSelectionMark() const { return currentRow(); }
+    int GetSelectionMark() const { return currentIndex().row(); }
     void SetSelectionMark(int row);
     void SetFullRowSelect(bool on);
     // The cell's rectangle in the list's own coordinates.
@@ -58,7 +63,9 @@ class ReportList : public QTableWidget, public Window {
     int RowAtY(int y) const { return rowAt(y); }
     int CellAreaHeight() const { return viewport()->height(); }
     int HorizontalScroll() const;
-    bool HasHeaderColumns() const { return columnCount() > 0 && !horizontalHeader()->isHidden(); }
+    bool HasHeaderColumns() const {
+        return GetColumnCount() > 0 && !horizontalHeader()->isHidden();
+    }
     int HeaderWidth() const;
     // The dialog that holds the list, or null.
     Window* ParentWindow() const;
@@ -85,10 +92,13 @@ class ReportList : public QTableWidget, public Window {
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:
     void DoubleClicked(int item, int subItem);
     bool Notify(ListNotification code, int item, int subItem);
+
+    ReportRows m_rows;
 };
 
 }  // namespace ui

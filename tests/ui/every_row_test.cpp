@@ -67,7 +67,7 @@ class EveryRowTest : public testing_support::BackOfficeFixture {
         return list.viewport()->rect().contains(list.CellRect(row, 1));
     }
     static void DoubleClickCell(CDBListCtrl2& list, int row, int column) {
-        list.scrollToItem(list.item(row, column));
+        list.scrollTo(list.model()->index(row, column));
         ASSERT_TRUE(InSight(list, row));
         testing_support::DoubleClick(list.viewport(), list.CellRect(row, column).center());
     }

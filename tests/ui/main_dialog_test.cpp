@@ -269,9 +269,7 @@ TEST_F(MainDialogTest, ViewsChangeColumnsHeadersAndBackground) {
           {3, "Выпечка"_w, "Булка"_w, "шт."_w, 18.5, 40}});
     Run([&](CKolvaroDlg& d) {
         CDBListCtrl2& list = d.GoodsList();
-        auto header = [&](int column) {
-            return ui::FromQString(list.horizontalHeaderItem(column)->text());
-        };
+        auto header = [&](int column) { return list.GetColumnCaption(column); };
         // One group selected: the headers are the price names of its first row.
         EXPECT_STREQ(header(0).CStr(), "Имя"_w);
         EXPECT_STREQ(header(1).CStr(), "чашка"_w);

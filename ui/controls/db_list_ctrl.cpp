@@ -1,6 +1,7 @@
 #include "ui/controls/db_list_ctrl.h"
 
 #include "db/fields.h"
+#include "toolkit/text.h"
 
 CDBListCtrl::CDBListCtrl(int32_t pageSize, IRecordset* recordset)
     : m_pageSize(pageSize), m_recordset(recordset) {
@@ -43,16 +44,12 @@ int CDBListCtrl::FillRows(int first) {
     if (!(m_firstRow > 1 && m_recordset->MoveTo(m_firstRow)) && !m_recordset->MoveTo(1)) return 0;
     // The accepted rows are gathered first and go into the list in one insertion, so that a list
     // of thousands of rows costs one change of the list, not one per row.
-    struct Row {
-        std::vector<TString> cells;
-        uint32_t key;
-    };
-    std::vector<Row> rows;
+    std::vector<ui::ReportList::RowTexts> rows;
     int64_t room = static_cast<int64_t>(m_pageSize) - first;
     while (static_cast<int64_t>(rows.size()) < room && !m_recordset->IsEOF()) {
         TFields* values = m_recordset->Fetch(-1);
         if (values && AcceptRow(values)) {
-            Row row;
+            ui::ReportList::RowTexts row;
             row.cells.reserve(m_columns.size());
             for (const TColumnDef& column : m_columns) {
                 const TVariant* value = values->GetValue(column.field);
@@ -62,22 +59,16 @@ int CDBListCtrl::FillRows(int first) {
                 } else if (column.type != kVtText) {
                     text = TString("0");
                 }
-                row.cells.push_back(std::move(text));
+                row.cells.push_back(ui::ToQString(text));
             }
             const TVariant* key = values->GetValue(m_keyField);
-            row.key = key ? static_cast<uint32_t>(key->RawLong()) : 0u;
+            row.data = key ? static_cast<uint32_t>(key->RawLong()) : 0u;
             rows.push_back(std::move(row));
         }
         m_recordset->MoveNext();
     }
     if (rows.empty()) return 1;
-    int at = InsertItems(first, static_cast<int>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        int row = at + static_cast<int>(i);
-        for (std::size_t j = 0; j < rows[i].cells.size(); ++j)
-            SetItemText(row, static_cast<int>(j), rows[i].cells[j]);
-        SetItemData(row, rows[i].key);
-    }
+    InsertRows(first, std::move(rows));
     // After a fill the first row is selected and carries the selection mark.
     SelectRow(0);
     SetSelectionMark(0);

@@ -1,12 +1,14 @@
 #include "app/settings.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/password_hash.h"
 #include "app/settings_keys.h"
 #include "foundation/cp1251.h"
 #include "platform/files.h"
 #include "storage/file.h"
+#include "storage/unit.h"
 
 namespace {
 
@@ -59,23 +61,22 @@ int TSettings::Load(const TString& path) {
     TFile file;
     if (!file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone))
         return 0;
-    TString line;
+    std::string text;
     TString chunk;
-    // Read in blocks but split exactly as a byte-by-byte reader would: a line ends only at CR LF;
-    // a lone CR or LF stays in the line's text.
-    while (file.Read(chunk, 4096) > 0) {
-        for (uint32_t i = 0; i < chunk.Length(); ++i) {
-            char c = chunk.CStr()[i];
-            line.Append(&c, 1);
-            uint32_t n = line.Length();
-            if (n >= 2 && line.CharAt(n - 2) == '\r' && line.CharAt(n - 1) == '\n') {
-                line.Delete(n - 2, 2);
-                if (line.Length() > 0) AddLine(line);
-                line.Clear();
-            }
+    while (file.Read(chunk, 1u << 16) > 0) text.append(chunk.CStr(), chunk.Length());
+    // A line ends only at CR LF; a lone CR or LF stays in the line's text. One pass over the
+    // file, so that even a file of one huge line loads in time proportional to its size.
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            TString line;
+            line.Append(text.data() + start, static_cast<uint32_t>(end - start));
+            AddLine(line);
         }
+        start = end + 2;
     }
-    if (line.Length() > 0) AddLine(line);
     m_path = path;
     return 1;
 }
@@ -99,12 +100,26 @@ bool TSettings::StoredText(Entry& entry, TString& text) {
 int TSettings::Save() {
     m_cursor = 0;
     if (!IsLoaded()) return 0;
-    // Hold the settings file while the new one is written: another opener that holds it keeps
-    // its file as it is.
-    TFile guard;
-    if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
-                    platform::kShareNone))
-        return 0;
+    TUnit* unit = TUnit::Active();
+    if (Write(unit)) return 1;
+    // Inside a unit the settings and the tables go together: nothing of the unit is kept.
+    if (unit) unit->Fail();
+    return 0;
+}
+
+int TSettings::Write(TUnit* unit) {
+    TString old;
+    {
+        // Another opener that holds the settings file keeps it as it is.
+        TFile guard;
+        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
+                        platform::kShareNone))
+            return 0;
+        if (unit) {
+            uint32_t length = guard.GetLength();
+            if (length > 0 && guard.Read(old, length) != length) return 0;
+        }
+    }
     TString body;
     for (Entry& entry : m_entries) {
         if (entry.key.Length() == 0) continue;
@@ -115,15 +130,18 @@ int TSettings::Save() {
         body.Append(text.CStr(), text.Length());
         body.Append(kCrLf);
     }
-    TString temporary = m_path;
-    temporary.Append(".new");
+    TString prefix = m_path;
+    prefix.Append(".new");
+    RemoveLeftovers(prefix);  // what a save stopped by a crash left
+    prefix.Append("-");
     TFile out;
-    if (!out.Open(temporary, platform::kAccessReadWrite, platform::kCreateAlways,
-                  platform::kShareNone))
-        return 0;
+    if (!out.CreateUnique(prefix)) return 0;
+    TString temporary = out.GetName();
     bool written = body.Length() == 0 || out.Write(body, body.Length()) == body.Length();
     written = written && out.Sync();
     out.Close();
+    // The old bytes go to the unit's journal before the file changes.
+    written = written && (!unit || unit->Keep(m_path, old.Length(), 0, old, false));
     if (!written || platform::ReplaceFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
         RemoveFile(temporary);
         return 0;
@@ -152,6 +170,13 @@ namespace {
 
 TVariant ConvertSetting(const TVariant& value, int32_t type) {
     if (type == kVtText) return value;
+    // The real reader skips a minus sign; the store writes one before a negative amount, and
+    // reads it back.
+    const char* text = value.Text();
+    if (IsRealType(type) && text && text[0] == '-') {
+        double magnitude = ConvertedTo(TVariant(text + 1), kVtDouble).RawDouble();
+        return ConvertedTo(TVariant(-magnitude), type);
+    }
     return ConvertedTo(value, type);
 }
 

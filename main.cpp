@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "ui/main/kolvaro_dlg.h"
+#include "ui/main/start_problem.h"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
         CKolvaroDlg dialog;
         dialog.DoModal();
     };
+    app.reportProblem = ShowStartProblem;
     return app.InitInstance();
 }

@@ -4,6 +4,9 @@
 #include "app/settings_keys.h"
 #include "foundation/date_time.h"
 #include "platform/clock.h"
+#include "storage/journal.h"
+#include "storage/paths.h"
+#include "storage/store_lock.h"
 
 #ifndef KOLVARO_DEFAULT_PASSWORD
 #error "KOLVARO_DEFAULT_PASSWORD comes from the build configuration"
@@ -35,13 +38,34 @@ bool RollDayOver(TSettings& settings) {
     return true;
 }
 
+void CKolvaroApp::Report(StartProblem problem) {
+    if (reportProblem) reportProblem(problem);
+}
+
 int CKolvaroApp::InitInstance() {
+    // Held until the run ends. Should the store directory be impossible to make, there is nothing
+    // to share, and the tables' own failures say what is wrong.
+    TStoreLock lock;
+    if (!lock.Acquire() && lock.HeldElsewhere()) {
+        Report({StartProblem::kAlreadyRunning, {}});
+        return 0;
+    }
+    // Before the settings are read: the journal may hold their old bytes.
+    if (!PlayBackJournal(JournalPath(kDatabaseName))) {
+        Report({StartProblem::kNotRestored, {}});
+        return 0;
+    }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());
     settings.Save();
     if (RollDayOver(settings)) settings.Save();
     EnsureSchema();
+    std::vector<TString> damaged = DamagedTables();
+    if (!damaged.empty()) {
+        Report({StartProblem::kDamagedTables, damaged});
+        return 0;
+    }
     if (runMainDialog) runMainDialog();
     return 0;
 }

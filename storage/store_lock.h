@@ -14,9 +14,11 @@ class TStoreLock {
     TStoreLock& operator=(const TStoreLock&) = delete;
 
     // Makes the store directory when it is missing and takes the lock. 1 when this object holds
-    // it now; 0 otherwise, with GetError() 18 when another holder has it.
+    // it now; 0 otherwise.
     int Acquire();
     bool IsHeld() const { return m_handle != platform::kNoFile; }
+    // After a failed Acquire: another holder has the lock (sharing violation).
+    bool HeldElsewhere() const { return m_error == 18; }
     int GetError() const { return m_error; }
 
   private:

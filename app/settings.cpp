@@ -142,10 +142,14 @@ int TSettings::Write(TUnit* unit) {
     out.Close();
     // The old bytes go to the unit's journal before the file changes.
     written = written && (!unit || unit->Keep(m_path, old.Length(), 0, old, false));
-    if (!written || platform::ReplaceFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
+    if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
         RemoveFile(temporary);
         return 0;
     }
+    // The rename is the save. Inside a unit the new name must be on disk before the unit
+    // commits, or a power cut could keep the new tables with the old settings; alone, a
+    // directory that fails to flush leaves a saved file that an outage could still undo.
+    if (platform::SyncDirectoryOf(SystemPath(m_path)) != 0 && unit) return 0;
     return 1;
 }
 

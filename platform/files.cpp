@@ -25,6 +25,7 @@ std::string g_programPath;
 Fault g_fault = Fault::kNone;
 int64_t g_faultStep = 0;
 int64_t g_steps = 0;
+std::string g_stepKinds;
 
 int LastError() {
     return ErrorFromErrno(errno);
@@ -37,8 +38,9 @@ int LastError() {
 
 // Counts one step that changes a file. A crash fault kills the process here; a failing step
 // returns its error code; otherwise 0.
-int TakeStep() {
+int TakeStep(char kind) {
     ++g_steps;
+    if (g_stepKinds.size() < (1u << 20)) g_stepKinds.push_back(kind);
     if (g_steps != g_faultStep) return 0;
     switch (g_fault) {
         case Fault::kCrash:
@@ -168,7 +170,7 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
             return 16;
     }
     if (flags & O_CREAT) {
-        if (int error = TakeStep()) return error;
+        if (int error = TakeStep('c')) return error;
         if (DiskFull() && !FileExists(path)) return ErrorFromErrno(ENOSPC);
     }
     int fd = ::open(path.c_str(), flags, kFileMode);
@@ -214,10 +216,11 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
     int fd = static_cast<int>(handle);
     if (TornAtThisStep()) {
         ++g_steps;
+        g_stepKinds.push_back('w');
         if (count / 2 > 0 && ::write(fd, p, count / 2) < 0) Crash();
         Crash();
     }
-    if (int error = TakeStep()) return error;
+    if (int error = TakeStep('w')) return error;
     uint32_t allowed = count;
     if (g_writeBudget >= 0 && g_writeBudget < count) allowed = static_cast<uint32_t>(g_writeBudget);
     if (DiskFull()) allowed = RoomOnFullDisk(fd, allowed);
@@ -253,7 +256,7 @@ int FileLength(FileHandle handle, uint32_t& length) {
 }
 
 int TruncateFile(FileHandle handle, uint32_t size) {
-    if (int error = TakeStep()) return error;
+    if (int error = TakeStep('t')) return error;
     if (DiskFull()) {
         uint32_t length = 0;
         if (FileLength(handle, length) != 0) return LastError();
@@ -266,12 +269,12 @@ int TruncateFile(FileHandle handle, uint32_t size) {
 }
 
 int SyncFile(FileHandle handle) {
-    if (int error = TakeStep()) return error;
+    if (int error = TakeStep('s')) return error;
     return ::fsync(static_cast<int>(handle)) == 0 ? 0 : LastError();
 }
 
 int SyncDirectoryOf(const std::string& path) {
-    if (int error = TakeStep()) return error;
+    if (int error = TakeStep('d')) return error;
     int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return LastError();
     int result = ::fsync(dir) == 0 ? 0 : LastError();
@@ -279,15 +282,19 @@ int SyncDirectoryOf(const std::string& path) {
     return result;
 }
 
+int RenameFile(const std::string& from, const std::string& to) {
+    if (int error = TakeStep('r')) return error;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
-    if (int error = TakeStep()) return error;
-    if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+    if (int error = RenameFile(from, to)) return error;
     return SyncDirectoryOf(to);
 }
 
 int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path) {
     handle = kNoFile;
-    if (int error = TakeStep()) return error;
+    if (int error = TakeStep('c')) return error;
     if (DiskFull()) return ErrorFromErrno(ENOSPC);
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device source;
@@ -315,7 +322,7 @@ int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string&
 }
 
 int RemoveFile(const std::string& path) {
-    if (int error = TakeStep()) return error;
+    if (int error = TakeStep('u')) return error;
     // Only a regular file's own mode is changed: chmod would follow a link to its target.
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
@@ -386,11 +393,16 @@ void SetFault(Fault fault, int64_t step) {
     g_fault = fault;
     g_faultStep = fault == Fault::kNone ? 0 : step;
     g_steps = 0;
+    g_stepKinds.clear();
     g_freed = 0;
 }
 
 int64_t FaultSteps() {
     return g_steps;
+}
+
+const std::string& FaultStepKinds() {
+    return g_stepKinds;
 }
 
 void SetProgramPath(const std::string& path) {

@@ -48,6 +48,8 @@ int TruncateFile(FileHandle handle, uint32_t size);
 int SyncFile(FileHandle handle);
 // Flushes the entries of the directory that holds `path` (a file made, renamed or removed there).
 int SyncDirectoryOf(const std::string& path);
+// Replaces `to` by `from` in one step; the directory is not flushed.
+int RenameFile(const std::string& from, const std::string& to);
 // Replaces `to` by `from` in one step, then syncs the directory that holds them.
 int ReplaceFile(const std::string& from, const std::string& to);
 // Makes a new file `prefix` + six random letters and digits, for reading and writing, held
@@ -90,8 +92,11 @@ void SetWriteBudget(int64_t bytes);
 // kNone with any n only counts.
 enum class Fault { kNone, kCrash, kTornCrash, kFailOnce, kDiskFull };
 void SetFault(Fault fault, int64_t step);
-// The steps taken since the last SetFault.
+// The steps taken since the last SetFault, and what each was, one letter per step: 'c' an open
+// that may create, 'w' a write, 't' a truncation, 's' a file flush, 'd' a directory flush,
+// 'r' a rename, 'u' a removal.
 int64_t FaultSteps();
+const std::string& FaultStepKinds();
 // An empty path returns to the real executable's path.
 void SetProgramPath(const std::string& path);
 

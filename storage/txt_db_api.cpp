@@ -58,6 +58,9 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
         }
     }
     if (!def) return 0;
+    // A unit that could not be rolled back when it failed (the disk had no room) left its
+    // journal: the table is not used until it has been played back.
+    if (!TUnit::Active() && !PlayBackJournal(JournalPath(m_name))) return 0;
     auto table = std::make_unique<TTableFile>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);

@@ -43,6 +43,7 @@ int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const 
             m_failed = m_ended = true;
             return 0;
         }
+        m_journalMade = true;
     }
     TString record;
     EncodeJournalRecord(record, path, oldLength, offset, kept);
@@ -71,8 +72,8 @@ void TUnit::Rollback() {
     if (m_joined) return Root()->Rollback();
     if (m_ended) return;
     m_ended = m_failed = true;
-    if (!m_journal.IsOpen()) return;
-    m_journal.Close();
+    if (!m_journalMade) return;
+    if (m_journal.IsOpen()) m_journal.Close();
     // Should this fail, the journal stays and is played back by the next open or unit.
     PlayBackJournal(m_journalPath);
 }
@@ -80,7 +81,7 @@ void TUnit::Rollback() {
 int TUnit::Commit() {
     if (m_joined) return Failed() ? 0 : 1;
     if (m_ended) return m_failed ? 0 : 1;
-    if (!m_journal.IsOpen()) {
+    if (!m_journalMade) {
         m_ended = true;
         return 1;
     }

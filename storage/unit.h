@@ -67,7 +67,8 @@ class TUnit {
 
     bool m_joined = false;
     bool m_failed = false;
-    bool m_ended = false;  // committed or rolled back
+    bool m_ended = false;        // committed or rolled back
+    bool m_journalMade = false;  // the journal file exists (its first record went to it)
     TString m_journalPath;
     TFile m_journal;
     std::vector<TString> m_toFlush;

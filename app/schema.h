@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "storage/field_type.h"
+#include "storage/catalogue.h"
 
 inline constexpr const char* kDatabaseName = "Dorvine";
 inline constexpr const char* kGoodsTable = "[main_goods]";

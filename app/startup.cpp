@@ -66,6 +66,7 @@ int CKolvaroApp::InitInstance() {
         Report({StartProblem::kDamagedTables, damaged});
         return 0;
     }
-    if (runMainDialog) runMainDialog();
+    TTill till;
+    if (runMainDialog) runMainDialog(till);
     return 0;
 }

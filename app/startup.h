@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/till.h"
 
 // Why the till did not start.
 struct StartProblem {
@@ -26,8 +27,8 @@ struct StartProblem {
 
 class CKolvaroApp {
   public:
-    // Runs the main window modally; set by the window layer before InitInstance.
-    std::function<void()> runMainDialog;
+    // Runs the main window modally over the till; set by the window layer before InitInstance.
+    std::function<void(TTill&)> runMainDialog;
     // Tells the operator why the till does not start; set by the window layer.
     std::function<void(const StartProblem&)> reportProblem;
 

@@ -41,15 +41,15 @@ int LastError() {
 int TakeStep(char kind) {
     ++g_steps;
     if (g_stepKinds.size() < (1u << 20)) g_stepKinds.push_back(kind);
-    if (g_steps != g_faultStep) return 0;
+    if (g_steps != g_faultStep) return kErrorNone;
     switch (g_fault) {
         case Fault::kCrash:
         case Fault::kTornCrash:
             Crash();
         case Fault::kFailOnce:
-            return ErrorFromErrno(EIO);
+            return kErrorHardwareIo;
         default:
-            return 0;
+            return kErrorNone;
     }
 }
 
@@ -89,20 +89,20 @@ std::string DirectoryOf(const std::string& path) {
 int ErrorFromErrno(int error) {
     switch (error) {
         case 0:
-            return 0;
+            return kErrorNone;
         case ENOENT:
         case EBADF:
-            return 9;
+            return kErrorNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
         case EXDEV:
         case ENODEV:
         case ENXIO:
-            return 10;
+            return kErrorBadPath;
         case EMFILE:
         case ENFILE:
-            return 11;
+            return kErrorTooManyOpen;
         case EACCES:
         case EPERM:
         case EROFS:
@@ -110,28 +110,28 @@ int ErrorFromErrno(int error) {
         case EBUSY:
         case ETXTBSY:
         case EISDIR:
-            return 12;
+            return kErrorAccessDenied;
         case ENOEXEC:
-            return 13;
+            return kErrorInvalidFile;
         case ENOTEMPTY:
-            return 14;
+            return kErrorCannotRemoveDir;
         case ESPIPE:
         case EINVAL:
         case EOVERFLOW:
-            return 16;
+            return kErrorBadSeek;
         case EIO:
-            return 17;
+            return kErrorHardwareIo;
         case EWOULDBLOCK:
-            return 18;
+            return kErrorSharingViolation;
         case ENOLCK:
         case EDEADLK:
-            return 19;
+            return kErrorLockViolation;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return 20;
+            return kErrorDiskFull;
         default:
-            return 1;
+            return kErrorOther;
     }
 }
 
@@ -166,12 +166,12 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
         case kTruncateExisting:
             truncate = true;
             break;
-        default:
-            return 16;
+        default:  // not a disposition: an invalid argument, as EINVAL gives
+            return kErrorBadSeek;
     }
     if (flags & O_CREAT) {
         if (int error = TakeStep('c')) return error;
-        if (DiskFull() && !FileExists(path)) return ErrorFromErrno(ENOSPC);
+        if (DiskFull() && !FileExists(path)) return kErrorDiskFull;
     }
     int fd = ::open(path.c_str(), flags, kFileMode);
     if (fd < 0) return LastError();
@@ -188,11 +188,11 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
         return error;
     }
     handle = fd;
-    return 0;
+    return kErrorNone;
 }
 
 int CloseFile(FileHandle handle) {
-    return ::close(static_cast<int>(handle)) == 0 ? 0 : LastError();
+    return ::close(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
 }
 
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
@@ -207,7 +207,7 @@ int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
         if (n == 0) break;
         done += static_cast<uint32_t>(n);
     }
-    return 0;
+    return kErrorNone;
 }
 
 int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done) {
@@ -233,7 +233,7 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
         done += static_cast<uint32_t>(n);
     }
     if (g_writeBudget >= 0) g_writeBudget -= done;
-    return done < count ? ErrorFromErrno(ENOSPC) : 0;
+    return done < count ? kErrorDiskFull : kErrorNone;
 }
 
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) {
@@ -241,18 +241,18 @@ int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) 
     off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),
                            origin == 1 ? SEEK_CUR : SEEK_SET);
     if (result < 0) return LastError();
-    if (result > static_cast<off_t>(UINT32_MAX)) return 16;
+    if (result > static_cast<off_t>(UINT32_MAX)) return kErrorBadSeek;
     position = static_cast<uint32_t>(result);
-    return 0;
+    return kErrorNone;
 }
 
 int FileLength(FileHandle handle, uint32_t& length) {
     length = 0;
     struct stat info {};
     if (::fstat(static_cast<int>(handle), &info) != 0) return LastError();
-    if (info.st_size > static_cast<off_t>(UINT32_MAX)) return 16;
+    if (info.st_size > static_cast<off_t>(UINT32_MAX)) return kErrorBadSeek;
     length = static_cast<uint32_t>(info.st_size);
-    return 0;
+    return kErrorNone;
 }
 
 int TruncateFile(FileHandle handle, uint32_t size) {
@@ -260,7 +260,7 @@ int TruncateFile(FileHandle handle, uint32_t size) {
     if (DiskFull()) {
         uint32_t length = 0;
         if (FileLength(handle, length) != 0) return LastError();
-        if (size > length && size - length > g_freed) return ErrorFromErrno(ENOSPC);
+        if (size > length && size - length > g_freed) return kErrorDiskFull;
         g_freed -= static_cast<int64_t>(size) - length;
     }
     if (::ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) != 0) return LastError();
@@ -270,21 +270,21 @@ int TruncateFile(FileHandle handle, uint32_t size) {
 
 int SyncFile(FileHandle handle) {
     if (int error = TakeStep('s')) return error;
-    return ::fsync(static_cast<int>(handle)) == 0 ? 0 : LastError();
+    return ::fsync(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
 }
 
 int SyncDirectoryOf(const std::string& path) {
     if (int error = TakeStep('d')) return error;
     int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return LastError();
-    int result = ::fsync(dir) == 0 ? 0 : LastError();
+    int result = ::fsync(dir) == 0 ? kErrorNone : LastError();
     ::close(dir);
     return result;
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
     if (int error = TakeStep('r')) return error;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kErrorNone : LastError();
 }
 
 int ReplaceFile(const std::string& from, const std::string& to) {
@@ -295,7 +295,7 @@ int ReplaceFile(const std::string& from, const std::string& to) {
 int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path) {
     handle = kNoFile;
     if (int error = TakeStep('c')) return error;
-    if (DiskFull()) return ErrorFromErrno(ENOSPC);
+    if (DiskFull()) return kErrorDiskFull;
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device source;
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
@@ -316,7 +316,7 @@ int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string&
         }
         handle = fd;
         path = name;
-        return 0;
+        return kErrorNone;
     }
     return ErrorFromErrno(EEXIST);
 }
@@ -327,7 +327,7 @@ int RemoveFile(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
         ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
-    return ::unlink(path.c_str()) == 0 ? 0 : LastError();
+    return ::unlink(path.c_str()) == 0 ? kErrorNone : LastError();
 }
 
 bool FileExists(const std::string& path) {
@@ -336,8 +336,8 @@ bool FileExists(const std::string& path) {
 }
 
 int MakeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) return 0;
-    if (errno == EEXIST && DirectoryExists(path)) return 0;
+    if (::mkdir(path.c_str(), 0755) == 0) return kErrorNone;
+    if (errno == EEXIST && DirectoryExists(path)) return kErrorNone;
     return LastError();
 }
 
@@ -357,7 +357,7 @@ int NamesStartingWith(const std::string& directory, const std::string& prefix,
         if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
     }
     ::closedir(dir);
-    return 0;
+    return kErrorNone;
 }
 
 int LockDirectory(const std::string& path, FileHandle& handle) {
@@ -370,7 +370,7 @@ int LockDirectory(const std::string& path, FileHandle& handle) {
         return error;
     }
     handle = fd;
-    return 0;
+    return kErrorNone;
 }
 
 std::string ProgramPath() {

@@ -18,7 +18,7 @@ class TStoreLock {
     int Acquire();
     bool IsHeld() const { return m_handle != platform::kNoFile; }
     // After a failed Acquire: another holder has the lock (sharing violation).
-    bool HeldElsewhere() const { return m_error == 18; }
+    bool HeldElsewhere() const { return m_error == platform::kErrorSharingViolation; }
     int GetError() const { return m_error; }
 
   private:

@@ -33,24 +33,27 @@ int TTableFile::ReadAt(uint32_t offset, uint32_t count, TString& buffer) {
     return 1;
 }
 
-template <typename Change>
-int TTableFile::Guarded(uint32_t offset, uint32_t keptEnd, uint32_t length, Change change) {
+template <typename Plan, typename Change>
+int TTableFile::Guarded(Plan plan, Change change) {
     if (!m_writer.IsOpen()) return 0;
     std::optional<TUnit> own;
     if (!TUnit::Active() && database.Length() > 0) own.emplace(database);
     TUnit* unit = TUnit::Active();
+    // The length is read only now: making the unit may have played back a journal left behind.
+    uint32_t length = GetLength();
+    uint32_t from = 0, to = 0;
+    if (!plan(length, from, to)) return 0;
     if (unit) {
-        if (offset > length) offset = length;
-        if (keptEnd > length) keptEnd = length;
+        if (from > length) from = length;
+        if (to > length) to = length;
         TString kept;
-        if (keptEnd > offset &&
-            (!ReadAt(offset, keptEnd - offset, kept) || kept.Length() != keptEnd - offset)) {
+        if (to > from && (!ReadAt(from, to - from, kept) || kept.Length() != to - from)) {
             unit->Fail();
             return 0;
         }
-        if (!unit->Keep(m_writer.GetName(), length, offset, kept)) return 0;
+        if (!unit->Keep(m_writer.GetName(), length, from, kept)) return 0;
     }
-    if (!change()) {
+    if (!change(length)) {
         if (unit) unit->Fail();
         return 0;
     }
@@ -59,21 +62,34 @@ int TTableFile::Guarded(uint32_t offset, uint32_t keptEnd, uint32_t length, Chan
 
 int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
     uint32_t n = bytes.Length();
-    if (n == 0) return 0;
-    return Guarded(offset, offset + n, GetLength(),
-                   [&] { return m_writer.Seek(0, offset) == offset && WriteChunk(bytes, n); });
+    return Guarded(
+        [&](uint32_t, uint32_t& from, uint32_t& to) {
+            from = offset;
+            to = offset + n;
+            return n > 0;
+        },
+        [&](uint32_t) { return m_writer.Seek(0, offset) == offset && WriteChunk(bytes, n); });
 }
 
 int TTableFile::Append(const TString& bytes) {
-    uint32_t length = GetLength();
-    return Guarded(length, length, length, [&] {
-        return m_writer.Seek(0, length) == length && WriteChunk(bytes, bytes.Length());
-    });
+    return Guarded(
+        [&](uint32_t length, uint32_t& from, uint32_t& to) {
+            from = to = length;
+            return true;
+        },
+        [&](uint32_t length) {
+            return m_writer.Seek(0, length) == length && WriteChunk(bytes, bytes.Length());
+        });
 }
 
 int TTableFile::Truncate(uint32_t size) {
-    uint32_t length = GetLength();
-    return Guarded(size, length, length, [&] { return m_writer.Truncate(size) == 1; });
+    return Guarded(
+        [&](uint32_t length, uint32_t& from, uint32_t& to) {
+            from = size;
+            to = length;
+            return true;
+        },
+        [&](uint32_t) { return m_writer.Truncate(size) == 1; });
 }
 
 bool TTableFile::WriteChunk(const TString& chunk, uint32_t count) {
@@ -81,9 +97,13 @@ bool TTableFile::WriteChunk(const TString& chunk, uint32_t count) {
 }
 
 int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
-    uint32_t length = GetLength();
-    if (length < offset || bytes.Length() == 0) return 0;
-    return Guarded(offset, length, length, [&] { return MoveTailUp(offset, bytes, length); });
+    return Guarded(
+        [&](uint32_t length, uint32_t& from, uint32_t& to) {
+            from = offset;
+            to = length;
+            return offset <= length && bytes.Length() > 0;
+        },
+        [&](uint32_t length) { return MoveTailUp(offset, bytes, length); });
 }
 
 bool TTableFile::MoveTailUp(uint32_t offset, const TString& bytes, uint32_t length) {
@@ -115,10 +135,14 @@ bool TTableFile::MoveTailUp(uint32_t offset, const TString& bytes, uint32_t leng
 }
 
 int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
-    uint32_t length = GetLength();
-    if (length < static_cast<uint64_t>(offset) + count) return 0;
-    if (count == 0) return 1;
-    return Guarded(offset, length, length, [&] { return MoveTailDown(offset, count, length); });
+    if (count == 0) return static_cast<uint64_t>(offset) <= GetLength() ? 1 : 0;
+    return Guarded(
+        [&](uint32_t length, uint32_t& from, uint32_t& to) {
+            from = offset;
+            to = length;
+            return static_cast<uint64_t>(offset) + count <= length;
+        },
+        [&](uint32_t length) { return MoveTailDown(offset, count, length); });
 }
 
 bool TTableFile::MoveTailDown(uint32_t offset, uint32_t count, uint32_t length) {

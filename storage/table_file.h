@@ -59,10 +59,12 @@ class TTableFile : public ITableHandle {
     TString database;
 
   private:
-    // Makes a change that overwrites the file's bytes from `offset` up to `keptEnd` (at most the
-    // file's `length`) inside a unit; `change` returns whether every write of it succeeded.
-    template <typename Change>
-    int Guarded(uint32_t offset, uint32_t keptEnd, uint32_t length, Change change);
+    // Makes a change inside a unit. Once the unit is there, `plan(length, from, to)` is asked,
+    // with the file's length, whether the change may be made (false: 0, nothing changed) and
+    // which bytes it overwrites, [from, to); `change(length)` then makes it and returns whether
+    // every write succeeded.
+    template <typename Plan, typename Change>
+    int Guarded(Plan plan, Change change);
     // Writes the first `count` bytes of `chunk` through the writer; false if it fell short.
     bool WriteChunk(const TString& chunk, uint32_t count);
     bool MoveTailUp(uint32_t offset, const TString& bytes, uint32_t length);

@@ -13,10 +13,17 @@ TUnit::TUnit(const TString& database) {
     }
     m_journalPath = JournalPath(database);
     s_active = this;
+    // A journal that an earlier unit could not play back comes first: its files are not as that
+    // unit found them until it has been. Should it still fail, this unit changes nothing.
+    if (!PlayBackJournal(m_journalPath)) m_failed = m_ended = true;
 }
 
 TUnit::~TUnit() {
-    if (m_joined) return;
+    if (m_joined) {
+        // The work joined to the outer unit was abandoned: none of the outer unit may stay.
+        if (!m_ended) s_active->Fail();
+        return;
+    }
     if (!m_ended) Rollback();
     s_active = nullptr;
 }
@@ -35,10 +42,7 @@ int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const 
     if (m_failed || m_ended) return 0;
     bool first = !m_journal.IsOpen();
     if (first) {
-        // A journal that an earlier unit could not play back comes first: its files are not as
-        // that unit found them until it has been played back.
-        if (!PlayBackJournal(m_journalPath) ||
-            !m_journal.Open(m_journalPath, platform::kAccessReadWrite, platform::kCreateNew,
+        if (!m_journal.Open(m_journalPath, platform::kAccessReadWrite, platform::kCreateNew,
                             platform::kShareNone)) {
             m_failed = m_ended = true;
             return 0;
@@ -79,7 +83,10 @@ void TUnit::Rollback() {
 }
 
 int TUnit::Commit() {
-    if (m_joined) return Failed() ? 0 : 1;
+    if (m_joined) {
+        m_ended = true;
+        return Failed() ? 0 : 1;
+    }
     if (m_ended) return m_failed ? 0 : 1;
     if (!m_journalMade) {
         m_ended = true;

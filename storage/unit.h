@@ -15,7 +15,9 @@
 //   (returns 0). Leaving the scope without Commit rolls back as well.
 // - Commit flushes every changed table, then removes the journal: 1 means all of the unit is on
 //   disk; 0 means none of it is (it was rolled back).
-// - A unit made while another is active joins it; only the outermost one commits.
+// - A unit made while another is active joins it: its Commit only says whether anything has
+//   failed so far, leaving it without Commit rolls the outer unit back, and only the outermost
+//   one commits.
 // - A change made while no unit is active is a unit of its own, committed before its call returns.
 // - After a rollback the files are as they were, but a recordset that wrote in the unit may count
 //   rows it no longer has: the caller reopens (or re-reads) what it shows.
@@ -34,7 +36,9 @@
 
 class TUnit {
   public:
-    // Begins a unit on the database's journal, or joins the unit that is active.
+    // Begins a unit on the database's journal, or joins the unit that is active. A journal left
+    // by a unit that could not be rolled back is played back first; when that still fails, the
+    // unit has failed from the start and refuses every change.
     explicit TUnit(const TString& database);
     ~TUnit();
     TUnit(const TUnit&) = delete;
@@ -67,7 +71,7 @@ class TUnit {
 
     bool m_joined = false;
     bool m_failed = false;
-    bool m_ended = false;        // committed or rolled back
+    bool m_ended = false;        // committed or rolled back (joined: committed)
     bool m_journalMade = false;  // the journal file exists (its first record went to it)
     TString m_journalPath;
     TFile m_journal;

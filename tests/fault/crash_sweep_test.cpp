@@ -24,7 +24,7 @@ namespace {
 
 using platform::Fault;
 using testing_support::TillFiles;
-using testing_support::TillState;
+using testing_support::TillSnapshot;
 
 using Change = std::function<int()>;
 
@@ -132,14 +132,14 @@ class CrashSweepTest : public testing_support::TempDirTest {
 
     void Sweep(const char* area, const Change& change) {
         m_files.Restore();
-        const TillState before = testing_support::ReadTill();
+        const TillSnapshot before = testing_support::ReadTill();
         ASSERT_TRUE(before.opened);
         m_files.Restore();
         platform::SetFault(Fault::kNone, 0);
         ASSERT_EQ(change(), 1) << area;
         const int64_t steps = platform::FaultSteps();
         const std::string kinds = platform::FaultStepKinds();
-        const TillState after = testing_support::ReadTill();
+        const TillSnapshot after = testing_support::ReadTill();
         ASSERT_NE(before, after) << area;
 
         int crashes = 0, crashesConsistent = 0;
@@ -148,7 +148,7 @@ class CrashSweepTest : public testing_support::TempDirTest {
                 if (fault == Fault::kTornCrash && kinds[n - 1] != 'w') continue;
                 m_files.Restore();
                 Ended ended = RunInChild(change, fault, n);
-                TillState now = testing_support::ReadTill();
+                TillSnapshot now = testing_support::ReadTill();
                 bool consistent =
                     ended == Ended::kKilled && (now == before || now == after) && NothingLeftOver();
                 EXPECT_TRUE(consistent) << area << ": crash at step " << n << " of " << kinds
@@ -173,7 +173,7 @@ class CrashSweepTest : public testing_support::TempDirTest {
                 bool clean =
                     strays.empty() || (fault == Fault::kDiskFull && result != 1 && journalLeft);
                 if (clean && journalLeft) ++putBackAtOpen;
-                TillState now = testing_support::ReadTill();
+                TillSnapshot now = testing_support::ReadTill();
                 bool consistent = clean && now == (result == 1 ? after : before);
                 if (result != 1) {  // room again: the same change goes through
                     consistent =
@@ -227,7 +227,7 @@ TEST_F(CrashSweepTest, TwoTablesAndTheSettingsInOneUnit) {
 // process cannot write the old bytes back either; the next start (without the limit) does.
 TEST_F(CrashSweepTest, AFileSizeLimitDuringAnInsert) {
     m_files.Restore();
-    const TillState before = testing_support::ReadTill();
+    const TillSnapshot before = testing_support::ReadTill();
     const auto goods = m_files.Store() / "[main_goods].$tab$";
     const uint32_t length = static_cast<uint32_t>(std::filesystem::file_size(goods));
     int limits = 0, consistent = 0, putBackAtOpen = 0;

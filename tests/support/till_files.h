@@ -22,12 +22,12 @@
 namespace testing_support {
 
 // What the till reads: rows decoded value by value (reals to the last bit), and the settings.
-struct TillState {
+struct TillSnapshot {
     bool opened = false;  // the database and all three tables opened
     std::map<std::string, std::vector<std::vector<std::string>>> tables;
     std::vector<std::string> settings;  // "key=value" in file order
 
-    bool operator==(const TillState&) const = default;
+    bool operator==(const TillSnapshot&) const = default;
 };
 
 inline std::string ValueText(const TVariant& value) {
@@ -41,8 +41,8 @@ inline std::string ValueText(const TVariant& value) {
 
 // Reads everything through a database of its own, as a new start of the till would (so a journal
 // left behind is played back first).
-inline TillState ReadTill() {
-    TillState state;
+inline TillSnapshot ReadTill() {
+    TillSnapshot state;
     TWcConnection goods;
     state.opened = goods.Connect(kBackendTextStore, kDatabaseName, nullptr, "", "") == 1;
     for (const char* table : {kGoodsTable, kOrderTable, kJournalTable}) {

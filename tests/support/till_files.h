@@ -186,9 +186,15 @@ class TillFiles {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // Writes over the file and then cuts it to size: emptying it first would make the file
+    // system flush it to the disk at close, which thousands of tries wait for.
     static void Write(const std::filesystem::path& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        {
+            std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+            if (!out) out.open(path, std::ios::binary | std::ios::out);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::filesystem::resize_file(path, bytes.size());
     }
 
   private:

@@ -1,11 +1,8 @@
-// The crash-point sweep: each change of the store runs in a child process that is killed at its
-// Nth step that changes a file (a write -- also torn half-way --, a truncation, a flush, a rename,
-// a removal, an open that may create), for every N; the parent then starts over on the files as
-// the crash left them and must read exactly the state before the change or after it, decoded row
-// by row and setting by setting. The same change is then made with the disk filling up from the
-// Nth step on, and with the Nth step failing with an I/O error: it must fail with the state as
-// before (or succeed with the state after), leave no journal behind, and succeed once the disk
-// has room again. Each area prints one line of figures.
+// The crash-point sweep (tests/support/crash_sweep.h) over the store's own changes: an insert into
+// the middle of the goods, a delete, an overwrite, a settings save, and a unit shaped like a
+// payment over two tables and the settings; and a file size limit during an insert.
+#include "tests/support/crash_sweep.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/till_unit.h"
 #include "platform/files.h"
 #include "storage/unit.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +24,7 @@ using platform::Fault;
 using testing_support::TillFiles;
 using testing_support::TillSnapshot;
 
-using Change = std::function<int()>;
+using testing_support::Change;
 
 int InsertIntoTheMiddle() {
     TWcConnection goods;
@@ -99,20 +97,25 @@ int SaleAsOneUnit() {
     return unit.Commit();
 }
 
-enum class Ended { kKilled, kSucceeded, kFailed };
-
-Ended RunInChild(const Change& change, Fault fault, int64_t step) {
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        platform::SetFault(fault, step);
-        int result = change();
-        ::_exit(result == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Ended::kKilled;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::kSucceeded : Ended::kFailed;
+// The same through the till core, as an operation does it: the till opened, the work wrapped in
+// a TTillUnit. The per-operation sweeps take this form.
+int SaleThroughTheTill() {
+    TTill till;
+    if (!till.Open()) return 0;
+    TTillUnit unit(till);
+    int32_t stock = 0;
+    if (till.goods.MoveTo(2) != 1 ||
+        !ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 0))
+        return 0;
+    stock -= 1;
+    ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 1);
+    if (!till.goods.Update() || !TillFiles::AddJournalRow(till.journal, 1131364900, 20, 2.5) ||
+        !till.order.ClearTable())
+        return 0;
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    settings.Set(kKeyCash, TVariant(102.5));
+    return settings.Save() && unit.Commit();
 }
 
 class CrashSweepTest : public testing_support::TempDirTest {
@@ -122,81 +125,12 @@ class CrashSweepTest : public testing_support::TempDirTest {
         m_files.Make();
     }
 
-    // A saved setting removes what a crashed save left; then only the till's own files remain.
-    bool NothingLeftOver() {
-        TSettings settings;
-        OpenSettings(kSettingsName, settings);
-        settings.Save();
-        return m_files.Strays().empty();
-    }
-
     void Sweep(const char* area, const Change& change) {
-        m_files.Restore();
-        const TillSnapshot before = testing_support::ReadTill();
-        ASSERT_TRUE(before.opened);
-        m_files.Restore();
-        platform::SetFault(Fault::kNone, 0);
-        ASSERT_EQ(change(), 1) << area;
-        const int64_t steps = platform::FaultSteps();
-        const std::string kinds = platform::FaultStepKinds();
-        const TillSnapshot after = testing_support::ReadTill();
-        ASSERT_NE(before, after) << area;
-
-        int crashes = 0, crashesConsistent = 0;
-        for (int64_t n = 1; n <= steps; ++n) {
-            for (Fault fault : {Fault::kCrash, Fault::kTornCrash}) {
-                if (fault == Fault::kTornCrash && kinds[n - 1] != 'w') continue;
-                m_files.Restore();
-                Ended ended = RunInChild(change, fault, n);
-                TillSnapshot now = testing_support::ReadTill();
-                bool consistent =
-                    ended == Ended::kKilled && (now == before || now == after) && NothingLeftOver();
-                EXPECT_TRUE(consistent) << area << ": crash at step " << n << " of " << kinds
-                                        << (fault == Fault::kTornCrash ? " (torn)" : "");
-                ++crashes;
-                crashesConsistent += consistent;
-            }
-        }
-
-        int full = 0, fullConsistent = 0, putBackAtOpen = 0, failing = 0, failingConsistent = 0;
-        for (int64_t n = 1; n <= steps; ++n) {
-            for (Fault fault : {Fault::kDiskFull, Fault::kFailOnce}) {
-                m_files.Restore();
-                platform::SetFault(fault, n);
-                int result = change();
-                platform::SetFault(Fault::kNone, 0);
-                // Before anything reads the files: the change itself put them back. Only on a full
-                // disk may that fail -- a file the unit shortened cannot grow again -- and then the
-                // journal stays for the next open to play back.
-                std::vector<std::string> strays = m_files.Strays();
-                bool journalLeft = strays == std::vector<std::string>{"Dorvine.$jnl$"};
-                bool clean =
-                    strays.empty() || (fault == Fault::kDiskFull && result != 1 && journalLeft);
-                if (clean && journalLeft) ++putBackAtOpen;
-                TillSnapshot now = testing_support::ReadTill();
-                bool consistent = clean && now == (result == 1 ? after : before);
-                if (result != 1) {  // room again: the same change goes through
-                    consistent =
-                        consistent && change() == 1 && testing_support::ReadTill() == after;
-                }
-                EXPECT_TRUE(consistent) << area
-                                        << (fault == Fault::kDiskFull ? ": disk full from step "
-                                                                      : ": I/O error at step ")
-                                        << n << " of " << kinds << ", result " << result;
-                if (fault == Fault::kDiskFull) {
-                    ++full;
-                    fullConsistent += consistent;
-                } else {
-                    ++failing;
-                    failingConsistent += consistent;
-                }
-            }
-        }
-        std::printf(
-            "sweep %s: %d crash points, %d consistent; disk full at %d points, %d consistent (%d "
-            "put back at the next open); I/O error at %d points, %d consistent\n",
-            area, crashes, crashesConsistent, full, fullConsistent, putBackAtOpen, failing,
-            failingConsistent);
+        testing_support::SweepFigures f = testing_support::SweepChange(area, m_files, change);
+        EXPECT_GT(f.crashes, 0);
+        EXPECT_EQ(f.crashesConsistent, f.crashes);
+        EXPECT_EQ(f.fullConsistent, f.full);
+        EXPECT_EQ(f.failingConsistent, f.failing);
     }
 
     TillFiles m_files{Dir()};
@@ -220,6 +154,10 @@ TEST_F(CrashSweepTest, SettingsSave) {
 
 TEST_F(CrashSweepTest, TwoTablesAndTheSettingsInOneUnit) {
     Sweep("unit", SaleAsOneUnit);
+}
+
+TEST_F(CrashSweepTest, AnOperationOfTheTillCore) {
+    Sweep("till operation", SaleThroughTheTill);
 }
 
 // A file size limit (RLIMIT_FSIZE) anywhere from below the journal's record to past the grown

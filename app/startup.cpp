@@ -2,7 +2,6 @@
 
 #include "app/schema.h"
 #include "app/settings_keys.h"
-#include "foundation/date_time.h"
 #include "platform/clock.h"
 #include "storage/journal.h"
 #include "storage/paths.h"
@@ -26,29 +25,24 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
     settings.Declare(kKeyMinimumStock, TVariant(2L));
 }
 
-bool RollDayOver(TSettings& settings) {
-    uint32_t started = static_cast<uint32_t>(settings.Get(kKeyDayStarted, kVtLong).RawLong());
-    TDateTimeParts then, today;
-    SecondsToLocalTime(started, then);
-    SecondsToLocalTime(platform::NowSeconds(), today);
-    if (then.day == today.day) return false;
-    settings.Set(kKeyDayStarted,
-                 TVariant(static_cast<long>(static_cast<int32_t>(platform::NowSeconds()))));
-    settings.Set(kKeyDaySales, TVariant(0.0));
-    return true;
-}
-
 void CKolvaroApp::Report(StartProblem problem) {
     if (reportProblem) reportProblem(problem);
 }
 
 int CKolvaroApp::InitInstance() {
-    // Held until the run ends. Should the store directory be impossible to make, there is nothing
-    // to share, and the tables' own failures say what is wrong.
+    // First of all, and held until the run ends: a second till on this store touches nothing.
+    // Should the store directory be impossible to make, there is nothing to share, and the
+    // tables' own failures say what is wrong.
     TStoreLock lock;
     if (!lock.Acquire() && lock.HeldElsewhere()) {
         Report({StartProblem::kAlreadyRunning, {}});
         return 0;
+    }
+    // Before anything is written: the settings save and the schema below already change files.
+    // A journal left by a crash is copied too, so that a restored copy is undone the same way.
+    m_backup = BackUpAtStart(platform::NowSeconds());
+    if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
+        reportBackupFailure(m_backup);
     }
     // Before the settings are read: the journal may hold their old bytes.
     if (!PlayBackJournal(JournalPath(kDatabaseName))) {
@@ -59,7 +53,7 @@ int CKolvaroApp::InitInstance() {
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());
     settings.Save();
-    if (RollDayOver(settings)) settings.Save();
+    if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
     EnsureSchema();
     std::vector<TString> damaged = DamagedTables();
     if (!damaged.empty()) {

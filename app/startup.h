@@ -1,7 +1,8 @@
 // CKolvaroApp: the whole life of a run in one sequence. InitInstance takes the store for this run
-// (one till on one store), undoes what a crash left half-done, declares the settings with their
-// defaults and saves them, rolls the day's takings over when the day of the month has changed,
-// makes sure the database exists, runs the main window, and returns 0 when it closes.
+// (one till on one store), copies the store and the settings (app/backup.h), undoes what a crash
+// left half-done, declares the settings with their defaults and saves them, rolls the day's
+// takings over when the local date has changed (app/money.h), makes sure the database exists,
+// runs the main window, and returns 0 when it closes.
 //
 // The till does not start, and says why, when another instance holds the store (nothing is
 // touched then), when a half-done unit of work cannot be undone, or when a table is damaged:
@@ -11,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/backup.h"
+#include "app/money.h"
 #include "app/settings.h"
 #include "app/till.h"
 
@@ -31,16 +34,18 @@ class CKolvaroApp {
     std::function<void(TTill&)> runMainDialog;
     // Tells the operator why the till does not start; set by the window layer.
     std::function<void(const StartProblem&)> reportProblem;
+    // Tells the operator that this start's backup could not be made; the start goes on.
+    std::function<void(const BackupOutcome&)> reportBackupFailure;
 
     int InitInstance();
+    // What this start's backup did; read by the window layer while the main window runs.
+    const BackupOutcome& LastBackup() const { return m_backup; }
 
   private:
     void Report(StartProblem problem);
+
+    BackupOutcome m_backup;
 };
 
 // The eleven settings with their defaults, in file order. `now` is the default of DT_SUMM_DAY.
 void DeclareSettings(TSettings& settings, uint32_t now);
-
-// When the day of the month of DT_SUMM_DAY differs from today's (local time), DT_SUMM_DAY becomes
-// now and SUMM_DAY 0; returns whether it did. The caller saves.
-bool RollDayOver(TSettings& settings);

@@ -10,7 +10,7 @@ constexpr const char* kParentDirectory = "FlashDisk";
 constexpr const char* kStoreName = "brelmot_db";
 
 TString EnsureStoreDirectory() {
-    platform::MakeDirectory(kParentDirectory);
+    platform::MakeDirectory(StoreParentDirectory().CStr());
     TString dir = StoreDirectory();
     platform::MakeDirectory(dir.CStr());
     char separator = platform::kPathSeparator;
@@ -59,4 +59,8 @@ bool IsPlainName(const TString& name) {
             return false;
     }
     return true;
+}
+
+TString StoreParentDirectory() {
+    return TString(kParentDirectory);
 }

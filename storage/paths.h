@@ -12,8 +12,10 @@ TString TablePath(const TString& table);
 TString CataloguePath(const TString& database);
 TString JournalPath(const TString& database);
 
-// The store's directory ("FlashDisk/brelmot_db") under the current directory; not created here.
+// The store's directory ("FlashDisk/brelmot_db") and the one that holds it ("FlashDisk"), under the
+// current directory; neither is created here.
 TString StoreDirectory();
+TString StoreParentDirectory();
 // Creates the store directory, with its parent, when it is missing.
 void MakeStoreDirectory();
 

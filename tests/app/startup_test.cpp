@@ -85,13 +85,14 @@ TEST_F(StartupTest, MissingKeysAreAppendedAndPresentValuesKept) {
     EXPECT_EQ(lines[3], "DB=Kolvaro");
 }
 
-TEST_F(StartupTest, DayRolloverComparesOnlyTheDayOfTheMonth) {
+TEST_F(StartupTest, DayRolloverComparesTheWholeLocalDate) {
     struct Case {
         std::string started;
         bool rolls;
     } cases[] = {
         {std::to_string(kTestNow - kDay), true},        // yesterday
-        {std::to_string(kTestNow - 31 * kDay), false},  // 7 October against 7 November
+        {std::to_string(kTestNow - 31 * kDay), true},   // 7 October against 7 November
+        {std::to_string(kTestNow - 365 * kDay), true},  // 7 November a year earlier
         {std::to_string(kTestNow - 3600), false},       // earlier today
         {"not a number", true},                         // reads as 1970-01-01
     };
@@ -216,13 +217,16 @@ TEST_F(StartProblemTest, AJournalThatCannotBePlayedBackStopsTheStart) {
     EncodeJournalRecord(record, TablePath("[gone]"), 4, 0, "abcd");
     WriteAll(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$",
              std::string(record.CStr(), record.Length()));
-    const auto before = Tree(Dir());
+    // Only the start's backup is made; the store and the settings stay as the crash left them.
+    const auto store = Tree(Dir() / "FlashDisk/brelmot_db");
+    const auto settings = Tree(Dir() / "settings");
     bool ran = true;
     auto problem = StartWithProblem(ran);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, StartProblem::kNotRestored);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(Tree(Dir()), before);
+    EXPECT_EQ(Tree(Dir() / "FlashDisk/brelmot_db"), store);
+    EXPECT_EQ(Tree(Dir() / "settings"), settings);
 }
 
 }  // namespace

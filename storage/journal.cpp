@@ -15,26 +15,40 @@ constexpr char kMagic[4] = {'K', 'J', 'R', '1'};
 constexpr uint32_t kHeaderSize = 18;  // magic, length, old length, offset, path length
 constexpr uint32_t kCrcSize = 4;
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: a journal record can hold a
+// whole table, and the check must not cost more than writing it.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (uint32_t i = 0; i < 256; ++i) {
+        for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    }
+    return t;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrc = MakeCrcTables();
 
 uint32_t Crc32(const char* data, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
     uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i)
-        c = kCrcTable[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
+    for (; n >= 8; n -= 8, p += 8) {
+        uint32_t low = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+        c = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
+            kCrc[4][low >> 24] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+    }
+    for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
-void PutNumber(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+void PutNumber(TString& out, uint32_t value, int bytes) {
+    char b[4];
+    for (int i = 0; i < bytes; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    out.Append(b, static_cast<uint32_t>(bytes));
 }
 
 uint32_t GetNumber(const char* p, int bytes) {
@@ -124,16 +138,17 @@ bool Flush(const TString& path) {
 
 void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept) {
-    std::string record(kMagic, sizeof kMagic);
+    uint32_t start = out.Length();
     uint32_t length = kHeaderSize + path.Length() + kept.Length() + kCrcSize;
-    PutNumber(record, length, 4);
-    PutNumber(record, oldLength, 4);
-    PutNumber(record, offset, 4);
-    PutNumber(record, path.Length(), 2);
-    record.append(path.CStr(), path.Length());
-    record.append(kept.CStr(), kept.Length());
-    PutNumber(record, Crc32(record.data(), record.size()), 4);
-    out.Append(record.data(), static_cast<uint32_t>(record.size()));
+    out.Reserve(start + length + 1);  // the kept bytes are copied once
+    out.Append(kMagic, sizeof kMagic);
+    PutNumber(out, length, 4);
+    PutNumber(out, oldLength, 4);
+    PutNumber(out, offset, 4);
+    PutNumber(out, path.Length(), 2);
+    out.Append(path.CStr(), path.Length());
+    out.Append(kept.CStr(), kept.Length());
+    PutNumber(out, Crc32(out.CStr() + start, length - kCrcSize), 4);
 }
 
 int PlayBackJournal(const TString& journal) {

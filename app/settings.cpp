@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kEntryStep = 200;
 constexpr const char* kCrLf = "\r\n";
 
 }  // namespace
@@ -48,9 +47,8 @@ void TSettings::AddLine(const TString& line) {
         entry.key.Append(text, static_cast<uint32_t>(mark - text));
     }
     entry.value.SetText(mark + 1);
-    if (m_entries.size() == m_entries.capacity()) {
-        m_entries.reserve(kEntryStep * ((m_entries.size() + 1) / kEntryStep + 1));
-    }
+    // The array grows geometrically, not by a fixed step: a file of many short lines loads in
+    // time proportional to its size.
     m_entries.push_back(std::move(entry));
 }
 
@@ -120,16 +118,19 @@ int TSettings::Write(TUnit* unit) {
             if (length > 0 && guard.Read(old, length) != length) return 0;
         }
     }
-    TString body;
+    // Gathered in a std::string, which grows geometrically: one pass however many entries.
+    std::string text;
     for (Entry& entry : m_entries) {
         if (entry.key.Length() == 0) continue;
-        body.Append(entry.key.CStr(), entry.key.Length());
-        if (!entry.key.Equals(TString(";"))) body.Append("=");
-        TString text;
-        if (!StoredText(entry, text)) return 0;
-        body.Append(text.CStr(), text.Length());
-        body.Append(kCrLf);
+        text.append(entry.key.CStr(), entry.key.Length());
+        if (!entry.key.Equals(TString(";"))) text += '=';
+        TString value;
+        if (!StoredText(entry, value)) return 0;
+        text.append(value.CStr(), value.Length());
+        text += kCrLf;
     }
+    TString body;
+    body.Append(text.data(), static_cast<uint32_t>(text.size()));
     TString prefix = m_path;
     prefix.Append(".new");
     RemoveLeftovers(prefix);  // what a save stopped by a crash left

@@ -296,6 +296,17 @@ TEST_F(SettingsTest, HostileFiles) {
         EXPECT_EQ(s.Save(), 1);
         EXPECT_EQ(ReadAll(File()).size(), 2 + huge.size() + 2 + 5);
     }
+    std::string lines;
+    uint32_t count = 0;
+    for (; lines.size() < (2u << 20); ++count) lines += "k" + std::to_string(count) + "=1\r\n";
+    WriteAll(File(), lines);
+    {
+        TSettings s = Open();
+        EXPECT_EQ(s.Count(), count);
+        EXPECT_EQ(s.Get("k777", kVtLong).RawLong(), 1);
+        EXPECT_EQ(s.Save(), 1);
+        EXPECT_EQ(ReadAll(File()), lines);
+    }
     const char withNul[] = "SUMM=12\0junk\r\nMIN_COUNT=3\r\n\0\0\0\r\nX\0=1\r\n\0=\r\n";
     WriteAll(File(), std::string(withNul, sizeof withNul - 1));
     {

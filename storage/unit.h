@@ -3,7 +3,8 @@
 // the database's rollback journal (storage/journal.h) before it is made, so that after a crash,
 // a full disk or a failing call either all of the unit is on disk or none of it is.
 //
-// An operation of the till core wraps its work in one unit:
+// An operation of the till core wraps its work in a TTillUnit (app/till_unit.h), which is this
+// and also reopens the till's tables after a rollback. At the level of the store:
 //
 //     TUnit unit(kDatabaseName);
 //     if (!goods.Update() || !journal.Update() || !settings.Save()) return NothingBooked();

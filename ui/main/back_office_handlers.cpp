@@ -3,8 +3,8 @@
 // Each handler asks the operator, lets the till core do the work and shows what came of it.
 #include "app/cash_collection.h"
 #include "app/editor_mode.h"
-#include "app/goods_views.h"
 #include "app/goods_changes.h"
+#include "app/goods_views.h"
 #include "app/income_refund.h"
 #include "app/password_check.h"
 #include "app/price_reset.h"

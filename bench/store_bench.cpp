@@ -206,7 +206,7 @@ struct TailFile {
 };
 
 // Moves the whole tail of the file up by one row in 64 KiB chunks, from the end backwards, with
-// nothing but a read and a write per chunk: the speed the machine gives such a move.
+// nothing but a read, a seek and a write per chunk: the speed the machine gives such a move.
 void CopyReference(benchmark::State& state) {
     TailFile file;
     platform::FileHandle handle;
@@ -220,8 +220,10 @@ void CopyReference(benchmark::State& state) {
         while (end > 0) {
             uint32_t n = std::min<uint32_t>(end, static_cast<uint32_t>(chunk.size()));
             uint32_t done = 0;
+            uint32_t position = 0;
             platform::ReadFileAt(handle, end - n, chunk.data(), n, done);
-            platform::WriteFileAt(handle, end - n + kGoodsWidth, chunk.data(), n, done);
+            platform::SeekFile(handle, 0, end - n + kGoodsWidth, position);
+            platform::WriteFile(handle, chunk.data(), n, done);
             end -= n;
         }
     }
@@ -288,8 +290,9 @@ void FlushReference(benchmark::State& state) {
         std::abort();
     std::vector<char> row(kGoodsWidth, 'f');
     for (auto _ : state) {
-        uint32_t done = 0;
-        platform::WriteFileAt(handle, 0, row.data(), kGoodsWidth, done);
+        uint32_t done = 0, position = 0;
+        platform::SeekFile(handle, 0, 0, position);
+        platform::WriteFile(handle, row.data(), kGoodsWidth, done);
         platform::SyncFile(handle);
     }
     platform::CloseFile(handle);

@@ -1,9 +1,11 @@
 // The operator's actions on the real main window (CKolvaroDlg over a TTill, on Qt's offscreen
 // platform) with 10 000 goods in 50 groups and 100 000 journal rows: opening it, the group
-// buttons, paging with ">>" and "<<", and the view switches, each timed from the click to the end
-// of the repaint against the 50 ms an operator may wait. The start of the program, from its launch
-// to the first paint of the main window, runs in a child process of its own, which also reports
-// its peak memory.
+// buttons, paging with ">>" and "<<", the view switches, adding an order line and paying a
+// 10-line order, each timed from the click to the end of the repaint against the 50 ms an
+// operator may wait. The dialogs that an action opens are answered at once by a bench operator,
+// as the tests' scripted operator does. The start of the program, from its launch to the first
+// paint of the main window, runs in a child process of its own, which also reports its peak
+// memory.
 //
 //   window_bench [Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -20,12 +22,16 @@
 #include <memory>
 #include <string>
 
+#include "app/settings.h"
+#include "app/settings_keys.h"
 #include "app/startup.h"
 #include "bench/bench_rows.h"
 #include "bench/bench_store.h"
 #include "bench/ratio_report.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "resources/ids.h"
+#include "toolkit/operator.h"
 #include "ui/main/kolvaro_dlg.h"
 
 namespace {
@@ -37,12 +43,42 @@ constexpr double kActionBudgetMs = 50;
 
 std::string g_self;  // this program's own path, for the start probe
 
-// The till's database with the generated goods and journal in the current directory.
+// The till's settings and database with the generated goods and journal in the current
+// directory.
 void FillTill() {
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    DeclareSettings(settings, platform::NowSeconds());
+    settings.Save();
     MakeTillDatabase();
     WriteGoodsFile(MakeGoods(kGoods, kGroups));
     WriteJournalFile(MakeJournal(kJournalRows, kGoods));
 }
+
+// Answers every dialog at once: the quantity dialog with 1, the payment dialog with more money
+// than the order costs; message boxes with OK.
+class BenchOperator : public ui::Operator {
+  public:
+    BenchOperator() { ui::SetOperator(this); }
+    ~BenchOperator() override { ui::SetOperator(nullptr); }
+
+    int RunModal(ui::Dialog& dialog) override {
+        dialog.Initialize();
+        if (dialog.Control(res::kCountEdit)) dialog.SetControlText(res::kCountEdit, "1");
+        if (dialog.Control(res::kSecondEdit)) dialog.SetControlText(res::kSecondEdit, "1000000");
+        dialog.SendCommand(ui::kIdOk);
+        if (!dialog.HasEnded()) dialog.EndDialog(ui::kIdCancel);
+        return dialog.EndResult();
+    }
+    int MessageBox(QWidget*, const TString&, const TString&, ui::MessageButtons) override {
+        ++messages;
+        return ui::kIdOk;
+    }
+    int PopupMenu(QWidget*, const ui::MenuSpec&, QPoint) override { return 0; }
+    TString OpenFile(QWidget*, const TString&) override { return TString(); }
+
+    int messages = 0;
+};
 
 // Everything that the click started is done: posted events handled, the window repainted.
 void Settle(CKolvaroDlg& dialog) {
@@ -144,6 +180,65 @@ void Paging(benchmark::State& state, int32_t offset, bool next) {
         state.SkipWithError("the page did not move");
 }
 
+// A double-click on a price cell of the goods list, as the operator adds an order line.
+void DoubleClickPrice(CKolvaroDlg& dialog, int row) {
+    CDBListCtrl2& list = dialog.GoodsList();
+    QPoint at = list.CellRect(row, 1).center();
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+int OrderLines(CKolvaroDlg& dialog) {
+    return dialog.Till().order.GetRecordCount();
+}
+
+// One line added to the order in the 50th group; after ten the order is cancelled, untimed.
+void AddLine(benchmark::State& state) {
+    BenchOperator op;
+    OpenWindow w;
+    w.ToPage(46);
+    Click(*w.dialog, res::kGroupLower2);
+    Settle(*w.dialog);
+    int row = 0;
+    for (auto _ : state) {
+        int before = OrderLines(*w.dialog);
+        DoubleClickPrice(*w.dialog, row);
+        Settle(*w.dialog);
+        state.PauseTiming();
+        if (OrderLines(*w.dialog) != before + 1) state.SkipWithError("no line was added");
+        row = (row + 1) % 15;
+        if (OrderLines(*w.dialog) >= 10) {
+            Click(*w.dialog, res::kButtonCancelOrder);
+            Settle(*w.dialog);
+        }
+        state.ResumeTiming();
+    }
+}
+
+// "4" on an order of ten lines from the 50th group, through the payment dialog.
+void Pay(benchmark::State& state) {
+    BenchOperator op;
+    OpenWindow w;
+    w.ToPage(46);
+    Click(*w.dialog, res::kGroupLower2);
+    Settle(*w.dialog);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 0; row < 10; ++row) DoubleClickPrice(*w.dialog, row);
+        Settle(*w.dialog);
+        int32_t journal = w.till.journal.GetRecordCount();
+        state.ResumeTiming();
+        Click(*w.dialog, res::kButtonPay);
+        Settle(*w.dialog);
+        state.PauseTiming();
+        if (OrderLines(*w.dialog) != 0 || w.till.journal.GetRecordCount() != journal + 10)
+            state.SkipWithError("the order was not paid");
+        state.ResumeTiming();
+    }
+}
+
 // The peak resident memory of this process in MiB, from the kernel's account of it.
 double PeakMemoryMb() {
     std::ifstream status("/proc/self/status");
@@ -223,6 +318,8 @@ void Register() {
         [](benchmark::State& s) { Paging(s, 24, false); });
     add("window/prev_2", "\"<<\" onto the first page (2 to 0)",
         [](benchmark::State& s) { Paging(s, 2, false); });
+    add("window/add_line", "add an order line (double-click, quantity 1)", AddLine);
+    add("window/pay", "pay a 10-line order (\"4\", the payment dialog)", Pay);
 
     benchmark::RegisterBenchmark("window/start", Start)
         ->UseRealTime()

@@ -45,4 +45,13 @@ inline const char* const kEntryNotWritten = "Итоги изменены, но �
 // An edited cell whose goods row could not be written; the list shows what is stored again.
 inline const char* const kCellNotStored = "Значение не записано"_w;
 
+// Why the till does not start.
+inline const char* const kAlreadyRunning = "Касса уже запущена."_w;
+inline const char* const kNotRestored =
+    "Прерванную сбоем операцию не удалось отменить: данные кассы не восстановлены. "
+    "Касса не запущена, файлы оставлены как есть."_w;
+inline const char* const kTableDamaged = "Повреждена таблица "_w;
+inline const char* const kTablesDamaged = "Повреждены таблицы "_w;
+inline const char* const kNotStarted = ". Касса не запущена, файлы оставлены как есть."_w;
+
 }  // namespace res

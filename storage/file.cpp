@@ -1,5 +1,7 @@
 #include "storage/file.h"
 
+#include <vector>
+
 #include "foundation/cp1251.h"
 
 TFile::TFile(const TString& name, int access, int creation, int share) {
@@ -24,6 +26,17 @@ int TFile::Open(const TString& name, int access, int creation, int share) {
     if (error) return Fail(error);
     m_handle = handle;
     m_name = name;
+    return 1;
+}
+
+int TFile::CreateUnique(const TString& prefix) {
+    if (IsOpen()) return Fail(8);
+    platform::FileHandle handle;
+    std::string made;
+    int error = platform::CreateUniqueFile(cp1251::ToUtf8(prefix.CStr()), handle, made);
+    if (error) return Fail(error);
+    m_handle = handle;
+    m_name = TString(cp1251::FromUtf8(made).c_str());
     return 1;
 }
 
@@ -114,6 +127,17 @@ int TFile::Sync() {
 
 void RemoveFile(const TString& name) {
     platform::RemoveFile(cp1251::ToUtf8(name.CStr()));
+}
+
+void RemoveLeftovers(const TString& prefix) {
+    std::string path = SystemPath(prefix);
+    std::string::size_type slash = path.rfind(platform::kPathSeparator);
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string start = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> names;
+    if (platform::NamesStartingWith(dir, start, names) != 0) return;
+    for (const std::string& name : names)
+        platform::RemoveFile(dir + platform::kPathSeparator + name);
 }
 
 std::string SystemPath(const TString& name) {

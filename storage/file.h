@@ -22,6 +22,9 @@ class TFile {
 
     // Fails with kErrorAlreadyOpen (the open file is kept). The position starts at 0.
     int Open(const TString& name, int access, int creation, int share);
+    // Makes and opens a new file named `prefix` and six random letters (read and write, held
+    // exclusively, mode 0600); never an existing file or a link. GetName() then gives its name.
+    int CreateUnique(const TString& prefix);
     // Fails with kErrorNotOpen when not open; success clears the error and the name.
     int Close();
     bool IsOpen() const { return m_handle != platform::kNoFile; }
@@ -60,5 +63,8 @@ class TFile {
 
 // Deletes a file even when it is read-only. A missing file is not an error anybody sees.
 void RemoveFile(const TString& name);
+// Removes the files whose names begin with `prefix` (a path and the start of a name): temporary
+// files that a save stopped by a crash left behind.
+void RemoveLeftovers(const TString& prefix);
 // A Windows-1251 name as the file system spells it.
 std::string SystemPath(const TString& name);

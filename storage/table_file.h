@@ -3,15 +3,20 @@
 // two scratch buffers (the reader runs a chunk ahead of the writer), so their cost is
 // proportional to the bytes after the offset and no buffer holds the whole file.
 //
-// Both handles see the same bytes at every moment; nothing is cached per handle. A failure or a
-// crash in the middle of InsertAt or RemoveAt leaves the file partly moved; the table store then
-// refuses a file whose length is not a whole number of rows.
+// Both handles see the same bytes at every moment; nothing is cached per handle.
 //
-// Every change made through any TTableFile of this process to the same file on the disk counts
-// one on that file's change count (ChangeCount). What is kept in memory about a file (the bytes
-// that sequential reads are served from, the table store's row keys) is current while the count
-// is the one it was taken at; the database's lock keeps other processes from changing the files
-// meanwhile.
+// Every change (WriteAt, Append, InsertAt, RemoveAt, Truncate) is made inside a unit of work
+// (storage/unit.h): the active one, or -- for a file of a database -- one of its own that is
+// committed before the call returns. The bytes the change will overwrite go to the database's
+// journal first, so a change that fails leaves the file as it was and returns 0, and a crash in
+// the middle of one is undone at the next open of the database. A file of no database (`database`
+// empty) changed outside any unit has no such guard: a failure leaves it partly moved.
+//
+// Every change made to a file, through any TTableFile of this process or by a journal played back
+// into it, counts one on that file's change count (ChangeCount, storage/change_count.h). What is
+// kept in memory about a file (the bytes that sequential reads are served from, the table store's
+// row keys) is current while the count is the one it was taken at; the database's lock keeps
+// other processes from changing the files meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +42,8 @@ class TTableFile : public ITableHandle {
     int Create(const TString& path);
     int Close();
     uint32_t GetLength() { return m_writer.GetLength(); }
-    // The changes made to the open file through this process's table files (any number before
-    // the file is open): it grows with every call below that may change the file.
+    // The changes made to the open file (any number before the file is open): it grows with every
+    // call below that changes the file.
     uint64_t ChangeCount() const { return *m_changes; }
 
     // 0 when offset + count passes the end of the file (the buffer then holds what the file has
@@ -52,9 +57,9 @@ class TTableFile : public ITableHandle {
     // 1 only if all bytes were written at the end.
     int Append(const TString& bytes);
     // Everything from offset on moves up by the length of `bytes`. 0 when offset passes the end,
-    // bytes is empty, or a write fell short.
+    // bytes is empty, or a write failed.
     int InsertAt(uint32_t offset, const TString& bytes);
-    // Everything after the range moves down. 0 when the range passes the end or a write fell short.
+    // Everything after the range moves down. 0 when the range passes the end or a write failed.
     int RemoveAt(uint32_t offset, uint32_t count);
     // Makes `size` the end of the file.
     int Truncate(uint32_t size);
@@ -65,16 +70,28 @@ class TTableFile : public ITableHandle {
     TString rowBuffer;
     int16_t columnCount = -1;
     int32_t rowPosition = 0;  // byte offset of the table's current row
-    TRowKeys keys;            // the rows' keys while they are current (ChangeCount)
+    // The database whose journal guards this file's changes; empty for a file of none.
+    TString database;
+    TRowKeys keys;  // the rows' keys while they are current (ChangeCount)
 
   private:
+    // Makes a change inside a unit. Once the unit is there, `plan(length, from, to)` is asked,
+    // with the file's length, whether the change may be made (false: 0, nothing changed) and
+    // which bytes it overwrites, [from, to); `change(length)` then makes it and returns whether
+    // every write succeeded.
+    template <typename Plan, typename Change>
+    int Guarded(Plan plan, Change change);
     // Writes the first `count` bytes of `chunk` through the writer; false if it fell short.
     bool WriteChunk(const TString& chunk, uint32_t count);
-    // Counts a change of the file; every call that may change it does this first.
-    void NoteChange() { ++*m_changes; }
+    bool MoveTailUp(uint32_t offset, const TString& bytes, uint32_t length);
+    bool MoveTailDown(uint32_t offset, uint32_t count, uint32_t length);
     // Whether the bytes read ahead are current and hold the range.
     bool AheadHolds(uint64_t offset, uint32_t count) const;
 
+    TString m_scratch1;
+    TString m_scratch2;
+    TFile m_writer;
+    TFile m_reader;
     // Shared by every table file of this process open on the same file.
     std::shared_ptr<uint64_t> m_changes = std::make_shared<uint64_t>(0);
     // The bytes read ahead for sequential reads: file bytes from m_aheadOffset on, as they were
@@ -84,9 +101,4 @@ class TTableFile : public ITableHandle {
     uint64_t m_aheadOffset = 0;
     uint64_t m_aheadChanges = UINT64_MAX;
     uint64_t m_readEnd = UINT64_MAX;  // where the last ReadAt ended
-
-    TString m_scratch1;
-    TString m_scratch2;
-    TFile m_writer;
-    TFile m_reader;
 };

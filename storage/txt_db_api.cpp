@@ -3,8 +3,10 @@
 #include <string>
 
 #include "storage/catalogue.h"
+#include "storage/journal.h"
 #include "storage/paths.h"
 #include "storage/table_search.h"
+#include "storage/unit.h"
 #include "storage/value_codec.h"
 
 namespace {
@@ -29,16 +31,21 @@ TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
 
 int TXT_DB_API::OpenDatabase(const TString& connection) {
     CloseDatabase();
+    // What a unit left half-done is undone before anything is read; a journal that cannot be
+    // played back keeps the database closed. The journal of an active unit is that unit's own.
+    if (!TUnit::Active() && !PlayBackJournal(JournalPath(connection))) return 0;
     auto list = std::make_unique<TableDefList>();
     list->reserve(200);
     if (!LoadCatalogue(connection, *list)) return 0;
     m_catalogue = std::move(list);
+    m_name = connection;
     return 1;
 }
 
 int TXT_DB_API::CloseDatabase() {
     if (!m_catalogue) return 0;
     m_catalogue.reset();
+    m_name.Free();
     return 1;
 }
 
@@ -52,10 +59,14 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
         }
     }
     if (!def) return 0;
+    // A unit that could not be rolled back when it failed (the disk had no room) left its
+    // journal: the table is not used until it has been played back.
+    if (!TUnit::Active() && !PlayBackJournal(JournalPath(m_name))) return 0;
     auto table = std::make_unique<TTableFile>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);
     table->rowPosition = 0;
+    table->database = m_name;
     if (!table->Open(table->path) && !table->Create(table->path)) return 0;
     uint32_t width = RowWidth(*table);
     uint32_t length = table->GetLength();

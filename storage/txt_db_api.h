@@ -4,10 +4,12 @@
 // in place, inserts new rows at their place in ascending order of the first column (found by a
 // binary search) and deletes rows.
 //
-// Every write goes straight to the data file; no row is cached. A data file whose length is not a
-// whole number of rows (row width 18 bytes per column) is refused at opening and left untouched.
-// The keys of a table's rows may be kept in memory for its searches (TRowKeys), brought along with
-// each change the store makes and read afresh after a change through another table file.
+// Every write goes straight to the data file; no row is cached. Each write is a unit of work of its
+// own, or part of the active unit (storage/unit.h): a failed write leaves the table as it was.
+// Opening the database first plays back a journal left by a unit that did not finish. A data file
+// whose length is not a whole number of rows (row width 18 bytes per column) is refused at opening
+// and left untouched. The keys of a table's rows may be kept in memory for its searches
+// (TRowKeys), brought along with each change the store makes and read afresh after any other.
 #pragma once
 
 #include <memory>
@@ -66,4 +68,5 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     int32_t m_foundPosition = -1;
     std::unique_ptr<TableDefList> m_catalogue;
     std::vector<char> m_block;  // rows read at once by the searches
+    TString m_name;             // of the open database, whose journal guards its tables
 };

@@ -11,6 +11,7 @@
 #include "db/cursor.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
+#include "storage/unit.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -231,6 +232,34 @@ TEST_F(StoreSearchTest, FindSeesWhatAnotherCursorWrote) {
         ids.push_back(id);
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{3, 9, 15, 22}));
+}
+
+// A unit rolled back writes the old bytes back behind every cursor's back: what any of them read
+// or keeps of the table before stands no more.
+TEST_F(StoreSearchTest, ARolledBackUnitIsSeenByEveryCursor) {
+    for (int32_t id : {3, 8, 15, 21}) Add(id, "A", id);
+    ASSERT_EQ(m_slow.OpenTable("[goods]"), 1);
+    auto ids = [&] {
+        std::vector<int32_t> seen;
+        int32_t id = 0;
+        for (m_fast.MoveFirst(); !m_fast.IsEOF(); m_fast.MoveNext()) {
+            ExchangeLong(0, id, m_fast.GetRecordset(), 0);
+            seen.push_back(id);
+        }
+        return seen;
+    };
+    TVariant eight(8L), nine(9L);
+    {
+        TUnit unit("D");
+        ASSERT_EQ(m_slow.MoveTo(2), 1);
+        Write(m_slow, 9, "B", 9);
+        ASSERT_EQ(m_slow.Update(), 1);
+        EXPECT_EQ(ids(), (std::vector<int32_t>{3, 9, 15, 21}));
+        EXPECT_EQ(m_fast.Find(&nine, 0, 0, 0), 1);
+    }  // left without Commit: rolled back
+    EXPECT_EQ(ids(), (std::vector<int32_t>{3, 8, 15, 21}));
+    EXPECT_EQ(m_fast.Find(&nine, 0, 0, 0), 0);
+    EXPECT_EQ(m_fast.Find(&eight, 0, 0, 0), 1);
 }
 
 }  // namespace

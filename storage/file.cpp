@@ -1,7 +1,5 @@
 #include "storage/file.h"
 
-#include "foundation/cp1251.h"
-
 TFile::TFile(const TString& name, int access, int creation, int share) {
     Open(name, access, creation, share);
     m_name = name;
@@ -19,8 +17,7 @@ int TFile::Fail(int code) {
 int TFile::Open(const TString& name, int access, int creation, int share) {
     if (IsOpen()) return Fail(8);
     platform::FileHandle handle;
-    // Names are Windows-1251 like every text of the till; the file system speaks UTF-8.
-    int error = platform::OpenFile(cp1251::ToUtf8(name.CStr()), access, creation, share, handle);
+    int error = platform::OpenFile(SystemPath(name), access, creation, share, handle);
     if (error) return Fail(error);
     m_handle = handle;
     m_name = name;
@@ -89,9 +86,9 @@ int TFile::Sync() {
 }
 
 void RemoveFile(const TString& name) {
-    platform::RemoveFile(cp1251::ToUtf8(name.CStr()));
+    platform::RemoveFile(SystemPath(name));
 }
 
 std::string SystemPath(const TString& name) {
-    return cp1251::ToUtf8(name.CStr());
+    return std::string(name.CStr(), name.Length());
 }

@@ -56,5 +56,6 @@ class TFile {
 
 // Deletes a file even when it is read-only. A missing file is not an error anybody sees.
 void RemoveFile(const TString& name);
-// A Windows-1251 name as the file system spells it.
+// A path as the file system spells it. Paths are the file system's own bytes from end to end (a
+// folder named in any script is reached); only their display goes through Windows-1251.
 std::string SystemPath(const TString& name);

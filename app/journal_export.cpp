@@ -1,0 +1,163 @@
+#include "app/journal_export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/schema.h"
+#include "app/settings_keys.h"
+#include "db/exchange.h"
+#include "foundation/number_text.h"
+#include "storage/file.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+struct ExportFile {
+    TString name;
+    std::string lines;
+    std::vector<uint32_t> rows;  // journal rows (from 0) whose lines these are
+    bool written = false;
+};
+
+void AppendField(std::string& line, const TString& field, const TString& separator, bool first) {
+    if (!first) line.append(separator.CStr(), separator.Length());
+    TString text = ExportField(field, separator);
+    line.append(text.CStr(), text.Length());
+}
+
+TString Decimal(int32_t value) {
+    char text[100];
+    return TString(IntToText(text, value, true, 10));
+}
+
+// Appends the lines at the end of the file and flushes it. A write that falls short is undone,
+// so the file never ends in half a line.
+bool AppendLines(const ExportFile& file, int& error) {
+    TFile out;
+    if (!out.Open(file.name, platform::kAccessReadWrite, platform::kOpenAlways,
+                  platform::kShareNone)) {
+        error = out.GetError();
+        return false;
+    }
+    TString lines;
+    lines.Append(file.lines.data(), static_cast<uint32_t>(file.lines.size()));
+    uint32_t before = out.GetLength();
+    bool whole = out.GetError() == 0 && out.Seek(0, before) == before &&
+                 out.Write(lines, lines.Length()) == lines.Length() && out.Sync();
+    if (!whole) {
+        error = out.GetError() ? out.GetError() : 1;
+        out.Truncate(before);
+        out.Sync();
+    }
+    out.Close();
+    return whole;
+}
+
+// Takes the rows whose lines were written out of the journal, keeping the others in order.
+bool DropWrittenRows(TWcConnection& journal, const std::vector<bool>& written, bool all) {
+    if (all) return journal.ClearTable() != 0;
+    int32_t row = 1;
+    for (bool gone : written) {
+        if (!journal.MoveTo(row)) return false;
+        if (!gone) {
+            ++row;
+            continue;
+        }
+        int32_t count = journal.GetRecordCount();
+        journal.Delete();
+        if (journal.GetRecordCount() != count - 1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TString ExportFileStem(uint32_t moment) {
+    TDateTimeParts t;
+    SecondsToLocalTime(moment, t);
+    char text[64];
+    if (t.year == 1970 && t.month == 1 && t.day == 1) {
+        std::snprintf(text, sizeof text, "_%u.%u.%u", t.hour, t.minute, t.second);
+    } else {
+        std::snprintf(text, sizeof text, "%02u.%02u.%u_%u.%u.%u", t.day, t.month, t.year, t.hour,
+                      t.minute, t.second);
+    }
+    return TString(text);
+}
+
+TString ExportField(const TString& text, const TString& separator) {
+    const char* s = text.CStr();
+    bool quote = std::strpbrk(s, "\"\r\n") != nullptr ||
+                 (separator.Length() > 0 && std::strstr(s, separator.CStr()) != nullptr);
+    if (!quote) return text;
+    TString out("\"");
+    for (uint32_t i = 0; i < text.Length(); ++i) {
+        char c = text.CharAt(i);
+        out.Append(&c, 1);
+        if (c == '"') out.Append(&c, 1);
+    }
+    out.Append("\"");
+    return out;
+}
+
+JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings) {
+    JournalExportOutcome outcome;
+    TString separator = settings.Get(kKeyExportSeparator, kVtText).ToText();
+    TString extension(".");
+    extension.Append(settings.Get(kKeyExportExtension, kVtText).ToText());
+
+    // The lines of each file, in journal order; files in the order of their first row.
+    std::vector<ExportFile> files;
+    std::unordered_map<std::string, std::size_t> fileIndex;
+    uint32_t rowCount = 0;
+    IRecordset* rs = journal.GetRecordset();
+    for (journal.MoveFirst(); !journal.IsEOF(); journal.MoveNext(), ++rowCount) {
+        int32_t moment = 0, id = 0, level = 0, count = 0;
+        double price = 0;
+        TString name;
+        ExchangeLong(kJournalTime, moment, rs, 0);
+        ExchangeLong(kJournalId, id, rs, 0);
+        ExchangeText(kJournalName, name, rs, 0);
+        ExchangeLong(kJournalLevel, level, rs, 0);
+        ExchangeDouble(kJournalPrice, price, rs, 0);
+        ExchangeLong(kJournalCount, count, rs, 0);
+
+        TString stem = ExportFileStem(static_cast<uint32_t>(moment));
+        TString fileName = stem;
+        fileName.Append(extension);
+        auto [at, added] = fileIndex.try_emplace(SystemPath(fileName), files.size());
+        if (added) files.push_back(ExportFile{fileName, {}, {}, false});
+        ExportFile* file = &files[at->second];
+        std::string& line = file->lines;
+        AppendField(line, stem, separator, true);
+        AppendField(line, Decimal(id), separator, false);
+        AppendField(line, name, separator, false);
+        AppendField(line, Decimal(level), separator, false);
+        AppendField(line, MoneyText(price), separator, false);
+        AppendField(line, Decimal(count), separator, false);
+        line += kCrLf;
+        file->rows.push_back(rowCount);
+    }
+
+    std::vector<bool> written(rowCount, false);
+    for (ExportFile& file : files) {
+        int error = 0;
+        file.written = AppendLines(file, error);
+        int32_t n = static_cast<int32_t>(file.rows.size());
+        if (file.written) {
+            ++outcome.filesWritten;
+            outcome.rowsWritten += n;
+            for (uint32_t row : file.rows) written[row] = true;
+        } else {
+            outcome.rowsKept += n;
+            if (!outcome.fileError) outcome.fileError = error;
+        }
+    }
+    if (rowCount > 0)
+        outcome.journalUpdated = DropWrittenRows(journal, written, outcome.rowsKept == 0);
+    return outcome;
+}

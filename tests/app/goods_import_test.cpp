@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
+#include "app/sample_goods.h"
 #include "foundation/cp1251.h"
 #include "foundation/date_time.h"
 #include "storage/file.h"
@@ -337,6 +339,42 @@ TEST_F(GoodsImportTest, AFileInAFolderOfAnyName) {
                                              TString(file.string().c_str()), false);
     ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
     EXPECT_EQ(IdsAndGroups(), (Rows{{"4", "A"}}));
+}
+
+// What the installation provides loads as it stands: every sample item with its fields.
+TEST_F(GoodsImportTest, TheSampleFileLoadsWithTheSampleColumnList) {
+    ASSERT_EQ(WriteSampleFiles(TString((Dir() / "settings").c_str()),
+                               TString((Dir() / "sample-goods.txt").c_str())),
+              1);
+    std::string list = ReadAll(Dir() / "settings" / "Load.os.$$$");
+    EXPECT_EQ(list.substr(0, 19), "id=3\r\ngroupName=8\r\n");
+    TSettings columnList;
+    ASSERT_EQ(OpenSettings(kImportColumnsName, columnList), 1);
+    std::vector<ImportColumn> columns = ReadColumnList(columnList);
+    EXPECT_EQ(columns.size(), 12u);
+    TSettings settings = Settings();
+    GoodsImportOutcome outcome = ImportGoods(goods, order, journal, settings, columns,
+                                             TString((Dir() / "sample-goods.txt").c_str()), false);
+    ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
+    EXPECT_EQ(outcome.rowsLoaded, SampleGoodsCount());
+    EXPECT_GE(SampleGoodsCount(), 24);
+    std::set<std::string> groups;
+    Rows rows = GoodsRows();
+    for (const Row& row : rows) groups.insert(row[kGoodsGroupName]);
+    EXPECT_GE(groups.size(), 5u);
+    // A name that holds the separator came through its quotes.
+    bool quoted = false;
+    for (const Row& row : rows) quoted |= row[kGoodsPriceName1] == "0,5 л"_w;
+    EXPECT_TRUE(quoted);
+    Row tea = rows[0];
+    EXPECT_EQ(tea, (Row{"101", "Напитки"_w, "чашка"_w, "чайник"_w, "пачка"_w, "Чай чёрный"_w,
+                        "25.00", "90.00", "120.50", "100", "20", "12", "0", "0", "0", "false"}));
+    // A shop's own files are never overwritten.
+    WriteAll(Dir() / "mine.txt", "own");
+    ASSERT_EQ(WriteSampleFiles(TString((Dir() / "settings").c_str()),
+                               TString((Dir() / "mine.txt").c_str())),
+              1);
+    EXPECT_EQ(ReadAll(Dir() / "mine.txt"), "own");
 }
 
 TEST_F(GoodsImportTest, ColumnListFromTheSettingsFile) {

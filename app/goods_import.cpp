@@ -23,15 +23,14 @@ class ByteReader {
   public:
     explicit ByteReader(TFile& file) : m_file(file) {}
 
-    // False at the end of the file or on a read failure (then Failed()).
-    bool Next(char& byte) {
-        if (m_pos == m_chunk.Length() && !Fill()) return false;
-        byte = m_chunk.CStr()[m_pos++];
-        return true;
-    }
+    // Makes unread bytes available; false at the end of the file or on a read failure.
+    bool Ensure() { return m_pos < m_chunk.Length() || Fill(); }
+    const char* Data() const { return m_chunk.CStr() + m_pos; }
+    uint32_t Available() const { return m_chunk.Length() - m_pos; }
+    void Skip(uint32_t n) { m_pos += n; }
     bool Peek(char& byte) {
-        if (m_pos == m_chunk.Length() && !Fill()) return false;
-        byte = m_chunk.CStr()[m_pos];
+        if (!Ensure()) return false;
+        byte = *Data();
         return true;
     }
     bool Failed() const { return m_error != 0; }
@@ -60,56 +59,68 @@ class ByteReader {
 
 enum class FieldEnd { kSeparator, kRecord, kCut };
 
+// Reads fields by the rules above. Runs of ordinary bytes are taken a chunk at a time.
 class FieldReader {
   public:
     FieldReader(ByteReader& in, char separator, bool lfRecords)
         : m_in(in), m_separator(separator), m_lfRecords(lfRecords) {}
 
-    FieldEnd Read(TString& text) {
-        text.Clear();
+    FieldEnd Read(std::string& text) {
+        text.clear();
         char c;
         if (m_separator != '"' && m_in.Peek(c) && c == '"') {
-            m_in.Next(c);
+            m_in.Skip(1);
             if (!ReadQuoted(text)) return FieldEnd::kCut;
         }
         bool cr = false;
-        while (m_in.Next(c)) {
+        while (m_in.Ensure()) {
+            const char* p = m_in.Data();
+            uint32_t n = m_in.Available(), i = 0;
+            while (i < n && !Special(p[i])) ++i;
+            if (i > 0) {
+                Keep(text, p, i);
+                cr = false;
+            }
+            m_in.Skip(i);
+            if (i == n) continue;
+            c = p[i];
+            m_in.Skip(1);
             if (c == m_separator) return FieldEnd::kSeparator;
             if (c == '\0') return FieldEnd::kRecord;
-            if (m_lfRecords && c == '\n') return FieldEnd::kRecord;
             if (c == '\r') {
-                cr = true;
+                cr = true;  // never text; ends the record when an LF follows
                 continue;
             }
-            if (c == '\n' && cr) return FieldEnd::kRecord;
-            cr = false;
-            Keep(text, c);
+            if (m_lfRecords || cr) return FieldEnd::kRecord;
+            Keep(text, "\n", 1);
         }
         return FieldEnd::kCut;
     }
 
   private:
-    // Up to the closing quote; false when the file ends first.
-    bool ReadQuoted(TString& text) {
-        char c;
-        while (m_in.Next(c)) {
-            if (c != '"') {
-                Keep(text, c);
-                continue;
-            }
+    bool Special(char c) const { return c == m_separator || c == '\0' || c == '\r' || c == '\n'; }
+
+    // Up to the closing quote, "" standing for one quote; false when the file ends first.
+    bool ReadQuoted(std::string& text) {
+        while (m_in.Ensure()) {
+            const char* p = m_in.Data();
+            uint32_t n = m_in.Available(), i = 0;
+            while (i < n && p[i] != '"') ++i;
+            Keep(text, p, i);
+            m_in.Skip(i);
+            if (i == n) continue;
+            m_in.Skip(1);
             char after;
-            if (m_in.Peek(after) && after == '"') {
-                m_in.Next(after);
-                Keep(text, '"');
-                continue;
-            }
-            return true;
+            if (!m_in.Peek(after) || after != '"') return true;
+            m_in.Skip(1);
+            Keep(text, "\"", 1);
         }
         return false;
     }
 
-    static void Keep(TString& text, char c) {
-        if (text.Length() < kMaxFieldText) text.Append(&c, 1);
+    static void Keep(std::string& text, const char* bytes, uint32_t n) {
+        if (text.size() < kMaxFieldText)
+            text.append(bytes, std::min<std::size_t>(n, kMaxFieldText - text.size()));
     }
 
     ByteReader& m_in;
@@ -117,7 +128,8 @@ class FieldReader {
     bool m_lfRecords;
 };
 
-TVariant Converted(const TString& text, int16_t code) {
+TVariant Converted(const std::string& field, int16_t code) {
+    TString text(field.c_str());
     switch (code) {
         case kImportText:
             return TVariant(text);
@@ -134,6 +146,54 @@ TVariant EmptyOf(int16_t code) {
     if (code == kImportText) return TVariant("");
     if (code == kImportReal) return TVariant(0.0);
     return TVariant(0L);
+}
+
+// A column's text converted by its code into the field's cell, which keeps the field's type.
+// The usual pairs are set in place; others go through the general conversion.
+void Store(TVariant& cell, int32_t type, const std::string& text, int16_t code) {
+    if (code == kImportText && type == kVtText) {
+        cell.SetText(text.c_str());
+    } else if (code == kImportReal && type == kVtDouble) {
+        cell.SetDouble(TextToReal(text.c_str()));
+    } else if (code != kImportText && code != kImportReal && code != kImportDate &&
+               type == kVtLong) {
+        cell.SetLong(TextToInt(text.c_str()));
+    } else {
+        cell = ConvertedTo(Converted(text, code), type);
+    }
+}
+
+// The empty value of the cell's type, in place.
+void MakeEmpty(TVariant& cell) {
+    switch (cell.GetType()) {
+        case kVtText:
+            cell.SetText("");
+            break;
+        case kVtDouble:
+            cell.SetDouble(0);
+            break;
+        case kVtReal8:
+            cell.SetReal8(0);
+            break;
+        case kVtReal4:
+            cell.SetReal4(0);
+            break;
+        case kVtLong:
+            cell.SetLong(0L);
+            break;
+        case kVtShort:
+            cell.SetShort(0);
+            break;
+        case kVtByte:
+            cell.SetByte(0);
+            break;
+        case kVtBool:
+            cell.SetBool(0);
+            break;
+        default:
+            cell = ConvertedTo(TVariant(), cell.GetType());
+            break;
+    }
 }
 
 // Whether the file holds a CR byte anywhere; the position is back at the start afterwards.
@@ -262,34 +322,42 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
     const FieldDescs& descs = rows.Descs();
     std::vector<int32_t> target;
     for (const ImportColumn& column : columns) target.push_back(FieldOf(descs, column.field));
-    std::vector<TVariant> empty;
+    std::vector<TVariant> values;
     for (const auto& desc : descs)
-        empty.push_back(ConvertedTo(TVariant(), desc ? desc->GetType() : kVtLong));
+        values.push_back(ConvertedTo(TVariant(), desc ? desc->GetType() : kVtLong));
 
     ByteReader in(file);
     FieldReader fields(in, separator, lfRecords);
-    TString text;
+    std::string text;
+    std::vector<char> stored(descs.size());
     for (;;) {
-        // Each row starts from empty values: nothing of the row before leaks into it.
-        std::vector<TVariant> values = empty;
+        std::fill(stored.begin(), stored.end(), 0);
         bool written = false, ended = false;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             int32_t field = target[i];
             if (ended) {
-                if (field >= 0)
+                if (field >= 0) {
                     values[field] = ConvertedTo(EmptyOf(columns[i].code), descs[field]->GetType());
+                    stored[field] = 1;
+                }
                 written = true;
                 continue;
             }
             FieldEnd end = fields.Read(text);
             if (end == FieldEnd::kCut) break;
             if (columns[i].code != kImportSkip) {
-                if (field >= 0)
-                    values[field] =
-                        ConvertedTo(Converted(text, columns[i].code), descs[field]->GetType());
+                if (field >= 0) {
+                    Store(values[field], descs[field]->GetType(), text, columns[i].code);
+                    stored[field] = 1;
+                }
                 written = true;
             }
             ended = end == FieldEnd::kRecord;
+        }
+        // Every field this record did not give a value holds its empty value: nothing of the row
+        // before leaks into it. Fields that no column names keep the empty values they began with.
+        for (int32_t field : target) {
+            if (field >= 0 && !stored[field]) MakeEmpty(values[field]);
         }
         if (in.Failed()) {
             outcome.status = GoodsImportStatus::kFileNotRead;
@@ -301,8 +369,10 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
             outcome.status = GoodsImportStatus::kTooManyRows;
             return outcome;
         }
-        if (ShortenToFit(rows, values) &&
-            rows.AddRow(values.data(), static_cast<int32_t>(values.size()))) {
+        // Most rows fit as they are; only a row that does not gets its texts shortened.
+        if (rows.AddRow(values.data(), static_cast<int32_t>(values.size())) ||
+            (ShortenToFit(rows, values) &&
+             rows.AddRow(values.data(), static_cast<int32_t>(values.size())))) {
             ++outcome.rowsLoaded;
         } else {
             ++outcome.linesNotLoaded;

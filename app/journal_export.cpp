@@ -89,6 +89,17 @@ TString ExportFileStem(uint32_t moment) {
     return TString(text);
 }
 
+void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
+                      int32_t level, double price, int32_t count, const TString& separator) {
+    AppendField(out, stem, separator, true);
+    AppendField(out, Decimal(id), separator, false);
+    AppendField(out, name, separator, false);
+    AppendField(out, Decimal(level), separator, false);
+    AppendField(out, MoneyText(price), separator, false);
+    AppendField(out, Decimal(count), separator, false);
+    out += kCrLf;
+}
+
 TString ExportField(const TString& text, const TString& separator) {
     const char* s = text.CStr();
     bool quote = std::strpbrk(s, "\"\r\n") != nullptr ||
@@ -115,6 +126,11 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
     std::unordered_map<std::string, std::size_t> fileIndex;
     uint32_t rowCount = 0;
     IRecordset* rs = journal.GetRecordset();
+    // The rows of one payment follow each other and share their time: name their file once.
+    bool anyRow = false;
+    int32_t lastMoment = 0;
+    TString stem;
+    std::size_t fileAt = 0;
     for (journal.MoveFirst(); !journal.IsEOF(); journal.MoveNext(), ++rowCount) {
         int32_t moment = 0, id = 0, level = 0, count = 0;
         double price = 0;
@@ -126,21 +142,19 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
         ExchangeDouble(kJournalPrice, price, rs, 0);
         ExchangeLong(kJournalCount, count, rs, 0);
 
-        TString stem = ExportFileStem(static_cast<uint32_t>(moment));
-        TString fileName = stem;
-        fileName.Append(extension);
-        auto [at, added] = fileIndex.try_emplace(SystemPath(fileName), files.size());
-        if (added) files.push_back(ExportFile{fileName, {}, {}, false});
-        ExportFile* file = &files[at->second];
-        std::string& line = file->lines;
-        AppendField(line, stem, separator, true);
-        AppendField(line, Decimal(id), separator, false);
-        AppendField(line, name, separator, false);
-        AppendField(line, Decimal(level), separator, false);
-        AppendField(line, MoneyText(price), separator, false);
-        AppendField(line, Decimal(count), separator, false);
-        line += kCrLf;
-        file->rows.push_back(rowCount);
+        if (!anyRow || moment != lastMoment) {
+            stem = ExportFileStem(static_cast<uint32_t>(moment));
+            TString fileName = stem;
+            fileName.Append(extension);
+            auto [at, added] = fileIndex.try_emplace(SystemPath(fileName), files.size());
+            if (added) files.push_back(ExportFile{fileName, {}, {}, false});
+            fileAt = at->second;
+            anyRow = true;
+            lastMoment = moment;
+        }
+        ExportFile& file = files[fileAt];
+        AppendExportLine(file.lines, stem, id, name, level, price, count, separator);
+        file.rows.push_back(rowCount);
     }
 
     std::vector<bool> written(rowCount, false);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/settings.h"
 #include "db/cursor.h"
@@ -29,6 +30,11 @@ TString ExportFileStem(uint32_t moment);
 // A field as an export line holds it: between double quotes, with its quotes doubled, when it
 // holds the separator text, a double quote, a CR or an LF; otherwise unchanged.
 TString ExportField(const TString& text, const TString& separator);
+
+// Appends the line of one journal row: the stem, id, name, price level, price (money text) and
+// count, each through ExportField, joined by the separator and ended by CR LF.
+void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
+                      int32_t level, double price, int32_t count, const TString& separator);
 
 // Writes the journal's rows; separator EXPORT_CHR, extension EXPORT_FILE from `settings`.
 JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings);

@@ -1,6 +1,8 @@
 #include "storage/table_rewrite.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "platform/files.h"
 #include "storage/db_finder.h"
@@ -61,21 +63,43 @@ TTableImage::TTableImage(const FieldDescs& descs)
     : m_descs(CopyDescs(descs)), m_width(WidthOf(descs)) {}
 
 int32_t TTableImage::EncodedSize(const TVariant* values, int32_t count) const {
-    TString row;
-    if (!EncodeRow(m_descs, static_cast<int32_t>(m_descs.size()), values, count, row)) return -1;
-    return static_cast<int32_t>(row.Length());
+    if (!values || count < static_cast<int32_t>(m_descs.size())) return -1;
+    uint64_t size = 0;
+    for (std::size_t i = 0; i < m_descs.size(); ++i) {
+        int32_t type = m_descs[i] ? m_descs[i]->GetType() : -1;
+        if (type < kVtByte || type > kVtText) return -1;
+        // A value of another type is converted on encoding; measure that the long way.
+        if (values[i].GetType() != type) {
+            TString row;
+            if (!EncodeRow(m_descs, static_cast<int32_t>(m_descs.size()), values, count, row))
+                return -1;
+            return static_cast<int32_t>(row.Length());
+        }
+        const char* text = values[i].Text();
+        size += type == kVtText ? (text ? std::strlen(text) : 0) + 1 : FixedTypeSize(type);
+    }
+    return size > INT32_MAX ? -1 : static_cast<int32_t>(size);
 }
 
 int TTableImage::AddRow(const TVariant* values, int32_t count) {
-    if (m_descs.empty() || !m_descs[0]) return 0;
-    TString row;
-    if (!EncodeRow(m_descs, static_cast<int32_t>(m_descs.size()), values, count, row)) return 0;
-    if (row.Length() > m_width) return 0;
+    if (m_descs.empty() || !m_descs[0] || !values || count < static_cast<int32_t>(m_descs.size()))
+        return 0;
+    TString& row = m_row;
+    row.Clear();
+    row.Reserve(m_width + 1);
+    for (std::size_t i = 0; i < m_descs.size(); ++i) {
+        if (!m_descs[i] || !EncodeValue(row, values[i], m_descs[i]->GetType())) return 0;
+        if (row.Length() > m_width) return 0;
+    }
     TVariant key;
     uint32_t used = 0;
     if (!PeekValue(key, row, m_descs[0]->GetType(), used)) return 0;
     row.SetLength(m_width);  // the bytes past the values are zero
-    m_rows.append(row.CStr(), m_width);
+    if (m_keys.size() % kBlockRows == 0) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(static_cast<std::size_t>(kBlockRows) * m_width);
+    }
+    m_blocks.back().append(row.CStr(), m_width);
     m_keys.push_back(key);
     return 1;
 }
@@ -88,32 +112,34 @@ std::vector<uint32_t> TTableImage::InsertionOrder() const {
     // When no two are equal, every insert lands at the sorted place, so a sort gives the order.
     int32_t type = m_keys[0].GetType();
     if (type != kVtText && !IsRealType(type)) {
-        auto bits = [this](uint32_t row) { return static_cast<uint32_t>(m_keys[row].RawLong()); };
+        std::vector<uint32_t> bits(m_keys.size());
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<uint32_t>(m_keys[i].RawLong());
         std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return bits(a) < bits(b); });
+                  [&](uint32_t a, uint32_t b) { return bits[a] < bits[b]; });
         bool distinct = true;
         for (std::size_t i = 1; i < order.size() && distinct; ++i)
-            distinct = bits(order[i - 1]) != bits(order[i]);
+            distinct = bits[order[i - 1]] != bits[order[i]];
         if (distinct) return order;
     }
     return InsertionReplay(m_keys).Run();
 }
 
+const char* TTableImage::RowBytes(uint32_t row) const {
+    return m_blocks[row / kBlockRows].data() + static_cast<std::size_t>(row % kBlockRows) * m_width;
+}
+
 std::string TTableImage::FileBytes() const {
     std::string bytes;
-    bytes.reserve(m_rows.size());
-    for (uint32_t row : InsertionOrder())
-        bytes.append(m_rows, static_cast<std::size_t>(row) * m_width, m_width);
+    bytes.reserve(static_cast<std::size_t>(RowCount()) * m_width);
+    for (uint32_t row : InsertionOrder()) bytes.append(RowBytes(row), m_width);
     return bytes;
 }
 
 int ReplaceTableFile(const TString& path, const TTableImage& image) {
-    std::string bytes = image.FileBytes();
-    if (bytes.size() > UINT32_MAX - 1) return 0;
-    TString buffer;
-    buffer.Append(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    bytes.clear();
-    bytes.shrink_to_fit();
+    constexpr uint32_t kWriteChunk = 256 * 1024;
+    uint64_t size = static_cast<uint64_t>(image.RowCount()) * image.RowWidth();
+    if (size > UINT32_MAX - 1) return 0;
 
     TString temporary = path;
     temporary.Append(".new");
@@ -121,7 +147,18 @@ int ReplaceTableFile(const TString& path, const TTableImage& image) {
     if (!out.Open(temporary, platform::kAccessReadWrite, platform::kCreateAlways,
                   platform::kShareNone))
         return 0;
-    bool written = buffer.Length() == 0 || out.Write(buffer, buffer.Length()) == buffer.Length();
+    TString chunk;
+    chunk.Reserve(kWriteChunk + image.RowWidth() + 1);
+    bool written = true;
+    auto flush = [&] {
+        written = written && out.Write(chunk, chunk.Length()) == chunk.Length();
+        chunk.Clear();
+    };
+    for (uint32_t row : image.InsertionOrder()) {
+        chunk.Append(image.RowBytes(row), image.RowWidth());
+        if (chunk.Length() >= kWriteChunk) flush();
+    }
+    if (chunk.Length() > 0) flush();
     written = written && out.Sync();
     out.Close();
     if (!written || platform::ReplaceFile(SystemPath(temporary), SystemPath(path)) != 0) {

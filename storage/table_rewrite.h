@@ -32,12 +32,18 @@ class TTableImage {
     std::vector<uint32_t> InsertionOrder() const;
     // The data file's bytes: the rows in insertion order.
     std::string FileBytes() const;
+    // The RowWidth() bytes of a row, by the order of adding.
+    const char* RowBytes(uint32_t row) const;
 
   private:
+    static constexpr uint32_t kBlockRows = 1024;
+
     FieldDescs m_descs;
     uint32_t m_width;
-    std::string m_rows;            // RowCount() rows of m_width bytes, in the order added
+    // The rows in the order added, kBlockRows to a block, so that growing copies nothing.
+    std::vector<std::string> m_blocks;
     std::vector<TVariant> m_keys;  // each row's first column as the store decodes it
+    TString m_row;                 // scratch for encoding one row
 };
 
 // Writes the image as the data file `path`: to "<path>.new" first, flushed, then renamed over

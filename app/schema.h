@@ -2,7 +2,7 @@
 // by its position, so the positions below bind the whole program.
 #pragma once
 
-#include "storage/field_type.h"
+#include "storage/catalogue.h"
 
 inline constexpr const char* kDatabaseName = "Dorvine";
 inline constexpr const char* kGoodsTable = "[main_goods]";

@@ -42,6 +42,7 @@ int CKolvaroApp::InitInstance() {
     settings.Save();
     if (RollDayOver(settings)) settings.Save();
     EnsureSchema();
-    if (runMainDialog) runMainDialog();
+    TTill till;
+    if (runMainDialog) runMainDialog(till);
     return 0;
 }

@@ -6,11 +6,12 @@
 #include <functional>
 
 #include "app/settings.h"
+#include "app/till.h"
 
 class CKolvaroApp {
   public:
-    // Runs the main window modally; set by the window layer before InitInstance.
-    std::function<void()> runMainDialog;
+    // Runs the main window modally over the till; set by the window layer before InitInstance.
+    std::function<void(TTill&)> runMainDialog;
 
     int InitInstance();
 };

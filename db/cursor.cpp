@@ -1,12 +1,6 @@
 #include "db/cursor.h"
 
 #include "db/exchange.h"
-#include "db/stub_backends.h"
-
-// One translation unit keeps the order of construction (and so of destruction) fixed.
-TWcConnection GoodsCursor;
-TWcConnection OrderCursor;
-TWcConnection JournalCursor;
 
 TWcDatabase::~TWcDatabase() {
     TWcDatabase::Disconnect();
@@ -134,8 +128,7 @@ int TWcDatabase::Update() {
 int TWcDatabase::Find(const TVariant* key, int32_t column, int mode, int32_t start) {
     if (!IsTableOpen() || !key) return 0;
     if (m_database->GetBackendNumber() == kBackendClNet) {
-        auto* backend = static_cast<CL_NET_API*>(m_database->GetApi());
-        int found = backend->FindRows(m_recordset, key, column, mode, start);
+        int found = m_database->GetApi()->FindRows(m_recordset, key, column, mode, start);
         if (found) RowChanged(0);
         return found;
     }

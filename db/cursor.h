@@ -95,10 +95,3 @@ class TWcConnection : public TWcDatabase {
     std::optional<TString> m_name, m_user, m_password, m_table;
     std::optional<int32_t> m_backend;
 };
-
-// The three cursors of the program: goods (owns the database), the order being put together and
-// the sales journal (both borrow the goods cursor's database). Built in this order before start-up
-// and destroyed in reverse, so the goods cursor closes the database last.
-extern TWcConnection GoodsCursor;
-extern TWcConnection OrderCursor;
-extern TWcConnection JournalCursor;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "db/database_api.h"
+#include "dbapi/database_api.h"
 
 class TRecordset;
 

@@ -1,7 +1,7 @@
 #include "db/exchange.h"
 
 #include "db/fields.h"
-#include "db/recordset_interface.h"
+#include "dbapi/database_api.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "db/fields.h"
 
-#include "db/recordset_interface.h"
+#include "dbapi/database_api.h"
 
 TVariant* TFields::GetValue(const TString& name) {
     return m_owner ? GetValue(m_owner->GetFieldIndex(name)) : nullptr;

@@ -1,7 +1,6 @@
 #include "db/recordset.h"
 
 #include "db/database.h"
-#include "storage/txt_db_api.h"
 #include "storage/value_codec.h"
 
 TRecordset::~TRecordset() {
@@ -66,6 +65,7 @@ int TRecordset::ClearTable() {
 
 int TRecordset::Close() {
     if (Usable() && m_open) m_database->GetApi()->CloseTable(this);
+    m_handle.reset();  // also when the database closed first and its backend no longer can
     m_loaded = m_open = m_append = 0;
     SetCount(0);
     return 1;
@@ -80,35 +80,35 @@ int TRecordset::TableExists(const TString& table) {
 
 int TRecordset::MoveNext() {
     m_loaded = 0;
-    return ToNext();
+    return TableUsable() && ToNext() ? 1 : 0;
 }
 
 int TRecordset::MovePrev() {
     m_loaded = 0;
-    return ToPrev();
+    return TableUsable() && ToPrev() ? 1 : 0;
 }
 
 int TRecordset::MoveFirst() {
     m_loaded = 0;
-    return ToFirst();
+    return TableUsable() && ToFirst() ? 1 : 0;
 }
 
 int TRecordset::MoveLast() {
     m_loaded = 0;
-    return ToLast();
+    return TableUsable() && ToLast() ? 1 : 0;
 }
 
 int TRecordset::MoveTo(int32_t row) {
     m_loaded = 0;
-    return ToRow(row);
+    return TableUsable() && ToRow(row) ? 1 : 0;
 }
 
 int TRecordset::IsEOF() {
-    return !Usable() || !m_open || AtEnd() ? 1 : 0;
+    return !TableUsable() || AtEnd() ? 1 : 0;
 }
 
 int TRecordset::IsBOF() {
-    return !Usable() || !m_open || AtStart() ? 1 : 0;
+    return !TableUsable() || AtStart() ? 1 : 0;
 }
 
 int TRecordset::AddNew() {
@@ -199,8 +199,7 @@ int TRecordset::AppendRows(TString& buffer) {
     if (!Usable() || !IsTextStore()) return 0;
     int32_t size = MeasureRow(m_descs, GetFieldCount(), buffer);
     if (size > 0) {
-        auto* store = static_cast<TXT_DB_API*>(m_database->GetApi());
-        store->AppendRaw(this, buffer.CStr(), static_cast<uint32_t>(size));
+        m_database->GetApi()->AppendRaw(this, buffer.CStr(), static_cast<uint32_t>(size));
         buffer.DropFront(static_cast<uint32_t>(size));
     }
     return size >= 0 ? 1 : 0;

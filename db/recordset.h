@@ -5,13 +5,18 @@
 //
 // Callers load the row (any Fetch) after the last move and before changing values and calling
 // Update: an overwrite writes the buffer over the row the backend last loaded.
+//
+// Every move fails unless the recordset is usable (its database's backend is open) and a table is
+// open. Close releases the backend's per-table object even when the database has already closed,
+// so a recordset released after its database's Close keeps no file open.
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "db/fields.h"
-#include "db/recordset_interface.h"
 #include "db/scroll.h"
+#include "dbapi/database_api.h"
 
 class TDatabase;
 
@@ -57,10 +62,10 @@ class TRecordset : public TScroll, public IRecordset {
     int32_t GetFieldIndex(const TString& name) override;
     TVariant* GetValue(const TString& name) override;
     TVariant* GetValue(int32_t index) override;
-    void SetHandle(void* handle) override { m_handle = handle; }
-    void* GetHandle() override { return m_handle; }
-    void SetHandle2(void* handle) override { m_handle2 = handle; }
-    void* GetHandle2() override { return m_handle2; }
+    void SetHandle(TableHandlePtr handle) override { m_handle = std::move(handle); }
+    ITableHandle* GetHandle() override { return m_handle.get(); }
+    void SetHandle2(TableHandlePtr handle) override { m_handle2 = std::move(handle); }
+    ITableHandle* GetHandle2() override { return m_handle2.get(); }
 
     bool IsTableOpen() const { return m_open != 0; }
     bool InAppendMode() const { return m_append != 0; }
@@ -68,7 +73,8 @@ class TRecordset : public TScroll, public IRecordset {
 
   private:
     bool Usable() const;
-    bool RowsUsable() const { return Usable() && m_open && m_fields; }
+    bool TableUsable() const { return Usable() && m_open; }  // usable, and a table is open
+    bool RowsUsable() const { return TableUsable() && m_fields; }
     int32_t ColumnsFor(int32_t maxColumns) const;
     void DropFields();
 
@@ -77,7 +83,7 @@ class TRecordset : public TScroll, public IRecordset {
     FieldDescs m_descs;
     int32_t m_open = 0;
     int32_t m_append = 0;
-    void* m_handle = nullptr;
-    void* m_handle2 = nullptr;
+    TableHandlePtr m_handle;  // the backend's per-table object; released at the latest by Close
+    TableHandlePtr m_handle2;
     int32_t m_loaded = 0;
 };

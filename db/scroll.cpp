@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "db/database_api.h"
+#include "dbapi/database_api.h"
 
 int TScroll::SetCount(int32_t n) {
     m_count = n;

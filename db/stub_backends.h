@@ -2,10 +2,7 @@
 // text it would send.
 #pragma once
 
-#include "db/database_api.h"
-
-class IRecordset;
-class TVariant;
+#include "dbapi/database_api.h"
 
 class ODBC_API : public DATABASE_API {
   public:
@@ -23,6 +20,8 @@ class ODBC_API : public DATABASE_API {
         return out;
     }
     int ClearTable(IRecordset*) override { return 0; }
+    int AppendRaw(IRecordset*, const char*, uint32_t) override { return 0; }
+    int FindRows(IRecordset*, const TVariant*, int32_t, int, int32_t) override { return 0; }
 };
 
 class CENET_01_API : public ODBC_API {};
@@ -36,5 +35,4 @@ class ADO_API : public ODBC_API {
 class CL_NET_API : public ODBC_API {
   public:
     virtual int32_t GetKind() { return kBackendClNet; }
-    virtual int FindRows(IRecordset*, const TVariant*, int32_t, int, int32_t) { return 0; }
 };

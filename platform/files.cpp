@@ -32,20 +32,20 @@ std::string DirectoryOf(const std::string& path) {
 int ErrorFromErrno(int error) {
     switch (error) {
         case 0:
-            return 0;
+            return kErrorNone;
         case ENOENT:
         case EBADF:
-            return 9;
+            return kErrorNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
         case EXDEV:
         case ENODEV:
         case ENXIO:
-            return 10;
+            return kErrorBadPath;
         case EMFILE:
         case ENFILE:
-            return 11;
+            return kErrorTooManyOpen;
         case EACCES:
         case EPERM:
         case EROFS:
@@ -53,28 +53,28 @@ int ErrorFromErrno(int error) {
         case EBUSY:
         case ETXTBSY:
         case EISDIR:
-            return 12;
+            return kErrorAccessDenied;
         case ENOEXEC:
-            return 13;
+            return kErrorInvalidFile;
         case ENOTEMPTY:
-            return 14;
+            return kErrorCannotRemoveDir;
         case ESPIPE:
         case EINVAL:
         case EOVERFLOW:
-            return 16;
+            return kErrorBadSeek;
         case EIO:
-            return 17;
+            return kErrorHardwareIo;
         case EWOULDBLOCK:
-            return 18;
+            return kErrorSharingViolation;
         case ENOLCK:
         case EDEADLK:
-            return 19;
+            return kErrorLockViolation;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return 20;
+            return kErrorDiskFull;
         default:
-            return 1;
+            return kErrorOther;
     }
 }
 
@@ -109,8 +109,8 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
         case kTruncateExisting:
             truncate = true;
             break;
-        default:
-            return 16;
+        default:  // not a disposition: an invalid argument, as EINVAL gives
+            return kErrorBadSeek;
     }
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) return LastError();
@@ -127,11 +127,11 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
         return error;
     }
     handle = fd;
-    return 0;
+    return kErrorNone;
 }
 
 int CloseFile(FileHandle handle) {
-    return ::close(static_cast<int>(handle)) == 0 ? 0 : LastError();
+    return ::close(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
 }
 
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
@@ -146,7 +146,7 @@ int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
         if (n == 0) break;
         done += static_cast<uint32_t>(n);
     }
-    return 0;
+    return kErrorNone;
 }
 
 int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done) {
@@ -163,7 +163,7 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
         done += static_cast<uint32_t>(n);
     }
     if (g_writeBudget >= 0) g_writeBudget -= done;
-    return done < count ? 20 : 0;
+    return done < count ? kErrorDiskFull : kErrorNone;
 }
 
 int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) {
@@ -171,18 +171,18 @@ int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) 
     off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),
                            origin == 1 ? SEEK_CUR : SEEK_SET);
     if (result < 0) return LastError();
-    if (result > static_cast<off_t>(UINT32_MAX)) return 16;
+    if (result > static_cast<off_t>(UINT32_MAX)) return kErrorBadSeek;
     position = static_cast<uint32_t>(result);
-    return 0;
+    return kErrorNone;
 }
 
 int FileLength(FileHandle handle, uint32_t& length) {
     length = 0;
     struct stat info {};
     if (::fstat(static_cast<int>(handle), &info) != 0) return LastError();
-    if (info.st_size > static_cast<off_t>(UINT32_MAX)) return 16;
+    if (info.st_size > static_cast<off_t>(UINT32_MAX)) return kErrorBadSeek;
     length = static_cast<uint32_t>(info.st_size);
-    return 0;
+    return kErrorNone;
 }
 
 int TruncateFile(FileHandle handle, uint32_t size) {
@@ -192,26 +192,26 @@ int TruncateFile(FileHandle handle, uint32_t size) {
 }
 
 int SyncFile(FileHandle handle) {
-    return ::fsync(static_cast<int>(handle)) == 0 ? 0 : LastError();
+    return ::fsync(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
 }
 
 int ReplaceFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
     int dir = ::open(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return LastError();
-    int result = ::fsync(dir) == 0 ? 0 : LastError();
+    int result = ::fsync(dir) == 0 ? kErrorNone : LastError();
     ::close(dir);
     return result;
 }
 
 int RemoveFile(const std::string& path) {
     ::chmod(path.c_str(), 0644);
-    return ::unlink(path.c_str()) == 0 ? 0 : LastError();
+    return ::unlink(path.c_str()) == 0 ? kErrorNone : LastError();
 }
 
 int MakeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) return 0;
-    if (errno == EEXIST && DirectoryExists(path)) return 0;
+    if (::mkdir(path.c_str(), 0755) == 0) return kErrorNone;
+    if (errno == EEXIST && DirectoryExists(path)) return kErrorNone;
     return LastError();
 }
 

@@ -1,8 +1,8 @@
 // The operating system's files, behind one seam. Every failure comes back as one of the till's
-// file error codes (storage/file.h lists them); errno is mapped in one place, ErrorFromErrno.
+// file error codes (FileError below); errno is mapped in one place, ErrorFromErrno.
 //
 // Sharing is emulated with flock(): an exclusive open holds LOCK_EX, the shared modes LOCK_SH,
-// both non-blocking, so an open that meets a conflicting lock fails with 18 (sharing violation).
+// both non-blocking, so an open that meets a conflicting lock fails with kErrorSharingViolation.
 // Locks belong to the open file, so two opens in one process meet each other's locks too.
 //
 // Tests can make writes fail (SetWriteBudget) and can place the program's own path
@@ -13,6 +13,28 @@
 #include <string>
 
 namespace platform {
+
+// The file error codes. The values are kept in the files' callers' error fields, so they never
+// change; 2 to 6 are not used.
+enum FileError : int {
+    kErrorNone = 0,
+    kErrorOther = 1,    // any condition without a code of its own
+    kErrorNotOpen = 7,  // also a read of 0 bytes, a write of more than the buffer holds
+    kErrorAlreadyOpen = 8,
+    kErrorNotFound = 9,  // no such file, a bad handle
+    kErrorBadPath = 10,  // a bad or too long name, not a directory, another device
+    kErrorTooManyOpen = 11,
+    kErrorAccessDenied = 12,     // also read-only, busy, already exists
+    kErrorInvalidFile = 13,      // not a format the system can run or read
+    kErrorCannotRemoveDir = 14,  // the current directory, or one not empty
+    kErrorDirectoryFull = 15,
+    kErrorBadSeek = 16,  // a bad offset or length, a seek on a device
+    kErrorHardwareIo = 17,
+    kErrorSharingViolation = 18,  // another open holds a conflicting lock
+    kErrorLockViolation = 19,
+    kErrorDiskFull = 20,
+    kErrorEndOfFile = 21,
+};
 
 using FileHandle = intptr_t;
 inline constexpr FileHandle kNoFile = -1;
@@ -33,7 +55,7 @@ enum FileShare {
     kShareNone = 0
 };
 
-// Each returns 0 on success or a file error code.
+// Each returns kErrorNone (0) on success or a file error code.
 int OpenFile(const std::string& path, int access, int creation, int share, FileHandle& handle);
 int CloseFile(FileHandle handle);
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);

@@ -4,17 +4,6 @@
 #include "storage/table_file.h"
 #include "storage/value_codec.h"
 
-FieldDescs CopyDescs(const FieldDescs& descs) {
-    FieldDescs copy;
-    copy.reserve(descs.size());
-    for (const auto& d : descs) {
-        copy.push_back(
-            d ? std::make_unique<TFieldType>(d->GetName(), d->GetType(), d->GetDeclaredSize())
-              : nullptr);
-    }
-    return copy;
-}
-
 TTableDef MakeTableDef(const char* name, ColumnList columns) {
     TTableDef def;
     def.name = TString(name);

@@ -15,7 +15,7 @@ int TFile::Fail(int code) {
 }
 
 int TFile::Open(const TString& name, int access, int creation, int share) {
-    if (IsOpen()) return Fail(8);
+    if (IsOpen()) return Fail(platform::kErrorAlreadyOpen);
     platform::FileHandle handle;
     int error = platform::OpenFile(SystemPath(name), access, creation, share, handle);
     if (error) return Fail(error);
@@ -25,16 +25,16 @@ int TFile::Open(const TString& name, int access, int creation, int share) {
 }
 
 int TFile::Close() {
-    if (!IsOpen()) return Fail(7);
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     platform::CloseFile(m_handle);
     m_handle = platform::kNoFile;
-    m_error = 0;
+    m_error = platform::kErrorNone;
     m_name.Free();
     return 1;
 }
 
 uint32_t TFile::Read(TString& buffer, uint32_t count) {
-    if (!IsOpen() || count == 0) return Fail(7);
+    if (!IsOpen() || count == 0) return Fail(platform::kErrorNotOpen);
     buffer.Compact();
     buffer.Reserve(count + 1);
     buffer.Clear();
@@ -49,7 +49,7 @@ uint32_t TFile::Read(TString& buffer, uint32_t count) {
 }
 
 uint32_t TFile::Write(const TString& buffer, uint32_t count) {
-    if (!IsOpen() || count > buffer.Capacity()) return Fail(7);
+    if (!IsOpen() || count > buffer.Capacity()) return Fail(platform::kErrorNotOpen);
     if (count == 0) return 0;
     uint32_t done = 0;
     int error = platform::WriteFile(m_handle, buffer.CStr(), count, done);
@@ -58,7 +58,7 @@ uint32_t TFile::Write(const TString& buffer, uint32_t count) {
 }
 
 uint32_t TFile::Seek(int origin, int64_t offset) {
-    if (!IsOpen()) return Fail(7);
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     uint32_t position = 0;
     int error = platform::SeekFile(m_handle, origin, offset, position);
     if (error) return Fail(error);
@@ -66,7 +66,7 @@ uint32_t TFile::Seek(int origin, int64_t offset) {
 }
 
 uint32_t TFile::GetLength() {
-    if (!IsOpen()) return Fail(7);
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     uint32_t length = 0;
     int error = platform::FileLength(m_handle, length);
     if (error) return Fail(error);
@@ -74,13 +74,13 @@ uint32_t TFile::GetLength() {
 }
 
 int TFile::Truncate(uint32_t size) {
-    if (!IsOpen()) return Fail(7);
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     int error = platform::TruncateFile(m_handle, size);
     return error ? Fail(error) : 1;
 }
 
 int TFile::Sync() {
-    if (!IsOpen()) return Fail(7);
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     int error = platform::SyncFile(m_handle);
     return error ? Fail(error) : 1;
 }

@@ -2,13 +2,8 @@
 // buffer. Nothing is buffered here: every read and write goes to the operating system at once.
 //
 // Operations return 1 (or a byte count) on success and 0 on failure; a failure also records its
-// code in the error field:
-//    0 no error             12 access denied            17 hardware I/O error
-//    1 other failure        13 invalid file             18 sharing violation (a held lock)
-//    7 not open             14 cannot remove directory  19 lock violation
-//    8 already open         15 directory full           20 disk full
-//    9 file not found       16 bad seek                 21 end of file
-//   10 bad path             11 too many open files
+// code in the error field: one of platform::FileError (platform/files.h), kErrorNone while no
+// failure has been recorded since the last close.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +20,16 @@ class TFile {
     TFile(const TFile&) = delete;
     TFile& operator=(const TFile&) = delete;
 
-    // Fails with 8 when already open (the open file is kept). The position starts at 0.
+    // Fails with kErrorAlreadyOpen (the open file is kept). The position starts at 0.
     int Open(const TString& name, int access, int creation, int share);
-    // Fails with 7 when not open; success clears the error and the name.
+    // Fails with kErrorNotOpen when not open; success clears the error and the name.
     int Close();
     bool IsOpen() const { return m_handle != platform::kNoFile; }
     // Reads up to `count` bytes at the position into `buffer`, which then holds exactly the bytes
     // read. 0 at the end of the file (not an error); a failure releases the buffer.
     uint32_t Read(TString& buffer, uint32_t count);
-    // Writes the first `count` bytes of `buffer`; fails with 7 when count exceeds its capacity.
+    // Writes the first `count` bytes of `buffer`; fails with kErrorNotOpen when count exceeds its
+    // capacity.
     uint32_t Write(const TString& buffer, uint32_t count);
     // origin 0 from the start, 1 from the current position; returns the new position (0 on
     // failure).
@@ -50,7 +46,7 @@ class TFile {
     int Fail(int code);
 
     platform::FileHandle m_handle = platform::kNoFile;
-    int32_t m_error = 0;
+    int32_t m_error = platform::kErrorNone;
     TString m_name;
 };
 

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+#include "dbapi/database_api.h"
 #include "storage/file.h"
 
-class TTableFile {
+// The table store's per-table handle: a recordset owns it while its table is open.
+class TTableFile : public ITableHandle {
   public:
     TTableFile() = default;
-    ~TTableFile() { Close(); }
+    ~TTableFile() override { Close(); }
     TTableFile(const TTableFile&) = delete;
     TTableFile& operator=(const TTableFile&) = delete;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/tvariant.h"
-#include "storage/field_type.h"
+#include "dbapi/database_api.h"
 
 // Rows of one table in memory, each encoded and padded to the row width (18 bytes per column).
 class TTableImage {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "db/recordset_interface.h"
 #include "storage/catalogue.h"
 #include "storage/paths.h"
 #include "storage/value_codec.h"
@@ -23,6 +22,7 @@ TXT_DB_API::~TXT_DB_API() {
 }
 
 TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
+    // Only this backend gives a recordset of its database a handle, and it gives a TTableFile.
     return recordset ? static_cast<TTableFile*>(recordset->GetHandle()) : nullptr;
 }
 
@@ -61,7 +61,7 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
     rowCount = (width != 0 && length % width == 0) ? static_cast<int32_t>(length / width) : -1;
     if (rowCount < 0) return 0;
     recordset->SetFields(CopyDescs(def->fields));
-    recordset->SetHandle(table.release());
+    recordset->SetHandle(std::move(table));
     return 1;
 }
 
@@ -168,11 +168,7 @@ int TXT_DB_API::ReservedB(int32_t, int32_t) {
 
 int TXT_DB_API::CloseTable(IRecordset* recordset) {
     if (!recordset || !m_catalogue) return 0;
-    TTableFile* table = TableOf(recordset);
-    if (!table) return 1;
-    table->Close();
-    delete table;
-    recordset->SetHandle(nullptr);
+    recordset->SetHandle(nullptr);  // the file's two handles close with it
     return 1;
 }
 

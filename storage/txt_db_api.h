@@ -1,7 +1,8 @@
 // TXT_DB_API: the table store backend, the one that does the till's real storage work. It holds
 // the open database's catalogue in memory, gives each recordset a TTableFile on its table's data
-// file, loads rows by the recordset's move codes, overwrites rows in place, inserts new rows at
-// their place in ascending order of the first column (found by a binary search) and deletes rows.
+// file (which the recordset then owns), loads rows by the recordset's move codes, overwrites rows
+// in place, inserts new rows at their place in ascending order of the first column (found by a
+// binary search) and deletes rows.
 //
 // Every write goes straight to the data file; no row is cached. A data file whose length is not a
 // whole number of rows (row width 18 bytes per column) is refused at opening and left untouched.
@@ -9,9 +10,9 @@
 
 #include <memory>
 
-#include "db/database_api.h"
+#include "dbapi/database_api.h"
+#include "storage/catalogue.h"
 #include "storage/db_finder.h"
-#include "storage/field_type.h"
 #include "storage/table_file.h"
 
 class TXT_DB_API : public DATABASE_API, public IDBFinder {
@@ -36,7 +37,9 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     // Empties the table's data file; the catalogue is unchanged.
     int ClearTable(IRecordset* recordset) override;
     // Appends `count` bytes padded to the row width as a new last row.
-    int AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count);
+    int AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) override;
+    // The cursor searches this store itself: always 0.
+    int FindRows(IRecordset*, const TVariant*, int32_t, int, int32_t) override { return 0; }
 
     int16_t Compare(int32_t index) override;
 

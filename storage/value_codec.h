@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "dbapi/database_api.h"
 #include "foundation/tvariant.h"
-#include "storage/field_type.h"
 
 // Appends the binary form of `value` under `code`. A value of another type is converted to the
 // code first (a text in a numeric column stores its number, a number in a text column its text).

@@ -49,6 +49,11 @@ void ReportList::Notify(ListNotification code, int item, int subItem) {
     }
 }
 
+int ReportList::InnerWidth() {
+    updateGeometries();
+    return viewport()->width();
+}
+
 int ReportList::InsertColumn(int index, const TString& caption, int width) {
     if (index < 0 || index > columnCount()) index = columnCount();
     insertColumn(index);

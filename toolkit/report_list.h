@@ -27,8 +27,9 @@ class ReportList : public QTableWidget, public Window {
     bool DeleteColumn(int index);
     int GetColumnCount() const { return columnCount(); }
     int GetColumnWidth(int index) const { return columnWidth(index); }
-    // The width inside the frame, where the columns go.
-    int InnerWidth() const { return viewport()->width(); }
+    // The width inside the frame, where the columns go, with the scroll bars and headers laid
+    // out for the current rows first (Qt does that lazily).
+    int InnerWidth();
 
     int InsertItem(int row, const TString& text);  // a new row with column 0's text
     bool SetItemText(int row, int column, const TString& text);

@@ -33,7 +33,7 @@ class StartupTest : public TempDirTest {
     int Start() {
         CKolvaroApp app;
         bool ran = false;
-        app.runMainDialog = [&] { ran = true; };
+        app.runMainDialog = [&](TTill&) { ran = true; };
         int result = app.InitInstance();
         EXPECT_TRUE(ran);
         return result;

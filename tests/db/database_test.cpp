@@ -44,6 +44,9 @@ TEST(TDatabase, StubBackendsFailAndAdoBuildsItsQuery) {
         TRecordset* rs = db.CreateRecordset(1);
         EXPECT_EQ(rs->Open("[t]"), 0);
         EXPECT_EQ(rs->IsEOF(), 1);
+        TVariant key;
+        EXPECT_EQ(db.GetApi()->AppendRaw(rs, "x", 1), 0);
+        EXPECT_EQ(db.GetApi()->FindRows(rs, &key, 0, 0, 0), 0);
         rs->Release();
     }
     ADO_API ado;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "db/database.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -24,6 +27,11 @@ class RecordsetTest : public StoreTest {
         m_rs->GetValue(0)->SetLong(k);
         m_rs->GetValue(1)->SetText(name);
         ASSERT_EQ(m_rs->Update(), 1);
+    }
+    void AddThree() {
+        Add(1, "a");
+        Add(2, "b");
+        Add(3, "c");
     }
     int32_t CurrentKey() {
         TFields* f = m_rs->Fetch(-1);
@@ -155,6 +163,70 @@ TEST_F(RecordsetTest, ClosedRecordsetRefusesEverything) {
     EXPECT_EQ(m_rs->MoveLast(), 0);
     EXPECT_EQ(m_rs->Fetch(-1), nullptr);
     EXPECT_EQ(m_rs->GetRecordCount(), 0);
+}
+
+// A recordset is usable only while its database's backend is open, and it moves only over an
+// open table: otherwise every move fails and leaves the position where it was.
+TEST_F(RecordsetTest, MovesFailUnlessUsableWithAnOpenTable) {
+    AddThree();
+    enum Closing { kNeverOpened, kCloseRecordset, kCloseDatabase };
+    struct Case {
+        int32_t backend;
+        Closing closing;
+    } cases[] = {
+        {kBackendOdbc, kNeverOpened},         {kBackendAdo, kNeverOpened},
+        {kBackendCeNet, kNeverOpened},        {kBackendClNet, kNeverOpened},
+        {kBackendTextStore, kCloseRecordset}, {kBackendTextStore, kCloseDatabase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "backend " << c.backend << ", closing " << c.closing);
+        TDatabase db(c.backend);
+        db.Open("D", "", "");
+        RecordsetPtr rs(db.CreateRecordset(1));
+        if (c.closing != kNeverOpened) {
+            ASSERT_EQ(rs->Open("[t]"), 1);
+            ASSERT_EQ(rs->MoveTo(3), 1);  // the last row: MovePrev would have a row to go to
+            if (c.closing == kCloseRecordset) rs->Close();
+            if (c.closing == kCloseDatabase) db.Close();
+        }
+        EXPECT_EQ(rs->MovePrev(), 0);
+        EXPECT_EQ(rs->MoveFirst(), 0);
+        EXPECT_EQ(rs->MoveNext(), 0);
+        EXPECT_EQ(rs->MoveLast(), 0);
+        EXPECT_EQ(rs->MoveTo(1), 0);
+        EXPECT_EQ(rs->IsEOF(), 1);
+        EXPECT_EQ(rs->IsBOF(), 1);
+        EXPECT_EQ(rs->Fetch(-1), nullptr);
+    }
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The table's file belongs to the recordset, not to the open database: a recordset released
+// after its database closed still closes it.
+TEST_F(RecordsetTest, ARecordsetReleasedAfterItsDatabaseClosedLeavesNoFileOpen) {
+    AddThree();
+    std::size_t before = OpenDescriptors();
+    auto db = std::make_unique<TDatabase>(kBackendTextStore);
+    ASSERT_EQ(db->Open("D", "", ""), 1);
+    RecordsetPtr rs(db->CreateRecordset(1));
+    ASSERT_EQ(rs->Open("[t]"), 1);
+    EXPECT_EQ(OpenDescriptors(), before + 2);  // the table file's writer and reader
+    EXPECT_EQ(db->Close(), 1);
+    rs.reset();
+    EXPECT_EQ(OpenDescriptors(), before);
+    // Closing the recordset before the database was always clean; it stays so.
+    ASSERT_EQ(db->Open("D", "", ""), 1);
+    rs.reset(db->CreateRecordset(1));
+    ASSERT_EQ(rs->Open("[t]"), 1);
+    rs.reset();
+    db->Close();
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

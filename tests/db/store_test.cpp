@@ -121,7 +121,7 @@ TEST_F(TextStoreTest, MovesDeleteAndClear) {
     MakeStore({{"[t1]", kT1}});
     auto rs = OpenRecordset("[t1]");
     for (int k : {1, 2, 3}) AddRow(*rs, k, "x", 0);
-    auto* store = static_cast<TXT_DB_API*>(m_db->GetApi());
+    DATABASE_API* store = m_db->GetApi();
     EXPECT_EQ(store->ReadRow(rs.get(), kMoveLast, 0, -1), 1);
     EXPECT_EQ(store->ReadRow(rs.get(), kMoveNext, 0, -1), 0);  // from the last row
     EXPECT_EQ(store->ReadRow(rs.get(), kMoveFirst, 0, -1), 1);
@@ -184,6 +184,28 @@ TEST_F(TextStoreTest, AValueOfAnotherTypeIsStoredAsItsColumnsType) {
     EXPECT_EQ(fields->GetValue(0)->RawLong(), 42);
     EXPECT_STREQ(fields->GetValue(1)->ToText().CStr(), "17");
     EXPECT_DOUBLE_EQ(fields->GetValue(2)->RawDouble(), 12.5);
+}
+
+// AppendRows reaches the store's AppendRaw through the backend interface: the buffer's first row
+// goes on the end of the file as it is (not at its key's place) and leaves the buffer.
+TEST_F(TextStoreTest, AppendRowsPutsTheBuffersFirstRowLast) {
+    MakeStore({{"[t1]", kT1}});
+    auto rs = OpenRecordset("[t1]");
+    AddRow(*rs, 20, "b", 0);
+    ASSERT_NE(rs->Fetch(-1), nullptr);
+    rs->GetValue(0)->SetLong(5);  // an insert would put it first
+    rs->GetValue(1)->SetText("raw");
+    TString buffer;
+    ASSERT_EQ(rs->SaveRow(buffer, 0), 1);
+    buffer.Append("\x07", 1);  // the start of a next row, which is not whole
+    EXPECT_EQ(rs->AppendRows(buffer), 1);
+    EXPECT_EQ(buffer.Length(), 1u);
+    EXPECT_EQ(rs->GetRecordCount(), 1);  // the count is not changed
+    EXPECT_EQ(std::filesystem::file_size(TableFile("[t1]")), 108u);
+    EXPECT_EQ(rs->AppendRows(buffer), 0);  // no whole row: nothing is appended
+    EXPECT_EQ(std::filesystem::file_size(TableFile("[t1]")), 108u);
+    ASSERT_EQ(rs->Open("[t1]"), 1);
+    EXPECT_EQ(Keys(*rs), (std::vector<int32_t>{20, 5}));
 }
 
 }  // namespace

@@ -35,15 +35,10 @@ class MainDialogTest : public testing_support::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ResetProgramState();
         EnsureSchema();
     }
-    // The cursors live for the program's run; each run of the window here ends with them closed.
-    static void CloseCursors() {
-        JournalCursor.Disconnect();
-        OrderCursor.Disconnect();
-        GoodsCursor.Disconnect();
-    }
+    // The till lives for the program's run; each run of the window here ends with it closed.
+    void CloseCursors() { till.Close(); }
 
     void TearDown() override {
         CloseCursors();
@@ -87,7 +82,7 @@ class MainDialogTest : public testing_support::TempDirTest {
     // Runs the main window; `script` works it while it is open.
     void Run(std::function<void(CKolvaroDlg&)> script) {
         op.OnDialog([script](ui::Dialog& d) { script(static_cast<CKolvaroDlg&>(d)); });
-        CKolvaroDlg dialog;
+        CKolvaroDlg dialog(till);
         dialog.DoModal();
     }
 
@@ -124,6 +119,7 @@ class MainDialogTest : public testing_support::TempDirTest {
     }
 
     ScriptedOperator op;
+    TTill till;
 };
 
 using Captions = std::vector<std::string>;
@@ -140,15 +136,15 @@ TEST_F(MainDialogTest, StartsInTheSalesViewOnTheFirstGroup) {
         EXPECT_STREQ(d.GetControlText(res::kSumText).CStr(), "0.00");
         EXPECT_FALSE(d.IsControlVisible(res::kKeyPicture));
         EXPECT_FALSE(d.IsControlVisible(res::kGroupNameText));
-        EXPECT_EQ(g_viewMode, kSalesView);
+        EXPECT_EQ(till.state.viewMode, kSalesView);
         EXPECT_EQ(BackgroundAt(d), 0x646464u);
         EXPECT_EQ(d.GoodsList().GetItemData(0), 1u);
         Click(d, res::kGroupLower1);  // "B"
         EXPECT_EQ(Descriptions(d), (Captions{"b1", "b2"}));
-        EXPECT_STREQ(g_currentGroup.CStr(), "B");
+        EXPECT_STREQ(till.state.currentGroup.CStr(), "B");
         Click(d, res::kGroupUpper3);  // "все"
         EXPECT_EQ(Descriptions(d), (Captions{"a1", "b1", "b2", "c1"}));
-        EXPECT_STREQ(g_currentGroup.CStr(), "");
+        EXPECT_STREQ(till.state.currentGroup.CStr(), "");
         Shot(d, "main_sales_all");
     });
 }
@@ -169,7 +165,7 @@ TEST_F(MainDialogTest, AnEmptyGoodsTableShowsOnlyAll) {
         EXPECT_EQ(d.GoodsList().GetItemCount(), 0);
         EXPECT_EQ(BackgroundAt(d), 0x646464u);  // the sales view is set up all the same
         Click(d, res::kNextGroups);             // slot 7 is hidden: nothing moves
-        EXPECT_EQ(g_groupPageOffset, 0);
+        EXPECT_EQ(till.state.groupPageOffset, 0);
     });
 }
 
@@ -206,7 +202,7 @@ TEST_F(MainDialogTest, PagingThroughSixSevenAndTenGroups) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.groups);
-        ResetProgramState();
+        till.state = TillState{};
         {
             TWcConnection goods;
             goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "");
@@ -219,9 +215,9 @@ TEST_F(MainDialogTest, PagingThroughSixSevenAndTenGroups) {
             for (const Page& page : c.pages) {
                 Click(d, std::string(page.button) == ">>" ? res::kNextGroups : res::kPrevGroups);
                 EXPECT_EQ(Slots(d), page.captions) << page.button << " to " << page.offset;
-                EXPECT_EQ(g_groupPageOffset, page.offset);
+                EXPECT_EQ(till.state.groupPageOffset, page.offset);
                 // Every page selects the group of the first button again.
-                EXPECT_STREQ(g_currentGroup.CStr(), page.captions[0].c_str());
+                EXPECT_STREQ(till.state.currentGroup.CStr(), page.captions[0].c_str());
             }
         });
         CloseCursors();
@@ -268,7 +264,7 @@ TEST_F(MainDialogTest, ViewsChangeColumnsHeadersAndBackground) {
             EXPECT_EQ(op.LastMenuSize(), 3u);
             EXPECT_EQ(BackgroundAt(d), colours[i]);
             EXPECT_STREQ(list.GetItemText(1, 1).CStr(), cells[i]);
-            EXPECT_STREQ(g_currentGroup.CStr(), "Напитки"_w);  // the group stays
+            EXPECT_STREQ(till.state.currentGroup.CStr(), "Напитки"_w);  // the group stays
             EXPECT_STREQ(d.GetControlText(res::kGroupNameText).CStr(), "Напитки"_w);
             Shot(d, shots[i]);
         }
@@ -288,10 +284,10 @@ TEST_F(MainDialogTest, ViewsChangeColumnsHeadersAndBackground) {
 TEST_F(MainDialogTest, AGroupThatNoRowCarriesLeavesTheViewAsItWas) {
     Fill({{1, "A", "a1", "x", 1, 1}});
     Run([&](CKolvaroDlg& d) {
-        g_currentGroup = TString("gone");
+        till.state.currentGroup = TString("gone");
         d.SendCommand(res::kCmdTotalsView);
         EXPECT_EQ(d.GoodsList().GetItemCount(), 0);
-        EXPECT_EQ(g_viewMode, kSalesView);
+        EXPECT_EQ(till.state.viewMode, kSalesView);
         EXPECT_EQ(BackgroundAt(d), 0x646464u);
     });
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "db/recordset_interface.h"
+#include "dbapi/database_api.h"
 #include "ui/controls/list_ctrl.h"
 
 class TFields;

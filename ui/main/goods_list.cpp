@@ -2,10 +2,9 @@
 
 #include "app/schema.h"
 #include "db/fields.h"
-#include "ui/main/program_state.h"
 
 bool CDBListCtrl2::AcceptRow(TFields* row) {
     const TVariant* group = row ? row->GetValue(kGoodsGroupName) : nullptr;
-    if (!group || g_currentGroup.Length() == 0) return true;
-    return VariantsMatch(TVariant(g_currentGroup), *group);
+    if (!group || !m_group || m_group->Length() == 0) return true;
+    return VariantsMatch(TVariant(*m_group), *group);
 }

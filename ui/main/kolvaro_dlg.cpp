@@ -1,53 +1,43 @@
 #include "ui/main/kolvaro_dlg.h"
 
+#include "app/goods_views.h"
+#include "app/group_pages.h"
 #include "app/schema.h"
-#include "db/cursor.h"
-#include "db/exchange.h"
 #include "resources/ids.h"
 #include "resources/main_dialog.h"
 #include "resources/pictures.h"
+#include "resources/texts.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/main/group_buttons.h"
+#include "ui/main/view_colours.h"
 
-CKolvaroDlg::CKolvaroDlg() : ui::Dialog(res::MainDialogLayout()) {
+namespace {
+
+constexpr uint32_t kEditedPriceColour = ui::Rgb(200, 100, 100);
+constexpr int32_t kPriceDecimals = 2;
+// Column widths as fractions of the list's inner width: the name, then the three levels.
+constexpr float kColumnWidths[4] = {0.17f, 0.25f, 0.25f, 0.26f};
+
+}  // namespace
+
+CKolvaroDlg::CKolvaroDlg(TTill& till) : ui::Dialog(res::MainDialogLayout()), m_till(till) {
     AttachControl(res::kGoodsList, &m_goodsList);
-}
-
-const Brush& CKolvaroDlg::ViewBrush(int32_t view) const {
-    switch (view) {
-        case kStockView:
-            return m_yellowBrush;
-        case kTotalsView:
-            return m_redBrush;
-        default:
-            return m_greyBrush;
-    }
+    m_goodsList.SetGroupFilter(&m_till.state.currentGroup);
 }
 
 bool CKolvaroDlg::OnInitDialog() {
-    m_greyBrush = {ui::Rgb(100, 100, 100)};
-    m_yellowBrush = {ui::Rgb(233, 218, 0)};
-    m_redBrush = {ui::Rgb(215, 2, 2)};
-    ShowControl(res::kKeyPicture, g_editorMode);
+    ShowControl(res::kKeyPicture, m_till.state.editorMode);
     SetPicture(res::kKeyPicture, res::PictureXpm(res::kPictureKey));
     for (int i = 0; i < 6; ++i) {
         SetButtonPictures(res::kButtonMenu1 + i, res::PictureXpm(res::kPictureCoin + i),
                           res::PictureXpm(res::kPicturePressed));
     }
 
-    GoodsCursor.Connect(kBuildBackend, kDatabaseName, nullptr, "", "");
-    GoodsCursor.OpenTable(kGoodsTable);
-    g_currentGroup = TString();
-    if (GoodsCursor.MoveFirst())
-        ExchangeText(kGoodsGroupName, g_currentGroup, GoodsCursor.GetRecordset(), 0);
-    OrderCursor.Attach(GoodsCursor.GetDatabase());
-    OrderCursor.OpenTable(kOrderTable);
-    JournalCursor.Attach(GoodsCursor.GetDatabase());
-    JournalCursor.OpenTable(kJournalTable);
+    m_till.Open();
 
     SetIcon(res::PictureXpm(res::kIconProgram));
     CenterWindow();
-    ShowGroupPage(*this);
+    ShowGroupPage();
     return true;
 }
 
@@ -56,8 +46,7 @@ void CKolvaroDlg::DoDataExchange(bool save) {
 }
 
 std::optional<uint32_t> CKolvaroDlg::Background() const {
-    if (!g_viewBrush) return std::nullopt;
-    return g_viewBrush->rgb;
+    return ViewBackground(m_till.state);
 }
 
 void CKolvaroDlg::OnMenuButton(int popup, int buttonId) {
@@ -79,44 +68,14 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kButtonMenu3:
             OnMenuButton(2, id);
             return true;
-        case res::kButtonPay:
-            OnPay();
-            return true;
-        case res::kButtonCancelOrder:
-            OnCancelOrder();
-            return true;
-        case res::kButtonChangeLine:
-            OnChangeLine();
-            return true;
-        case res::kCmdIncome:
-            OnIncome();
-            return true;
-        case res::kCmdRefund:
-            OnRefund();
-            return true;
-        case res::kCmdCashCollection:
-            OnCashCollection();
-            return true;
-        case res::kCmdPriceReset:
-            OnPriceReset();
-            return true;
-        case res::kCmdEditor:
-            OnEditor();
-            return true;
         case res::kCmdSalesView:
-            OnSalesView();
+            ShowView(kSalesView);
             return true;
         case res::kCmdStockView:
-            OnStockView();
+            ShowView(kStockView);
             return true;
         case res::kCmdTotalsView:
-            OnTotalsView();
-            return true;
-        case res::kCmdImportGoods:
-            OnImportGoods();
-            return true;
-        case res::kCmdExportJournal:
-            OnExportJournal();
+            ShowView(kTotalsView);
             return true;
         case res::kPrevGroups:
             OnPrevGroups();
@@ -135,15 +94,68 @@ bool CKolvaroDlg::OnCommand(int id) {
     return ui::Dialog::OnCommand(id);
 }
 
-bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subItem) {
-    if (id == res::kGoodsList && code == ui::ListNotification::DoubleClick) {
-        OnDblclkGoodsList(item, subItem);
-        return true;
+void CKolvaroDlg::ShowView(int32_t view) {
+    m_goodsList.DeleteAllItems();
+    std::optional<GoodsViewColumns> shown = SelectView(m_till, view);
+    // A group that no row carries leaves the list empty and the view as it was.
+    if (!shown) return;
+
+    std::vector<TColumnDef> columns;
+    for (int i = 0; i < 4; ++i) {
+        const ViewColumn& c = (*shown)[i];
+        columns.push_back({c.header, c.field, kColumnWidths[i], c.type});
     }
-    return false;
+    m_goodsList.SetColumns(columns, kGoodsId);
+    m_goodsList.SetGridLines(true);
+    m_goodsList.SetRecordset(m_till.goods.GetRecordset());
+    for (int32_t column = 1; column <= 3; ++column) m_goodsList.RemoveColumnFormat(column);
+    if (view == kSalesView && m_till.state.editorMode) {
+        for (int32_t column = 1; column <= 3; ++column) {
+            m_goodsList.AddColumnFormat(column, kFormatNumber, kEditedPriceColour, kPriceDecimals);
+        }
+    }
+    SetControlText(res::kGroupNameText, m_till.state.currentGroup);
+    Repaint();
 }
 
-bool CKolvaroDlg::OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) {
-    if (block && block->data == kEditDoneTag && sender == &m_goodsList) OnEditDone();
-    return true;
+void CKolvaroDlg::ShowGroupPage() {
+    GroupPage page = ReadGroupPage(m_till.goods, m_till.state.groupPageOffset);
+    for (int slot = 0; slot < 8; ++slot) {
+        SetControlText(kGroupSlots[slot],
+                       slot == page.allSlot ? TString(res::kAllGroups) : page.captions[slot]);
+    }
+    // As if every button were pressed in this order, the first once more: the list ends on the
+    // group of the last button with a caption. Only that one fills the list.
+    const int order[] = {res::kGroupUpper1, res::kGroupUpper2, res::kGroupUpper3,
+                         res::kGroupUpper4, res::kGroupLower1, res::kGroupLower2,
+                         res::kGroupLower3, res::kGroupLower4, res::kGroupUpper1};
+    int selected = 0;
+    for (int id : order) {
+        bool shown = GetControlText(id).Length() > 0;
+        ShowControl(id, shown);
+        if (shown) selected = id;
+    }
+    if (selected) OnGroupButton(selected);
+}
+
+void CKolvaroDlg::OnGroupButton(int id) {
+    TString caption = GetControlText(id);
+    if (caption.Length() == 0) {
+        ShowControl(id, false);
+        return;
+    }
+    m_till.state.currentGroup = caption.Equals(TString(res::kAllGroups)) ? TString() : caption;
+    ShowView(m_till.state.viewMode);
+    ShowControl(id, true);
+}
+
+void CKolvaroDlg::OnPrevGroups() {
+    m_till.state.groupPageOffset = PreviousPageOffset(m_till.state.groupPageOffset);
+    ShowGroupPage();
+}
+
+void CKolvaroDlg::OnNextGroups() {
+    if (!IsControlVisible(res::kGroupLower4)) return;
+    m_till.state.groupPageOffset = NextPageOffset(m_till.state.groupPageOffset);
+    ShowGroupPage();
 }

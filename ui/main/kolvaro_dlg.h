@@ -1,37 +1,24 @@
 // CKolvaroDlg: the till's main window while it runs. It shows the goods list, the lines of the
 // current order with their sum, the six picture buttons (three menus and the order's actions)
-// and eight group buttons with paging. It opens the database through the three cursors and hands
-// every command to its handler. Its background tells which view of the goods list is active.
+// and eight group buttons with paging. The work behind every command is the till core's; the
+// window reads its controls, calls the core and shows what came out. Its background tells which
+// view of the goods list is active.
 #pragma once
 
+#include "app/till.h"
 #include "toolkit/dialog.h"
 #include "ui/main/goods_list.h"
-#include "ui/main/program_state.h"
 
 class CKolvaroDlg : public ui::Dialog {
   public:
-    CKolvaroDlg();
+    explicit CKolvaroDlg(TTill& till);
 
     bool OnCommand(int id) override;
-    bool OnNotify(int id, ui::ListNotification code, int item, int subItem) override;
-    bool OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) override;
     std::optional<uint32_t> Background() const override;
 
-    // The three views of the goods list (ui/operations/goods_views.cpp).
-    void OnSalesView();
-    void OnStockView();
-    void OnTotalsView();
-    // The view that g_viewMode names, shown again.
-    void ShowCurrentView();
-
-    // Group buttons and paging (ui/main/group_buttons.cpp).
-    void OnGroupButton(int id);
-    void OnPrevGroups();
-    void OnNextGroups();
-
+    TTill& Till() { return m_till; }
     CDBListCtrl2& GoodsList() { return m_goodsList; }
     const TString& SumText() const { return m_strSum; }
-    const Brush& ViewBrush(int32_t view) const;
 
   protected:
     bool OnInitDialog() override;
@@ -39,25 +26,18 @@ class CKolvaroDlg : public ui::Dialog {
 
   private:
     void OnMenuButton(int popup, int buttonId);
+
+    // The goods list in `view` over the selected group.
     void ShowView(int32_t view);
+    // Group buttons and paging.
+    void OnGroupButton(int id);
+    // Fills the group buttons from the page offset, hides those without a caption and shows the
+    // group of the first button (of the last with a caption when the first has none).
+    void ShowGroupPage();
+    void OnPrevGroups();
+    void OnNextGroups();
 
-    // The operations of the order and the back office; each is filled in with its dialog.
-    void OnPay() {}
-    void OnCancelOrder() {}
-    void OnChangeLine() {}
-    void OnDblclkGoodsList(int, int) {}
-    void OnEditDone() {}
-    void OnIncome() {}
-    void OnRefund() {}
-    void OnCashCollection() {}
-    void OnPriceReset() {}
-    void OnEditor() {}
-    void OnImportGoods() {}
-    void OnExportJournal() {}
-
-    Brush m_greyBrush{0};
-    Brush m_yellowBrush{0};
-    Brush m_redBrush{0};
+    TTill& m_till;
     CDBListCtrl2 m_goodsList{15, nullptr};
     TString m_strSum{"0.00"};
 };

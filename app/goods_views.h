@@ -1,0 +1,23 @@
+// The three views of the goods list: prices (sales), stock counts and quantities sold (totals),
+// each under the price names of the selected group.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "app/till.h"
+
+struct ViewColumn {
+    TString header;
+    int32_t field;  // the goods field shown
+    int32_t type;   // its type code
+};
+
+// The name column, then the three level columns.
+using GoodsViewColumns = std::array<ViewColumn, 4>;
+
+// Switches to `view` over the selected group: the goods cursor goes to the group's first row
+// (the first row of the table for all groups), the state's view and shown view become `view`,
+// and the columns come back, headed by the group's price names ("кол. 1" .. "кол. 3" for all
+// groups). A group that no row carries changes nothing and gives no columns.
+std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view);

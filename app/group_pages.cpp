@@ -1,0 +1,34 @@
+#include "app/group_pages.h"
+
+#include "app/schema.h"
+#include "db/exchange.h"
+
+GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset) {
+    GroupPage page;
+    goods.MoveFirst();
+    TString previous;
+    int32_t seen = 0;
+    int slot = 0;
+    while (!goods.IsEOF()) {
+        TString name;
+        ExchangeText(kGoodsGroupName, name, goods.GetRecordset(), 0);
+        if (!name.Equals(previous)) {
+            if (slot == 8) break;
+            if (seen >= offset) page.captions[slot++] = name;
+            ++seen;
+            previous = name;
+        }
+        goods.MoveNext();
+    }
+    if (slot < 7) page.allSlot = slot + 1;
+    goods.MoveFirst();
+    return page;
+}
+
+int32_t PreviousPageOffset(int32_t offset) {
+    return offset < 2 ? 0 : offset - 2;
+}
+
+int32_t NextPageOffset(int32_t offset) {
+    return offset + 2;
+}

@@ -1,0 +1,161 @@
+// The one interface between the database layer and its storage backends: DATABASE_API (what a
+// backend does for the database facade and its recordsets), IRecordset (a view of one open table,
+// as the backends and the table cursor see it) and the column descriptors both sides share.
+// storage/ implements DATABASE_API and calls back into IRecordset; db/ implements IRecordset and
+// calls DATABASE_API. Neither side names the other's concrete classes.
+//
+// Operations return 1 for success and 0 for failure; nothing is shown or logged.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/tstring.h"
+#include "foundation/tvariant.h"
+
+// Move codes of ReadRow.
+enum MoveCode : int {
+    kMoveNone = 0,
+    kMoveNext = 1,
+    kMoveFirst = 2,
+    kMoveLast = 3,
+    kMoveToIndex = 4,
+    kMovePrev = 5
+};
+// Write modes of WriteRow; any other mode overwrites.
+enum WriteMode : int { kWriteOverwrite = 0, kWriteInsert = 1, kWriteDelete = 2 };
+
+// The backend numbers a database can be made for.
+enum BackendNumber : int32_t {
+    kBackendOdbc = 0,
+    kBackendAdo = 2,
+    kBackendCeNet = 3,
+    kBackendClNet = 4,
+    kBackendTextStore = 6
+};
+// The backend this program is built with.
+inline constexpr int32_t kBuildBackend = kBackendTextStore;
+
+// A column's descriptor: name, type code and declared size.
+class TFieldType {
+  public:
+    TFieldType(const TString& name, int32_t type, int32_t declaredSize)
+        : m_name(name), m_type(type), m_declaredSize(declaredSize) {}
+    virtual ~TFieldType() = default;
+
+    const TString& GetName() const { return m_name; }
+    int32_t GetType() const { return m_type; }
+    // Carried from the definition to each row value; the catalogue does not store it.
+    int32_t GetDeclaredSize() const { return m_declaredSize; }
+
+  private:
+    TString m_name;
+    int32_t m_type;
+    int32_t m_declaredSize;
+};
+
+// An owned array of descriptors, in column order.
+using FieldDescs = std::vector<std::unique_ptr<TFieldType>>;
+
+inline FieldDescs CopyDescs(const FieldDescs& descs) {
+    FieldDescs copy;
+    copy.reserve(descs.size());
+    for (const auto& d : descs) {
+        copy.push_back(
+            d ? std::make_unique<TFieldType>(d->GetName(), d->GetType(), d->GetDeclaredSize())
+              : nullptr);
+    }
+    return copy;
+}
+
+// A backend's per-table object (for the table store its open data file). The backend makes it
+// at OpenTable and hands it to the recordset, which owns it from then on: it goes with the
+// table's CloseTable, or at the latest with the recordset's Close or destruction, whether or not
+// the database is still open.
+class ITableHandle {
+  public:
+    virtual ~ITableHandle() = default;
+};
+using TableHandlePtr = std::unique_ptr<ITableHandle>;
+
+class TFields;  // the row buffer (db/fields.h); backends use it only through the calls below
+
+class IRecordset {
+  public:
+    // Destroys the recordset.
+    virtual void Release() = 0;
+    // Takes ownership of the descriptors; every row value gets its column's type.
+    virtual int SetFields(FieldDescs descs) = 0;
+    virtual const FieldDescs& GetFieldDescs() const = 0;
+    virtual int32_t GetFieldCount() const = 0;
+    virtual const TFieldType* GetFieldDesc(int32_t index) const = 0;
+    virtual int Open(const TString& table) = 0;
+    virtual int OpenQuery(const TString& table, const TString& filter) = 0;
+    virtual int ClearTable() = 0;
+    virtual int Close() = 0;
+    virtual int TableExists(const TString& table) = 0;
+    virtual int32_t GetRecordCount() = 0;
+    virtual int MoveNext() = 0;
+    virtual int MovePrev() = 0;
+    virtual int MoveFirst() = 0;
+    virtual int MoveLast() = 0;
+    virtual int MoveTo(int32_t row) = 0;  // rows count from 1
+    virtual int IsEOF() = 0;
+    virtual int IsBOF() = 0;
+    virtual int AddNew() = 0;
+    virtual int Delete() = 0;
+    virtual int Update() = 0;
+    virtual TFields* GetFields() = 0;
+    // Loads the current row (up to lastColumn, -1 for all) when it has moved since the last load.
+    virtual TFields* Fetch(int32_t lastColumn) = 0;
+    virtual int32_t GetPosition() = 0;
+    // Encodes the first maxColumns values (all for 0) into `out`.
+    virtual int SaveRow(TString& out, int32_t maxColumns) = 0;
+    // Decodes the first maxColumns values (all for 0) from the front of `buffer`.
+    virtual int LoadRow(TString& buffer, int32_t maxColumns) = 0;
+    virtual int IsTextStore() = 0;
+    virtual int AppendRows(TString& buffer) = 0;
+    virtual int32_t GetFieldIndex(const TString& name) = 0;
+    virtual TVariant* GetValue(const TString& name) = 0;
+    virtual TVariant* GetValue(int32_t index) = 0;
+    // Takes ownership of the backend's per-table object, releasing the one held before; null
+    // just releases it.
+    virtual void SetHandle(TableHandlePtr handle) = 0;
+    virtual ITableHandle* GetHandle() = 0;
+    // A second handle of the same kind, which no backend uses.
+    virtual void SetHandle2(TableHandlePtr handle) = 0;
+    virtual ITableHandle* GetHandle2() = 0;
+    virtual ~IRecordset() = default;
+};
+
+class DATABASE_API {
+  public:
+    virtual ~DATABASE_API() = default;
+    virtual int OpenDatabase(const TString& connection) = 0;
+    virtual int CloseDatabase() = 0;
+    // Opens a table for the recordset: gives it its descriptors (SetFields) and the backend's
+    // per-table object (SetHandle).
+    virtual int OpenTable(const TString& table, IRecordset* recordset, int32_t& rowCount) = 0;
+    // Positions the table by the move code and loads the row (up to lastColumn, -1 for all).
+    virtual int ReadRow(IRecordset* recordset, int moveCode, int32_t rowIndex,
+                        int32_t lastColumn) = 0;
+    // mode 0 overwrites the current row, 1 inserts the recordset's row, 2 deletes the current row.
+    virtual int WriteRow(IRecordset* recordset, int mode, int32_t rowNumber) = 0;
+    virtual int ReservedA(int32_t& n) = 0;
+    virtual int ReservedB(int32_t first, int32_t second) = 0;
+    // Releases the recordset's per-table object.
+    virtual int CloseTable(IRecordset* recordset) = 0;
+    virtual int IsOpen() = 0;
+    // The text by which a recordset opens a table with this filter.
+    virtual TString& BuildQuery(TString& out, const TString& table, const TString& filter) = 0;
+    virtual int ClearTable(IRecordset* recordset) = 0;
+
+    // Calls that only one backend answers; every other backend fails them.
+    //
+    // The table store: appends `count` bytes, padded to the row width, as a new last row.
+    virtual int AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) = 0;
+    // Backend 4: a search done by the backend itself, with the arguments of the cursor's Find.
+    virtual int FindRows(IRecordset* recordset, const TVariant* key, int32_t column, int mode,
+                         int32_t start) = 0;
+};

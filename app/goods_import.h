@@ -45,6 +45,7 @@ inline constexpr uint32_t kMaxImportRows = 200000;
 
 enum class GoodsImportStatus {
     kLoaded,
+    kEditorMode,      // editor mode is on: nothing is loaded
     kOrderOpen,       // the order holds lines that point at the old goods
     kNoColumns,       // the column list is missing, empty, or names no goods field
     kJournalHasRows,  // unexported sales; ask, then call again with journalMayBeEmptied
@@ -52,6 +53,7 @@ enum class GoodsImportStatus {
     kFileNotRead,     // a read failed part way
     kTooManyRows,
     kStoreFailed,  // the goods table could not be replaced; it is as it was
+    kNoSettings,   // the settings file could not be read
 };
 
 struct GoodsImportOutcome {

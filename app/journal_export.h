@@ -16,6 +16,8 @@
 #include "db/cursor.h"
 
 struct JournalExportOutcome {
+    bool lockedByEditor = false;  // editor mode was on: nothing was written
+    bool noSettings = false;      // the settings file could not be read: nothing was written
     int32_t rowsWritten = 0;
     int32_t rowsKept = 0;  // rows whose line could not be written; they stay in the journal
     int32_t filesWritten = 0;

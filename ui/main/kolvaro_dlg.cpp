@@ -83,6 +83,12 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kNextGroups:
             OnNextGroups();
             return true;
+        case res::kCmdImportGoods:
+            OnImportGoods();
+            return true;
+        case res::kCmdExportJournal:
+            OnExportJournal();
+            return true;
         default:
             break;
     }

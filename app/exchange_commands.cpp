@@ -1,0 +1,64 @@
+#include "app/exchange_commands.h"
+
+#include "app/settings_keys.h"
+
+namespace {
+
+std::vector<ImportColumn> ColumnList() {
+    TSettings list;
+    OpenSettings(kImportColumnsName, list);
+    return ReadColumnList(list);
+}
+
+}  // namespace
+
+TString GoodsFileFilter() {
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    TString extension = settings.Get(kKeyImportExtension, kVtText).ToText();
+    TString filter("Text Files (*.");
+    filter.Append(extension);
+    filter.Append(")");
+    return filter;
+}
+
+GoodsImportOutcome CheckGoodsImport(TTill& till) {
+    if (till.state.editorMode) {
+        GoodsImportOutcome outcome;
+        outcome.status = GoodsImportStatus::kEditorMode;
+        return outcome;
+    }
+    GoodsImportOutcome outcome =
+        CheckGoodsImport(till.goods, till.order, till.journal, ColumnList(), true);
+    return outcome;
+}
+
+GoodsImportOutcome ImportGoodsFile(TTill& till, const TString& path, bool journalMayBeEmptied) {
+    GoodsImportOutcome outcome = CheckGoodsImport(till);
+    if (outcome.status != GoodsImportStatus::kLoaded) return outcome;
+    TSettings settings;
+    if (!OpenSettings(kSettingsName, settings)) {
+        outcome.status = GoodsImportStatus::kNoSettings;
+        return outcome;
+    }
+    outcome = ImportGoods(till.goods, till.order, till.journal, settings, ColumnList(), path,
+                          journalMayBeEmptied);
+    if (outcome.status == GoodsImportStatus::kLoaded) till.state.currentGroup = outcome.firstGroup;
+    return outcome;
+}
+
+JournalExportOutcome ExportJournal(TTill& till) {
+    if (till.state.editorMode) {
+        JournalExportOutcome outcome;
+        outcome.lockedByEditor = true;
+        return outcome;
+    }
+    TSettings settings;
+    if (!OpenSettings(kSettingsName, settings)) {
+        JournalExportOutcome outcome;
+        outcome.noSettings = true;
+        outcome.rowsKept = till.journal.GetRecordCount();
+        return outcome;
+    }
+    return ExportJournal(till.journal, settings);
+}

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tvariant.h"
 #include "dbapi/database_api.h"
+#include "foundation/tvariant.h"
 
 // Rows of one table in memory, each encoded and padded to the row width (18 bytes per column).
 class TTableImage {

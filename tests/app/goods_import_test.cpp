@@ -289,6 +289,9 @@ TEST_F(GoodsImportTest, ACrashBeforeTheRenameLeavesTheOldGoodsAndTheNextImportWo
     AddGoods(1, "old", 5);
     // What a crash after writing the new file and before the rename leaves behind.
     WriteAll(StoreFile(kGoodsTable).string() + ".new", std::string(100, 'z'));
+    // A new run: the borrowers let go of the database before its owner closes it.
+    journal.Disconnect();
+    order.Disconnect();
     goods.Disconnect();
     ASSERT_EQ(goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", ""), 1);
     ASSERT_EQ(goods.OpenTable(), 1);

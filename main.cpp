@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "ui/main/backup_message.h"
 #include "ui/main/kolvaro_dlg.h"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     CKolvaroApp app;
+    app.reportBackupFailure = ShowBackupFailure;
     app.runMainDialog = [](TTill& till) {
         CKolvaroDlg dialog(till);
         dialog.DoModal();

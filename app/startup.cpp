@@ -36,6 +36,11 @@ bool RollDayOver(TSettings& settings) {
 }
 
 int CKolvaroApp::InitInstance() {
+    // Before anything is written: the settings save and the schema below already change files.
+    m_backup = BackUpAtStart(platform::NowSeconds());
+    if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
+        reportBackupFailure(m_backup);
+    }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());

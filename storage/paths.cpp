@@ -8,12 +8,10 @@ constexpr const char* kParentDirectory = "FlashDisk";
 constexpr const char* kStoreName = "brelmot_db";
 
 TString EnsureStoreDirectory() {
-    TString dir(kParentDirectory);
+    platform::MakeDirectory(StoreParentDirectory().CStr());
+    TString dir = StoreDirectory();
     platform::MakeDirectory(dir.CStr());
     char separator = platform::kPathSeparator;
-    dir.Append(&separator, 1);
-    dir.Append(kStoreName);
-    platform::MakeDirectory(dir.CStr());
     dir.Append(&separator, 1);
     return dir;
 }
@@ -33,4 +31,16 @@ TString TablePath(const TString& table) {
 
 TString CataloguePath(const TString& database) {
     return PathIn(database, ".$db$");
+}
+
+TString StoreDirectory() {
+    TString dir(kParentDirectory);
+    char separator = platform::kPathSeparator;
+    dir.Append(&separator, 1);
+    dir.Append(kStoreName);
+    return dir;
+}
+
+TString StoreParentDirectory() {
+    return TString(kParentDirectory);
 }

@@ -9,3 +9,8 @@
 // shows up in the file operations that follow.
 TString TablePath(const TString& table);
 TString CataloguePath(const TString& database);
+
+// The store's directory ("FlashDisk/brelmot_db") and the one that holds it ("FlashDisk"), under the
+// current directory; neither is created here.
+TString StoreDirectory();
+TString StoreParentDirectory();

@@ -1,0 +1,205 @@
+#include "app/backup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/settings.h"
+#include "foundation/date_time.h"
+#include "platform/directories.h"
+#include "platform/file_copy.h"
+#include "platform/files.h"
+#include "storage/file.h"
+#include "storage/paths.h"
+
+namespace {
+
+constexpr int kFileNotFound = 9;
+// Starts within one second get "-2", "-3"...; this many are tried before giving up.
+constexpr int kMostFoldersPerSecond = 100;
+constexpr const char kNamePattern[] = "dddd-dd-dd_dd-dd-dd";
+constexpr std::size_t kNameLength = sizeof kNamePattern - 1;
+
+std::string Join(const std::string& dir, const std::string& name) {
+    return dir + platform::kPathSeparator + name;
+}
+
+std::string FolderName(uint32_t now) {
+    TDateTimeParts t;
+    SecondsToLocalTime(now, t);
+    char name[48];  // room for any 16-bit fields; a real date fills kNameLength
+    std::snprintf(name, sizeof name, "%04u-%02u-%02u_%02u-%02u-%02u", unsigned{t.year},
+                  unsigned{t.month}, unsigned{t.day}, unsigned{t.hour}, unsigned{t.minute},
+                  unsigned{t.second});
+    return name;
+}
+
+bool AllDigits(const std::string& text, std::size_t from) {
+    return from < text.size() &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether FolderName (with or without a "-N" suffix) made this name: only such folders count
+// towards the kept backups, so a folder the operator put there is never removed.
+bool IsBackupName(const std::string& name) {
+    if (name.size() < kNameLength) return false;
+    for (std::size_t i = 0; i < kNameLength; ++i) {
+        bool digit = name[i] >= '0' && name[i] <= '9';
+        if (kNamePattern[i] == 'd' ? !digit : name[i] != kNamePattern[i]) return false;
+    }
+    return name.size() == kNameLength ||
+           (name[kNameLength] == '-' && AllDigits(name, kNameLength + 1));
+}
+
+// The plain files of `dir` (links and folders are not part of the store); a directory that is not
+// there yet holds none.
+int FilesIn(const std::string& dir, std::vector<std::string>& files) {
+    files.clear();
+    std::vector<platform::DirectoryEntry> entries;
+    int error = platform::ListDirectory(dir, entries);
+    if (error == kFileNotFound) return 0;
+    if (error != 0) return error;
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.kind == platform::EntryKind::kFile) files.push_back(entry.name);
+    }
+    std::sort(files.begin(), files.end());
+    return 0;
+}
+
+void RemoveTree(const std::string& path) {
+    std::vector<platform::DirectoryEntry> entries;
+    platform::ListDirectory(path, entries);
+    for (const platform::DirectoryEntry& entry : entries) {
+        std::string inner = Join(path, entry.name);
+        if (entry.kind == platform::EntryKind::kDirectory) {
+            RemoveTree(inner);
+        } else {
+            platform::RemoveFile(inner);
+        }
+    }
+    platform::RemoveDirectory(path);
+}
+
+// A new, empty folder for this start's copy.
+int MakeFolder(const std::string& backups, uint32_t now, std::string& folder) {
+    std::string base = Join(backups, FolderName(now));
+    folder = base;
+    for (int n = 2; platform::DirectoryExists(folder); ++n) {
+        if (n > kMostFoldersPerSecond) return 12;
+        folder = base + "-" + std::to_string(n);
+    }
+    return platform::MakeDirectory(folder);
+}
+
+struct Source {
+    std::string dir;
+    std::string name;  // of its copy inside the backup folder
+    std::vector<std::string> files;
+};
+
+// Copies one source into folder/name; on failure `failed` names what could not be made or copied.
+int CopySource(const Source& source, const std::string& folder, std::string& failed) {
+    std::string target = Join(folder, source.name);
+    failed = target;
+    if (int error = platform::MakeDirectory(target)) return error;
+    for (const std::string& file : source.files) {
+        failed = Join(source.dir, file);
+        if (int error = platform::CopyFile(failed, Join(target, file))) return error;
+    }
+    failed = target;
+    return platform::SyncDirectory(target);
+}
+
+// The backup folders other than `except`, oldest first.
+std::vector<std::string> BackupsBesides(const std::string& backups, const std::string& except) {
+    std::vector<std::string> found;
+    std::vector<platform::DirectoryEntry> entries;
+    platform::ListDirectory(backups, entries);
+    for (const platform::DirectoryEntry& entry : entries) {
+        std::string path = Join(backups, entry.name);
+        if (entry.kind == platform::EntryKind::kDirectory && IsBackupName(entry.name) &&
+            path != except) {
+            found.push_back(path);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void RemoveOldest(const std::string& backups, const std::string& newest) {
+    // The new folder is kept whatever its name says, even after the clock has been set back.
+    std::vector<std::string> older = BackupsBesides(backups, newest);
+    if (older.size() < static_cast<std::size_t>(kBackupsKept)) return;
+    std::size_t excess = older.size() + 1 - kBackupsKept;
+    for (std::size_t i = 0; i < excess; ++i) RemoveTree(older[i]);
+    platform::SyncDirectory(backups);
+}
+
+// The store's paths are relative to the current directory; the operator is shown whole paths.
+std::string Absolute(const TString& relative) {
+    std::string current = platform::CurrentDirectory();
+    std::string path = SystemPath(relative);
+    return current.empty() ? path : Join(current, path);
+}
+
+std::string StoreParent() {
+    return Absolute(StoreParentDirectory());
+}
+
+BackupOutcome Failed(const std::string& path, int error) {
+    BackupOutcome outcome;
+    outcome.result = BackupOutcome::kFailed;
+    outcome.failedPath = path;
+    outcome.error = error;
+    return outcome;
+}
+
+BackupOutcome Copy(uint32_t now) {
+    Source sources[] = {{Absolute(StoreDirectory()), "brelmot_db", {}},
+                        {SystemPath(SettingsDirectory()), "settings", {}}};
+    bool anything = false;
+    for (Source& source : sources) {
+        if (int error = FilesIn(source.dir, source.files)) return Failed(source.dir, error);
+        anything = anything || !source.files.empty();
+    }
+    if (!anything) return BackupOutcome{};
+
+    std::string backups = BackupDirectory();
+    for (const std::string& dir : {StoreParent(), backups}) {
+        if (int error = platform::MakeDirectory(dir)) return Failed(dir, error);
+    }
+    std::string folder;
+    if (int error = MakeFolder(backups, now, folder)) return Failed(folder, error);
+
+    std::string failed;
+    int error = 0;
+    for (const Source& source : sources) {
+        if (!source.files.empty() && (error = CopySource(source, folder, failed)) != 0) break;
+    }
+    if (error == 0 && (error = platform::SyncDirectory(folder)) != 0) failed = folder;
+    if (error == 0 && (error = platform::SyncDirectory(backups)) != 0) failed = backups;
+    if (error != 0) {
+        RemoveTree(folder);
+        return Failed(failed, error);
+    }
+
+    RemoveOldest(backups, folder);
+    BackupOutcome outcome;
+    outcome.result = BackupOutcome::kCopied;
+    outcome.folder = folder;
+    return outcome;
+}
+
+}  // namespace
+
+std::string BackupDirectory() {
+    return Join(StoreParent(), "backup");
+}
+
+BackupOutcome BackUpAtStart(uint32_t now) {
+    BackupOutcome outcome = Copy(now);
+    std::vector<std::string> earlier = BackupsBesides(BackupDirectory(), outcome.folder);
+    if (!earlier.empty()) outcome.previous = earlier.back();
+    return outcome;
+}

@@ -1,10 +1,25 @@
 #include "app/exchange_commands.h"
 
 #include "app/settings_keys.h"
+#include "platform/files.h"
+#include "storage/file.h"
 
 namespace {
 
+// The column list as the installation left it. A missing list is not created empty, so that the
+// installation can still put one in its place.
 std::vector<ImportColumn> ColumnList() {
+    TString path = SettingsDirectory();
+    char separator = platform::kPathSeparator;
+    path.Append(&separator, 1);
+    path.Append(kImportColumnsName);
+    path.Append(".$$$");
+    {
+        TFile existing;
+        if (!existing.Open(path, platform::kAccessRead, platform::kOpenExisting,
+                           platform::kShareRead))
+            return {};
+    }
     TSettings list;
     OpenSettings(kImportColumnsName, list);
     return ReadColumnList(list);

@@ -72,6 +72,13 @@ class Till {
     std::filesystem::path m_dir, m_previous;
 };
 
+// A text and a number, built by appending (GCC 12 misreads literal + string in Release).
+std::string Named(const char* head, long number) {
+    std::string text = head;
+    text += std::to_string(number);
+    return text;
+}
+
 struct GoodsLine {
     int id;
     std::string fields[11];  // group, three price names, three prices, three counts, description
@@ -84,11 +91,11 @@ std::vector<GoodsLine> GoodsLines() {
     std::vector<GoodsLine> lines;
     for (int id : ids) {
         GoodsLine line{id, {}};
-        line.fields[0] = "Group " + std::to_string(id % 20);
-        for (int k = 1; k <= 3; ++k) line.fields[k] = "level " + std::to_string(k);
+        line.fields[0] = Named("Group ", id % 20);
+        for (int k = 1; k <= 3; ++k) line.fields[k] = Named("level ", k);
         for (int k = 4; k <= 6; ++k) line.fields[k] = std::to_string(id % 500 + k) + ".50";
         for (int k = 7; k <= 9; ++k) line.fields[k] = std::to_string(id % 100);
-        line.fields[10] = "Goods item number " + std::to_string(id);
+        line.fields[10] = Named("Goods item number ", id);
         lines.push_back(line);
     }
     return lines;
@@ -98,7 +105,10 @@ std::string GoodsFileText(const std::vector<GoodsLine>& lines) {
     std::string text;
     for (const GoodsLine& line : lines) {
         text += std::to_string(line.id);
-        for (const std::string& f : line.fields) text += "," + f;
+        for (const std::string& f : line.fields) {
+            text += ",";
+            text += f;
+        }
         text += "\r\n";
     }
     return text;
@@ -221,8 +231,8 @@ std::vector<JournalRow> JournalRows(int payments) {
     for (int i = 0; i < kJournalRows; ++i) {
         int payment = i / (kJournalRows / payments);
         rows.push_back({1131364800u + static_cast<uint32_t>(payment) * 37u, i % 5000,
-                        "Goods item number " + std::to_string(i % 5000), 1 + i % 3,
-                        (i % 700) * 1.15, 1 + i % 4});
+                        Named("Goods item number ", i % 5000), 1 + i % 3, (i % 700) * 1.15,
+                        1 + i % 4});
     }
     return rows;
 }

@@ -50,11 +50,13 @@ TEST_F(TableRewriteTest, SameBytesAsInsertingOneByOne) {
             int key = static_cast<int>(random() % static_cast<unsigned>(c.keyRange));
             // Negative ids order after the positive ones, as unsigned numbers.
             if (key % 5 == 4) key = -key;
-            std::string text = "row " + std::to_string(i);
+            std::string text = "row ";
+            text += std::to_string(i);
             if (std::string(c.table) == "[ints]") {
                 rows.push_back({TVariant(key), TVariant(text.c_str()), TVariant(i * 0.25)});
             } else if (std::string(c.table) == "[texts]") {
-                std::string k = "k" + std::to_string(key);
+                std::string k = "k";
+                k += std::to_string(key);
                 rows.push_back({TVariant(k.c_str()), TVariant(i)});
             } else {
                 rows.push_back({TVariant(key * 0.5), TVariant(i)});

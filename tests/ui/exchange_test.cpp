@@ -194,6 +194,11 @@ TEST_F(ExchangeTest, RefusalsTellTheOperatorAndChangeNothing) {
         std::filesystem::remove(Dir() / "settings" / "Load.os.$$$");
         Choose(d, res::kCmdImportGoods);
         EXPECT_EQ(LastMessage().first, std::string(res::kImportNoColumns));
+        EXPECT_FALSE(std::filesystem::exists(Dir() / "settings" / "Load.os.$$$"));
+        // An empty one.
+        WriteAll(Dir() / "settings" / "Load.os.$$$", "");
+        Choose(d, res::kCmdImportGoods);
+        EXPECT_EQ(LastMessage().first, std::string(res::kImportNoColumns));
     });
     EXPECT_EQ(till.goods.GetRecordCount(), 0);
     EXPECT_EQ(Cash(), 75.5);

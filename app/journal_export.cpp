@@ -23,15 +23,29 @@ struct ExportFile {
     bool written = false;
 };
 
-void AppendField(std::string& line, const TString& field, const TString& separator, bool first) {
-    if (!first) line.append(separator.CStr(), separator.Length());
-    TString text = ExportField(field, separator);
-    line.append(text.CStr(), text.Length());
+bool NeedsQuotes(const char* text, const TString& separator) {
+    return std::strpbrk(text, "\"\r\n") != nullptr ||
+           (separator.Length() > 0 && std::strstr(text, separator.CStr()) != nullptr);
 }
 
-TString Decimal(int32_t value) {
+// Appends a field as ExportField writes it, without a copy when it needs no quotes.
+void AppendField(std::string& line, const char* text, const TString& separator, bool first) {
+    if (!first) line.append(separator.CStr(), separator.Length());
+    if (!NeedsQuotes(text, separator)) {
+        line.append(text);
+        return;
+    }
+    line += '"';
+    for (const char* c = text; *c; ++c) {
+        line += *c;
+        if (*c == '"') line += '"';
+    }
+    line += '"';
+}
+
+void AppendNumber(std::string& line, int32_t value, const TString& separator) {
     char text[100];
-    return TString(IntToText(text, value, true, 10));
+    AppendField(line, IntToText(text, value, true, 10), separator, false);
 }
 
 // Appends the lines at the end of the file and flushes it. A write that falls short is undone,
@@ -91,27 +105,20 @@ TString ExportFileStem(uint32_t moment) {
 
 void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
                       int32_t level, double price, int32_t count, const TString& separator) {
-    AppendField(out, stem, separator, true);
-    AppendField(out, Decimal(id), separator, false);
-    AppendField(out, name, separator, false);
-    AppendField(out, Decimal(level), separator, false);
-    AppendField(out, MoneyText(price), separator, false);
-    AppendField(out, Decimal(count), separator, false);
+    AppendField(out, stem.CStr(), separator, true);
+    AppendNumber(out, id, separator);
+    AppendField(out, name.CStr(), separator, false);
+    AppendNumber(out, level, separator);
+    AppendField(out, MoneyText(price).CStr(), separator, false);
+    AppendNumber(out, count, separator);
     out += kCrLf;
 }
 
 TString ExportField(const TString& text, const TString& separator) {
-    const char* s = text.CStr();
-    bool quote = std::strpbrk(s, "\"\r\n") != nullptr ||
-                 (separator.Length() > 0 && std::strstr(s, separator.CStr()) != nullptr);
-    if (!quote) return text;
-    TString out("\"");
-    for (uint32_t i = 0; i < text.Length(); ++i) {
-        char c = text.CharAt(i);
-        out.Append(&c, 1);
-        if (c == '"') out.Append(&c, 1);
-    }
-    out.Append("\"");
+    std::string field;
+    AppendField(field, text.CStr(), separator, true);
+    TString out;
+    out.Append(field.data(), static_cast<uint32_t>(field.size()));
     return out;
 }
 

@@ -2,11 +2,14 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "resources/texts.h"
+#include "toolkit/dialog.h"
 #include "ui/main/backup_message.h"
 #include "ui/main/kolvaro_dlg.h"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
+    ui::SetProgramTitle(res::kVendorCaption);
     CKolvaroApp app;
     app.reportBackupFailure = ShowBackupFailure;
     app.runMainDialog = [](TTill& till) {

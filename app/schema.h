@@ -59,6 +59,11 @@ enum JournalColumn : int32_t {
     kJournalColumnCount = 8,
 };
 
+// The longest text that the one text column of an order row and of a journal row holds: the row
+// width (18 bytes a column) less the fixed-width values and the text's own 0 byte.
+inline constexpr uint32_t kOrderTextMax = 7 * 18 - 28 - 1;    // 97
+inline constexpr uint32_t kJournalTextMax = 8 * 18 - 32 - 1;  // 111
+
 // The three table definitions in creation order.
 TableDefList SchemaTables();
 

@@ -2,7 +2,6 @@
 
 #include "app/schema.h"
 #include "app/settings_keys.h"
-#include "foundation/date_time.h"
 #include "platform/clock.h"
 
 #ifndef KOLVARO_DEFAULT_PASSWORD
@@ -23,18 +22,6 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
     settings.Declare(kKeyMinimumStock, TVariant(2L));
 }
 
-bool RollDayOver(TSettings& settings) {
-    uint32_t started = static_cast<uint32_t>(settings.Get(kKeyDayStarted, kVtLong).RawLong());
-    TDateTimeParts then, today;
-    SecondsToLocalTime(started, then);
-    SecondsToLocalTime(platform::NowSeconds(), today);
-    if (then.day == today.day) return false;
-    settings.Set(kKeyDayStarted,
-                 TVariant(static_cast<long>(static_cast<int32_t>(platform::NowSeconds()))));
-    settings.Set(kKeyDaySales, TVariant(0.0));
-    return true;
-}
-
 int CKolvaroApp::InitInstance() {
     // Before anything is written: the settings save and the schema below already change files.
     m_backup = BackUpAtStart(platform::NowSeconds());
@@ -45,7 +32,7 @@ int CKolvaroApp::InitInstance() {
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());
     settings.Save();
-    if (RollDayOver(settings)) settings.Save();
+    if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
     EnsureSchema();
     TTill till;
     if (runMainDialog) runMainDialog(till);

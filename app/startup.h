@@ -1,12 +1,13 @@
 // CKolvaroApp: the whole life of a run in one sequence. InitInstance first copies the store and
 // the settings (app/backup.h), then declares the settings with their defaults and saves them,
-// rolls the day's takings over when the day of the month has changed, makes sure the database
-// exists, runs the main window, and returns 0 when it closes.
+// rolls the day's takings over when the local date has changed (app/money.h), makes sure the
+// database exists, runs the main window, and returns 0 when it closes.
 #pragma once
 
 #include <functional>
 
 #include "app/backup.h"
+#include "app/money.h"
 #include "app/settings.h"
 #include "app/till.h"
 
@@ -27,7 +28,3 @@ class CKolvaroApp {
 
 // The eleven settings with their defaults, in file order. `now` is the default of DT_SUMM_DAY.
 void DeclareSettings(TSettings& settings, uint32_t now);
-
-// When the day of the month of DT_SUMM_DAY differs from today's (local time), DT_SUMM_DAY becomes
-// now and SUMM_DAY 0; returns whether it did. The caller saves.
-bool RollDayOver(TSettings& settings);

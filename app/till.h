@@ -2,7 +2,8 @@
 // main window and the operations share for the whole run; every operation's work is a function
 // over it that returns an outcome, so the window only reads its controls and shows outcomes.
 //
-// None of the state is saved: after a restart the sales view of the first group page shows.
+// None of the state is saved: after a restart the sales view of the first group page shows. The
+// order is: its lines stay in "[operations_select]", and new lines are numbered above them.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,15 @@ class TTill {
     TTill& operator=(const TTill&) = delete;
 
     // Connects the goods cursor to the database, opens the three tables (the order and the
-    // journal on the goods cursor's database) and selects the group of the first goods row.
-    // Returns 1 when all three tables are open.
+    // journal on the goods cursor's database), selects the group of the first goods row and
+    // numbers new order lines above the highest uid already stored. Returns 1 when all three
+    // tables are open.
     int Open();
     // Closes the tables in reverse order; the goods cursor closes the database last.
     void Close();
+    // Makes the goods row `id` current on the goods cursor (a binary search: the rows are kept
+    // in id order); false when there is none.
+    bool FindGoods(int32_t id);
 
     // Declared in this order so that they are destroyed in reverse: the goods cursor, which owns
     // the database, goes last.
@@ -43,4 +48,8 @@ class TTill {
     TWcConnection order;    // the lines of the order being put together
     TWcConnection journal;  // the sales journal
     TillState state;
+
+  private:
+    // One more than the highest uid in the order table, 1 for an empty one.
+    int32_t NextLineUid();
 };

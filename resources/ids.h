@@ -6,6 +6,11 @@ namespace res {
 // Dialogs and menus.
 inline constexpr int kMainDialog = 102;
 inline constexpr int kMainMenu = 130;
+inline constexpr int kCountForm = 131;     // a number under a prompt
+inline constexpr int kCashForm = 132;      // cash collection
+inline constexpr int kPaymentForm = 133;   // the payment of an order
+inline constexpr int kPasswordForm = 134;  // a number and a password
+inline constexpr int kNamedForm = 135;     // a number and the name of an entry
 
 // Pictures.
 inline constexpr int kIconProgram = 128;
@@ -41,6 +46,24 @@ inline constexpr int kGroupUpper3 = 1041;
 inline constexpr int kGroupUpper4 = 1042;
 inline constexpr int kPrevGroups = 1043;
 inline constexpr int kNextGroups = 1044;
+
+// Controls of the quantity and payment dialogs.
+inline constexpr int kCountEdit = 1009;
+inline constexpr int kPlusButton = 1010;
+inline constexpr int kMinusButton = 1011;
+inline constexpr int kPromptText = 1012;
+inline constexpr int kSecondEdit = 1013;  // password or name; in the payment, the money handed over
+inline constexpr int kToPayText = 1019;
+inline constexpr int kChangeText = 1020;
+inline constexpr int kPasswordPicture = 1024;  // the key beside the password of form 134
+
+// Controls of the cash dialog (form 132).
+inline constexpr int kCashMoneyText = 1013;  // money in the till
+inline constexpr int kCashAmountEdit = 1014;
+inline constexpr int kCashDeposit = 1015;   // radio button "put in"
+inline constexpr int kCashWithdraw = 1016;  // radio button "take out"
+inline constexpr int kCashSalesText = 1017;
+inline constexpr int kCashDayText = 1018;
 
 // Commands of the menus.
 inline constexpr int kCmdExit = 2;

@@ -12,8 +12,40 @@ inline const char* const kExchangeCaption = "БРЕЛМОТ"_w;
 
 inline const char* const kAllGroups = "все"_w;
 
-// The goods import and the journal export.
+// The sale.
 inline const char* const kLockedByEditor = "ЗАБЛОКИРОВАНО РЕДАКТОРОМ"_w;
+inline const char* const kCancelOrderQuestion = "Отменить заказ"_w;
+inline const char* const kDeleteLineQuestion = "УДАЛИТЬ ПОЗИЦИЮ?"_w;
+inline const char* const kQuantityOutOfRange =
+    "Количество должно быть целым числом от 0 до 2147483647"_w;
+inline const char* const kLineNotStored = "Позиция не записана: заказ не изменён"_w;
+inline const char* const kSettingsUnavailable =
+    "Не удалось открыть файл настроек: заказ не оплачен, ничего не изменено"_w;
+// Followed by the money text of the total that is missing from the totals.
+inline const char* const kTotalsNotSaved =
+    "Товар продан, но итоги не сохранены в файле настроек. Не учтена сумма: "_w;
+
+// The back office.
+inline const char* const kWrongPassword = "Не правильный пароль"_w;
+inline const char* const kEditorPrompt = "ВКЛЮЧИТЬ РЕДАКТИР\r\nВВЕДИТЕ ПАРОЛЬ"_w;
+inline const char* const kResetPrompt = "СБРОС ЦЕН И ПРОДАЖ\r\nВВЕДИТЕ ПАРОЛЬ"_w;
+inline const char* const kResetDone = "Сброс цен и продаж произведен"_w;
+inline const char* const kCashCollected = "Произведена инкассация"_w;
+inline const char* const kWithdrawalTooLarge = "ОШИБКА ИЗЪЯТИЯ ДЕНЕГ\r\nБОЛЬШЕ НОРМЫ"_w;
+// A booking whose settings could not be opened or saved: the file keeps the totals it had.
+inline const char* const kNothingBooked =
+    "Не удалось записать файл настроек: ничего не проведено, итоги не изменены"_w;
+inline const char* const kResetNotSaved =
+    "Не удалось записать файл настроек: сброс не произведен, ничего не изменено"_w;
+// Followed by the number of goods rows whose sold counts are still there.
+inline const char* const kResetIncomplete =
+    "Итоги сброшены, но продажи остались у строк товаров: "_w;
+// The money was booked, but the goods row or the journal entry that goes with it was not written.
+inline const char* const kEntryNotWritten = "Итоги изменены, но запись в таблицу не сделана"_w;
+// An edited cell whose goods row could not be written; the list shows what is stored again.
+inline const char* const kCellNotStored = "Значение не записано"_w;
+
+// The goods import and the journal export.
 inline const char* const kImportDone = "ЗАГРУЗКА ЗАВЕРШЕНА"_w;
 inline const char* const kExportDone = "ВЫГРУЗКА ЗАВЕРШЕНА"_w;
 inline const char* const kImportLinesNotLoaded = "Не загружено строк: "_w;

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "foundation/c_number.h"
 #include "toolkit/canvas.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/list_box.h"
@@ -20,11 +21,50 @@
 
 namespace ui {
 
+namespace {
+
+const char* const kNotANumber = "Please enter a number.";
+
+TString& ProgramTitle() {
+    static TString title;
+    return title;
+}
+
+// A text keeps the bytes it was given, CR LF line ends included; Qt breaks lines at LF alone.
+void SetLabelText(QLabel* label, const TString& text) {
+    label->setProperty("controlText", QByteArray(text.CStr()));
+    label->setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+TString LabelText(const QLabel* label) {
+    return TString(label->property("controlText").toByteArray().constData());
+}
+
+// A text of several lines that does not fit its rectangle in the dialog's font is drawn smaller,
+// down to two thirds of that size, so that no line of it is cut off.
+void FitText(QLabel* label) {
+    if (!label->wordWrap() || !label->parentWidget()) return;
+    QFont fitted = label->parentWidget()->font();
+    int size = fitted.pixelSize();
+    int smallest = size * 2 / 3;
+    label->setFont(fitted);
+    while (size > smallest && label->heightForWidth(label->width()) > label->height()) {
+        fitted.setPixelSize(--size);
+        label->setFont(fitted);
+    }
+}
+
+}  // namespace
+
+void SetProgramTitle(const TString& title) {
+    ProgramTitle() = title;
+}
+
 Dialog::Dialog(DialogTemplate layout, QWidget* owner)
     : QDialog(owner), m_layout(std::move(layout)) {
-    setFont(DialogFont());
-    QRect size = DialogUnitsToPixels(0, 0, m_layout.width, m_layout.height);
-    setFixedSize(size.size());
+    setFont(DialogFont(m_layout.font.points));
+    m_baseUnits = BaseUnits(font());
+    setFixedSize(MapDialogRect(0, 0, m_layout.width, m_layout.height).size());
     if (m_layout.caption) {
         setWindowTitle(ToQString(m_layout.caption));
     } else {
@@ -49,11 +89,15 @@ QWidget* Dialog::MakeControl(const ControlSpec& entry) {
     QString text = ToQString(entry.text);
     switch (entry.kind) {
         case ControlKind::Static: {
-            auto* label = new QLabel(text, this);
+            auto* label = new QLabel(this);
+            SetLabelText(label, entry.text);
             Qt::Alignment align = entry.style & kAlignCenter  ? Qt::AlignHCenter
                                   : entry.style & kAlignRight ? Qt::AlignRight
                                                               : Qt::AlignLeft;
-            label->setAlignment(align | Qt::AlignVCenter);
+            bool lines = entry.style & kWordWrap;
+            label->setAlignment(align | (lines ? Qt::AlignTop : Qt::AlignVCenter));
+            label->setWordWrap(lines);
+            if (entry.style & kBorder) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             // Controls keep the toolkit's colours whatever the dialog's background.
             label->setAutoFillBackground(true);
             return label;
@@ -72,6 +116,11 @@ QWidget* Dialog::MakeControl(const ControlSpec& entry) {
         case ControlKind::RadioButton: {
             auto* button = new QRadioButton(text, this);
             button->setAutoFillBackground(true);
+            // The style draws the round mark at its own fixed size; it grows with the scaled
+            // font here, so that it can be seen and hit beside its text.
+            int mark = font().pixelSize() * 2 / 3;
+            button->setStyleSheet(
+                QString("QRadioButton::indicator { width: %1px; height: %1px; }").arg(mark));
             return button;
         }
         case ControlKind::PictureButton:
@@ -99,15 +148,19 @@ void Dialog::Initialize() {
         if (!control) continue;
         control->setParent(this);
         control->setFont(font());
-        control->setGeometry(DialogUnitsToPixels(entry.x, entry.y, entry.width, entry.height));
+        control->setGeometry(MapDialogRect(entry.x, entry.y, entry.width, entry.height));
+        if (auto* label = dynamic_cast<QLabel*>(control)) FitText(label);
         control->setProperty("controlId", entry.id);
+        int id = entry.id;
         if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
-            int id = entry.id;
             if (entry.kind == ControlKind::PictureButton) button->setText(ToQString(entry.text));
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         }
+        if (auto* edit = dynamic_cast<QLineEdit*>(control); edit && entry.kind == ControlKind::Edit)
+            connect(edit, &QLineEdit::textChanged, this, [this, id] { OnEditChange(id); });
         control->setVisible(!(entry.style & kHidden));
-        m_controls[entry.id] = control;
+        if (entry.style & kDisabled) control->setEnabled(false);
+        if (entry.id != kIdStatic) m_controls[entry.id] = control;
     }
     UpdateData(false);
     OnInitDialog();
@@ -142,7 +195,8 @@ void Dialog::SetControlText(int id, const TString& text) {
     QWidget* control = Control(id);
     QString value = ToQString(text);
     if (auto* label = dynamic_cast<QLabel*>(control)) {
-        label->setText(value);
+        SetLabelText(label, text);
+        FitText(label);
     } else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
         button->setText(value);
     } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
@@ -152,7 +206,7 @@ void Dialog::SetControlText(int id, const TString& text) {
 
 TString Dialog::GetControlText(int id) const {
     QWidget* control = Control(id);
-    if (auto* label = dynamic_cast<QLabel*>(control)) return FromQString(label->text());
+    if (auto* label = dynamic_cast<QLabel*>(control)) return LabelText(label);
     if (auto* button = dynamic_cast<QAbstractButton*>(control)) return FromQString(button->text());
     if (auto* edit = dynamic_cast<QLineEdit*>(control)) return FromQString(edit->text());
     return TString();
@@ -168,10 +222,33 @@ void Dialog::SetChecked(int id, bool checked) {
 }
 
 void Dialog::FocusControl(int id) {
-    if (QWidget* control = Control(id)) control->setFocus(Qt::OtherFocusReason);
+    QWidget* control = Control(id);
+    if (!control) return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+void Dialog::EnableControl(int id, bool enabled) {
+    if (QWidget* control = Control(id)) control->setEnabled(enabled);
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+    QWidget* control = Control(id);
+    return control && control->isEnabled();
+}
+
+void Dialog::SetMasked(int id, bool masked) {
+    if (auto* edit = dynamic_cast<QLineEdit*>(Control(id)))
+        edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool Dialog::IsMasked(int id) const {
+    auto* edit = dynamic_cast<QLineEdit*>(Control(id));
+    return edit && edit->echoMode() == QLineEdit::Password;
 }
 
 void Dialog::DdxText(bool save, int id, TString& member) {
+    if (m_exchangeFailed) return;
     if (save) {
         member = GetControlText(id);
     } else if (!GetControlText(id).Equals(member)) {
@@ -179,9 +256,28 @@ void Dialog::DdxText(bool save, int id, TString& member) {
     }
 }
 
+void Dialog::DdxDouble(bool save, int id, double& member) {
+    if (m_exchangeFailed) return;
+    if (save) {
+        if (!ReadNumber(GetControlText(id).CStr(), member)) FailExchange(id, kNotANumber);
+        return;
+    }
+    TString text = NumberText(member, 15);
+    if (!GetControlText(id).Equals(text)) SetControlText(id, text);
+}
+
+void Dialog::FailExchange(int id, const TString& message) {
+    m_exchangeFailed = true;
+    MessageBox(message, ProgramTitle());
+    FocusControl(id);
+}
+
 bool Dialog::UpdateData(bool save) {
+    m_exchangeFailed = false;
     DoDataExchange(save);
-    return true;
+    bool read = !m_exchangeFailed;
+    m_exchangeFailed = false;
+    return read;
 }
 
 void Dialog::CenterWindow() {
@@ -192,6 +288,14 @@ void Dialog::CenterWindow() {
         area = screen->availableGeometry();
     }
     if (area.isValid()) move(area.center() - rect().center());
+}
+
+void Dialog::PlaceAtOwnerTopLeft() {
+    if (QWidget* owner = parentWidget()) move(owner->mapToGlobal(QPoint(0, 0)));
+}
+
+QRect Dialog::MapDialogRect(int x, int y, int width, int height) const {
+    return DialogUnitsToPixels(m_baseUnits, x, y, width, height);
 }
 
 void Dialog::Repaint() {
@@ -209,29 +313,50 @@ void Dialog::done(int result) {
 }
 
 bool Dialog::OnCommand(int id) {
-    if (id == kIdOk || id == kIdCancel) {
-        EndDialog(id);
+    if (id == kIdOk) {
+        OnOK();
+        return true;
+    }
+    if (id == kIdCancel) {
+        OnCancel();
         return true;
     }
     return false;
+}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) EndDialog(kIdOk);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(kIdCancel);
 }
 
 bool Dialog::OnNotify(int, ListNotification, int, int) {
     return false;
 }
 
-// Enter and Escape arrive as the dialog's OK and Cancel commands; Enter presses the default
-// button when there is one.
+QAbstractButton* Dialog::EnterButton() const {
+    QWidget* focus = focusWidget();
+    bool pushType = qobject_cast<QPushButton*>(focus) || dynamic_cast<PictureButton*>(focus);
+    if (pushType && focus->isVisible() && focus->isEnabled())
+        return static_cast<QAbstractButton*>(focus);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
+// The push buttons do not take Enter themselves (they are not auto-default), so it arrives here
+// from whichever control has the focus.
 void Dialog::keyPressEvent(QKeyEvent* event) {
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
-        for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->isDefault() && button->isVisible()) {
-                if (button->isEnabled()) button->click();
-                return;
-            }
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QAbstractButton* button = EnterButton()) {
+            if (button->isEnabled()) button->click();
+        } else {
+            OnCommand(kIdOk);
         }
-        OnCommand(kIdOk);
         return;
     }
     QDialog::keyPressEvent(event);

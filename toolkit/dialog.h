@@ -2,12 +2,21 @@
 // push buttons and menu picks arrive as commands (OnCommand), list notifications as OnNotify,
 // and the data exchange between members and controls runs in DoDataExchange.
 //
+// Each template is laid out in the units of its own font (DialogTemplate::font). The data
+// exchange runs until a control's text does not read as its member wants it: then the operator
+// is told ("Please enter a number."), the focus goes back to that control, and UpdateData(true)
+// returns false, so the default OnOK keeps the dialog open.
+//
+// Enter presses the push button that has the focus; elsewhere it presses the default button
+// (nothing while that is disabled), or sends OK when the dialog has none. Escape sends Cancel.
+//
 // A derived dialog may put controls of its own classes in place of the standard ones by
 // attaching them (AttachControl) before the dialog is initialised. Initialize builds every
 // control at its place, runs DoDataExchange towards the controls and then OnInitDialog; the
 // operator seam (DoModal) calls it, so a scripted operator meets the dialog as a person would.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 #include <map>
@@ -21,6 +30,9 @@
 #include "toolkit/window.h"
 
 namespace ui {
+
+// The caption of the framework's own messages ("Please enter a number."): the program's name.
+void SetProgramTitle(const TString& title);
 
 class Dialog : public QDialog, public Window {
   public:
@@ -48,7 +60,14 @@ class Dialog : public QDialog, public Window {
     TString GetControlText(int id) const;
     bool IsChecked(int id) const;
     void SetChecked(int id, bool checked);
+    // Gives the control the keyboard focus; an edit box gets its whole text selected, so that
+    // typing replaces it.
     void FocusControl(int id);
+    void EnableControl(int id, bool enabled);
+    bool IsControlEnabled(int id) const;
+    // An edit box that shows what is typed as dots (a password), or its text again.
+    void SetMasked(int id, bool masked);
+    bool IsMasked(int id) const;
 
     // Pictures from XPM data: a static picture control, a picture button's two pictures, the
     // dialog's icon.
@@ -67,16 +86,29 @@ class Dialog : public QDialog, public Window {
     int MessageBox(const TString& text, const TString& caption,
                    MessageButtons buttons = MessageButtons::Ok);
 
-    // Members to controls (save false) or controls to members (save true).
+    // Members to controls (save false) or controls to members (save true). False when a control
+    // did not read as its member; the operator has been told and the control has the focus.
     bool UpdateData(bool save);
+    // Centres the dialog over its owner (over the screen when it has none).
     void CenterWindow();
+    // Puts the dialog's top left corner at the top left corner of its owner's inside.
+    void PlaceAtOwnerTopLeft();
+    // A rectangle of the template's dialog units in pixels.
+    QRect MapDialogRect(int x, int y, int width, int height) const;
     void Repaint();
 
-    // What happens when a command arrives; the default ends the dialog on OK and Cancel.
+    // What happens when a command arrives; the default sends OK to OnOK and Cancel to OnCancel.
     virtual bool OnCommand(int id);
     virtual bool OnNotify(int id, ListNotification code, int item, int subItem);
-    // The colour of the dialog itself (0x00RRGGBB); none means the toolkit's default.
-    virtual std::optional<uint32_t> Background() const { return std::nullopt; }
+    // The text of an edit box has changed, by typing or by the program.
+    virtual void OnEditChange(int id) { (void)id; }
+    // The default OK reads the controls into the members and ends the dialog when they read.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // The colour of the dialog itself (0x00RRGGBB); none means the toolkit's default. The default
+    // is what SetBackground gave.
+    virtual std::optional<uint32_t> Background() const { return m_background; }
+    void SetBackground(std::optional<uint32_t> rgb) { m_background = rgb; }
 
     // Sends a command as a button click or a menu pick would.
     void SendCommand(int id) { OnCommand(id); }
@@ -86,6 +118,11 @@ class Dialog : public QDialog, public Window {
     virtual void DoDataExchange(bool save) { (void)save; }
     // The exchange of a control's text with a member: to the control only when it differs.
     void DdxText(bool save, int id, TString& member);
+    // A number: written "%.*g" with precision 15 (1.0 shows as 1); read back only when the whole
+    // text is one finite number, otherwise the exchange fails with "Please enter a number.".
+    void DdxDouble(bool save, int id, double& member);
+    // Ends the current exchange with a message; the control gets the focus.
+    void FailExchange(int id, const TString& message);
 
     // Puts a control of the dialog's own class in place of the standard one for this id.
     void AttachControl(int id, QWidget* control);
@@ -99,7 +136,13 @@ class Dialog : public QDialog, public Window {
   private:
     QWidget* MakeControl(const ControlSpec& entry);
 
+    // The push button that Enter presses: the focused one, else the default one.
+    QAbstractButton* EnterButton() const;
+
     DialogTemplate m_layout;
+    QSize m_baseUnits;
+    std::optional<uint32_t> m_background;
+    bool m_exchangeFailed = false;
     std::map<int, QWidget*> m_controls;
     std::map<int, QPointer<QWidget>> m_attached;
     bool m_initialized = false;

@@ -1,7 +1,12 @@
 #include "toolkit/edit_box.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
 #include "toolkit/metrics.h"
@@ -65,6 +70,30 @@ bool EditBox::OnChar(char16_t) {
 
 void EditBox::OnKillFocus(QWidget*) {}
 
+namespace {
+
+bool MovesTheCaret(const QKeyEvent* event) {
+    if (event->modifiers() & Qt::AltModifier) return false;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A key that the box has no use for and that its dialog may want (Enter, Escape, Tab).
+bool PassesToTheDialog(const QKeyEvent* event) {
+    bool control = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    return !control && event->text().isEmpty() && event->key() != Qt::Key_Insert &&
+           event->key() != Qt::Key_Backspace;
+}
+
+}  // namespace
+
 void EditBox::keyPressEvent(QKeyEvent* event) {
     int key = 0;
     if (event->key() == Qt::Key_Delete) key = kKeyDelete;
@@ -73,7 +102,59 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Backspace) text = QString(QChar(u'\b'));
     bool control = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (text.size() == 1 && !control && OnChar(text.at(0).unicode())) return;
+    if (OwnsInput() && !MovesTheCaret(event)) {
+        // Keys that the box has no use for (Enter, Escape) go on to the dialog; every other key
+        // is dropped.
+        if (PassesToTheDialog(event)) {
+            event->ignore();
+        } else {
+            event->accept();
+        }
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void EditBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (OwnsInput()) return;
+    QLineEdit::contextMenuEvent(event);
+}
+
+void EditBox::mousePressEvent(QMouseEvent* event) {
+    if (OwnsInput() && event->button() == Qt::MiddleButton) return;
+    QLineEdit::mousePressEvent(event);
+}
+
+void EditBox::mouseReleaseEvent(QMouseEvent* event) {
+    // A middle-click pastes the selection of the X11 desktop.
+    if (OwnsInput() && event->button() == Qt::MiddleButton) return;
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void EditBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (OwnsInput()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(event);
+}
+
+void EditBox::dropEvent(QDropEvent* event) {
+    if (OwnsInput()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+void EditBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!OwnsInput()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // Text composed by an input method arrives as characters, each by the box's own rules.
+    for (QChar c : event->commitString()) OnChar(c.unicode());
+    event->accept();
 }
 
 void EditBox::focusOutEvent(QFocusEvent* event) {

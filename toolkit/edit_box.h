@@ -1,5 +1,8 @@
 // A single-line edit box whose keys, characters and loss of focus a derived class can take over
-// before the box's own handling.
+// before the box's own handling. A box that owns its input (OwnsInput) lets nothing but its own
+// handlers change the text: shortcuts (cut, paste, undo, select all), Insert, the context menu,
+// a middle-click paste, a drop and input-method text never reach the edit box; only the keys
+// that move the caret do.
 #pragma once
 
 #include <QLineEdit>
@@ -36,9 +39,16 @@ class EditBox : public QLineEdit {
     virtual bool OnChar(char16_t character);
     // The window that gets the focus, or null.
     virtual void OnKillFocus(QWidget* next);
+    virtual bool OwnsInput() const { return false; }
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };
 
 }  // namespace ui

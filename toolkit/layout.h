@@ -26,8 +26,10 @@ enum ControlStyle : uint32_t {
     kPassword = 1u << 3,  // edit box that masks what is typed
     kDigitsOnly = 1u << 4,
     kDefaultButton = 1u << 5,
-    kBorder = 1u << 6,
+    kBorder = 1u << 6,      // a text in a sunken frame
     kGroupStart = 1u << 7,  // first radio button of a group
+    kWordWrap = 1u << 8,    // a text of several lines, from the top, broken between words
+    kDisabled = 1u << 9,
 };
 
 struct ControlSpec {
@@ -38,14 +40,24 @@ struct ControlSpec {
     uint32_t style = kStyleNone;
 };
 
+// The font a template is laid out in; its family is named for the record, the stand-in family
+// draws it (toolkit/metrics.h).
+struct FontSpec {
+    const char* family = "MS Sans Serif";
+    int points = 8;
+};
+
 struct DialogTemplate {
-    int width, height;              // dialog units
+    int width, height;              // dialog units of the template's font
     const char* caption = nullptr;  // Windows-1251; null for a window without a caption
     std::vector<ControlSpec> controls;
+    FontSpec font = {};
 };
 
 // The standard command ids of a dialog.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+// The id of texts that nothing addresses; any number of controls may carry it.
+inline constexpr int kIdStatic = -1;
 
 }  // namespace ui

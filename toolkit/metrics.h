@@ -1,6 +1,8 @@
 // Dialog units to pixels. A dialog unit is a quarter of the dialog font's average character width
-// horizontally and an eighth of its height vertically; the dialog font is the handheld's 8-point
-// font scaled by the display factor, so the whole window keeps the handheld's proportions.
+// horizontally and an eighth of its height vertically. Each dialog template names its font and
+// size; the font is the handheld's at that size scaled by the display factor, so every window
+// keeps the handheld's proportions. DejaVu Sans, which has Cyrillic glyphs and is on every Debian
+// desktop, stands in for whatever family the template names.
 #pragma once
 
 #include <QFont>
@@ -13,9 +15,12 @@ namespace ui {
 double DisplayScale();
 void SetDisplayScale(double scale);
 
-QFont DialogFont();
-// Average character width and height of the dialog font, in pixels.
-QSize BaseUnits();
+// The stand-in font of a template's font of `points` points (8 is the main window's).
+QFont DialogFont(int points = 8);
+// Average character width and height of a font, in pixels.
+QSize BaseUnits(const QFont& font = DialogFont());
+QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int width, int height);
+// In the units of the 8-point font.
 QRect DialogUnitsToPixels(int x, int y, int width, int height);
 
 }  // namespace ui

@@ -35,6 +35,8 @@ int QtOperator::MessageBox(QWidget* owner, const TString& text, const TString& c
         QMessageBox::NoIcon, ToQString(caption), ToQString(text),
         buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel,
         owner);
+    // In the window's own font, as the pop-up menus are: the system's is tiny beside it.
+    if (owner) box.setFont(owner->font());
     return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
 }
 

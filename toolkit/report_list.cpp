@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "toolkit/dialog.h"
@@ -25,9 +26,8 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (!OnDblClk(row, column)) Notify(ListNotification::DoubleClick, row, column);
-    });
+    connect(this, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { DoubleClicked(row, column); });
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
                 if (row == previousRow) return;
@@ -38,6 +38,20 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
         if (!OnRClick(index.row(), index.column()))
             Notify(ListNotification::RightClick, index.row(), index.column());
     });
+}
+
+void ReportList::DoubleClicked(int item, int subItem) {
+    if (!OnDblClk(item, subItem)) Notify(ListNotification::DoubleClick, item, subItem);
+}
+
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPoint at = event->position().toPoint();
+    bool onCell = indexAt(at).isValid();
+    QTableWidget::mouseDoubleClickEvent(event);
+    // The table reports double-clicks on cells only. Below the last row or right of the last
+    // column the list reports one all the same, for no row (-1) and the column under the
+    // pointer (-1 right of the last one).
+    if (!onCell && event->button() == Qt::LeftButton) DoubleClicked(-1, columnAt(at.x()));
 }
 
 void ReportList::Notify(ListNotification code, int item, int subItem) {

@@ -59,7 +59,7 @@ class ReportList : public QTableWidget, public Window {
     void TakeFocus() { setFocus(Qt::OtherFocusReason); }
 
     // Notifications of the list itself. Return true when handled; false passes them on to the
-    // parent dialog's OnNotify.
+    // parent dialog's OnNotify. A double-click that is not on a row comes with item -1.
     virtual bool OnDblClk(int item, int subItem);
     virtual bool OnItemChanged(int item);
     virtual bool OnRClick(int item, int subItem);
@@ -72,8 +72,10 @@ class ReportList : public QTableWidget, public Window {
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void DoubleClicked(int item, int subItem);
     void Notify(ListNotification code, int item, int subItem);
 };
 

@@ -76,13 +76,14 @@ TEST_F(StartupTest, MissingKeysAreAppendedAndPresentValuesKept) {
     EXPECT_EQ(lines[3], "DB=Kolvaro");
 }
 
-TEST_F(StartupTest, DayRolloverComparesOnlyTheDayOfTheMonth) {
+TEST_F(StartupTest, DayRolloverComparesTheWholeLocalDate) {
     struct Case {
         std::string started;
         bool rolls;
     } cases[] = {
         {std::to_string(kTestNow - kDay), true},        // yesterday
-        {std::to_string(kTestNow - 31 * kDay), false},  // 7 October against 7 November
+        {std::to_string(kTestNow - 31 * kDay), true},   // 7 October against 7 November
+        {std::to_string(kTestNow - 365 * kDay), true},  // 7 November a year earlier
         {std::to_string(kTestNow - 3600), false},       // earlier today
         {"not a number", true},                         // reads as 1970-01-01
     };

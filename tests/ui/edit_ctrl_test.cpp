@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/support/scripted_operator.h"
 
@@ -108,6 +111,85 @@ TEST(TEditCtrl, LosingTheFocusTellsTheOwner) {
     EXPECT_EQ(owner.calls, 1);
     EXPECT_EQ(owner.lastWord, kEndOfEditWord);
     EXPECT_EQ(owner.lastSender, &owner);  // the new focus is no till window
+}
+
+// In number mode only the number rules change the text: cut, paste, undo, select all, Insert,
+// Alt keys and the context menu never reach the edit box. Ctrl+X used to empty the box, so the
+// digits typed next were ignored and leaving the cell stored 0.00.
+TEST(TEditCtrl, NumberModeSwallowsShortcutsAndTheContextMenu) {
+    struct Shortcut {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } shortcuts[] = {
+        {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_K, Qt::ControlModifier},
+        {Qt::Key_1, Qt::AltModifier},
+        {Qt::Key_Insert, Qt::NoModifier},
+    };
+    QApplication::clipboard()->setText("999");
+    TEditCtrl edit;
+    testing_support::Activate(&edit);
+    edit.SetDecimals(2);
+    for (const Shortcut& s : shortcuts) {
+        edit.SetText("12.34");
+        edit.SetSel(0, 5);
+        QTest::keyClick(&edit, static_cast<Qt::Key>(s.key), s.modifiers);
+        EXPECT_STREQ(edit.GetText().CStr(), "12.34") << s.key;
+    }
+    // A select-all then a digit still follows the rules.
+    edit.SetText("12.34");
+    edit.SetSel(0, 5);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClicks(&edit, "7");
+    EXPECT_STREQ(edit.GetText().CStr(), "7.00");
+    // Shift with the arrows still selects, as the caret keys do.
+    edit.SetSel(0, 0);
+    QTest::keyClick(&edit, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(edit.selectedText(), QString("7"));
+
+    // A menu that opens is recorded and closed from the event loop it runs.
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                           edit.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&edit, &menu);
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
+    EXPECT_STREQ(edit.GetText().CStr(), "7.00");
+
+    // Text mode keeps the edit box's own shortcuts.
+    edit.SetDecimals(0);
+    edit.SetText("Tea");
+    edit.SetSel(0, 3);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_STREQ(edit.GetText().CStr(), "");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(edit.GetText().CStr(), "Tea");
+}
+
+// Enter and Escape go on to the dialog around the box in number mode too.
+TEST(TEditCtrl, EnterAndEscapeStillReachTheDialog) {
+    QWidget window;
+    auto* edit = new TEditCtrl;
+    edit->setParent(&window);
+    testing_support::Activate(&window);
+    edit->SetDecimals(2);
+    edit->setFocus();
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        press.setAccepted(true);
+        QApplication::sendEvent(edit, &press);
+        EXPECT_FALSE(press.isAccepted()) << key;
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <clocale>
 #include <cstdlib>
+#include <string>
 
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
@@ -114,6 +116,32 @@ TEST_F(ListCtrlTest, ADoubleClickOnAnUnformattedColumnGoesToTheParent) {
     EXPECT_EQ(host->doubleClicks[0].subItem, 0);
 }
 
+TEST_F(ListCtrlTest, ADoubleClickBesideTheRowsGoesToTheParentForNoRow) {
+    list.setColumnWidth(0, 60);
+    list.setColumnWidth(1, 60);
+    const int belowRows = list.RowBottom(2) + 4;
+    const int rightOfColumns = list.HeaderWidth() + 4;
+    ASSERT_LT(belowRows, list.CellArea()->height());
+    ASSERT_LT(rightOfColumns, list.CellArea()->width());
+    const struct {
+        QPoint at;
+        int subItem;
+    } cases[] = {
+        {{list.CellRect(0, 0).center().x(), belowRows}, 0},  // under the name column
+        {{rightOfColumns, list.CellRect(1, 0).center().y()}, -1},
+        {{rightOfColumns, belowRows}, -1},
+    };
+    for (const auto& c : cases) {
+        host->doubleClicks.clear();
+        testing_support::DoubleClick(list.CellArea(), c.at);
+        ASSERT_EQ(host->doubleClicks.size(), 1u) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(host->doubleClicks[0].id, kListId);
+        EXPECT_EQ(host->doubleClicks[0].item, -1);
+        EXPECT_EQ(host->doubleClicks[0].subItem, c.subItem);
+        EXPECT_FALSE(list.IsEditing());
+    }
+}
+
 TEST_F(ListCtrlTest, OtherCopyDataOnlyMovesTheFocus) {
     FocusElsewhere();
     ui::CopyDataBlock other{7, 0, nullptr};
@@ -204,6 +232,18 @@ TEST(NumberText, FormatAndStrip) {
     };
     for (const Strip& s : strips)
         EXPECT_STREQ(StripNumberText(s.text, s.decimals).CStr(), s.stripped) << s.text;
+}
+
+// A locale with a decimal comma (the program takes its locale from the environment) must not
+// reach the cells: 4567.25 stays "4,567.25", not "4,567,,25".
+TEST(NumberText, TheLocaleDoesNotReachTheCells) {
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 is not installed";
+    TString text = FormatNumber(4567.25, 2);
+    TString whole = FormatNumber(4567.25, 0);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_STREQ(text.CStr(), "4,567.25");
+    EXPECT_STREQ(whole.CStr(), "4,567");
 }
 
 // The bound list over a real table of goods.

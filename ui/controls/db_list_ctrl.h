@@ -28,6 +28,11 @@ class CDBListCtrl : public Tx86ListCtrl {
     // already in the list stay.
     IRecordset* SetRecordset(IRecordset* recordset);
     IRecordset* GetRecordset() const { return m_recordset; }
+    // The definition of a list column, or null when the list has no such column.
+    const TColumnDef* ColumnDef(int32_t column) const {
+        if (column < 0 || column >= static_cast<int32_t>(m_columns.size())) return nullptr;
+        return &m_columns[static_cast<std::size_t>(column)];
+    }
 
     // The text of a field value: its display text, amounts as money text (plus 0.001).
     virtual int FormatCell(TString& out, const TVariant* value, const TColumnDef* column);

@@ -23,6 +23,8 @@ class TEditCtrl : public ui::EditBox {
     bool OnKeyDown(int key) override;
     bool OnChar(char16_t character) override;
     void OnKillFocus(QWidget* next) override;
+    // In number mode nothing but the number rules changes the text.
+    bool OwnsInput() const override { return m_decimals > 0; }
 
   private:
     template <typename Step>

@@ -1,7 +1,7 @@
 #include "ui/controls/list_ctrl.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,8 +20,13 @@ TString FormatNumber(double number, int32_t decimals) {
     std::string text;
     if (decimals > 0) {
         if (decimals > 6) decimals = 6;
+        // The fixed form with the C rules: "." whatever the locale, so that the grouping below
+        // and StripNumberText see the same text everywhere.
         char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.6f", number);
+        auto result =
+            std::to_chars(buffer, buffer + sizeof buffer - 1, std::isfinite(number) ? number : 0.0,
+                          std::chars_format::fixed, 6);
+        *result.ptr = '\0';
         text = buffer;
         text.resize(text.size() - static_cast<std::size_t>(6 - decimals));
     } else {

@@ -34,6 +34,7 @@ bool CKolvaroDlg::OnInitDialog() {
     }
 
     m_till.Open();
+    ShowStoredOrder();
 
     SetIcon(res::PictureXpm(res::kIconProgram));
     CenterWindow();
@@ -77,11 +78,35 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kCmdTotalsView:
             ShowView(kTotalsView);
             return true;
+        case res::kCmdIncome:
+            OnMoneyEntry(IncomeEntry());
+            return true;
+        case res::kCmdRefund:
+            OnMoneyEntry(RefundEntry());
+            return true;
+        case res::kCmdCashCollection:
+            OnCashCollection();
+            return true;
+        case res::kCmdEditor:
+            OnEditor();
+            return true;
+        case res::kCmdPriceReset:
+            OnPriceReset();
+            return true;
+        case res::kButtonPay:
+            OnPay();
+            return true;
+        case res::kButtonCancelOrder:
+            OnCancelOrder();
+            return true;
+        case res::kButtonChangeLine:
+            OnChangeLine();
+            return true;
         case res::kPrevGroups:
-            OnPrevGroups();
+            KeepingTheFocus(id, [this] { OnPrevGroups(); });
             return true;
         case res::kNextGroups:
-            OnNextGroups();
+            KeepingTheFocus(id, [this] { OnNextGroups(); });
             return true;
         case res::kCmdImportGoods:
             OnImportGoods();
@@ -93,11 +118,26 @@ bool CKolvaroDlg::OnCommand(int id) {
             break;
     }
     if (IsGroupButton(id)) {
-        OnGroupButton(id);
+        KeepingTheFocus(id, [this, id] { OnGroupButton(id); });
         return true;
     }
     // Enter, Escape and "ВЫХОД" close the window without a question.
     return ui::Dialog::OnCommand(id);
+}
+
+void CKolvaroDlg::KeepingTheFocus(int id, const std::function<void()>& work) {
+    QWidget* button = Control(id);
+    bool focused = button && button == focusWidget();
+    work();
+    if (focused && button->isVisible()) button->setFocus(Qt::OtherFocusReason);
+}
+
+bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subItem) {
+    if (id == res::kGoodsList && code == ui::ListNotification::DoubleClick) {
+        OnDblclkGoodsList(item, subItem);
+        return true;
+    }
+    return false;
 }
 
 void CKolvaroDlg::ShowView(int32_t view) {

@@ -5,8 +5,13 @@
 // view of the goods list is active.
 #pragma once
 
+#include <functional>
+
+#include "app/income_refund.h"
+#include "app/sale.h"
 #include "app/till.h"
 #include "toolkit/dialog.h"
+#include "toolkit/list_box.h"
 #include "ui/main/goods_list.h"
 
 class CKolvaroDlg : public ui::Dialog {
@@ -14,6 +19,9 @@ class CKolvaroDlg : public ui::Dialog {
     explicit CKolvaroDlg(TTill& till);
 
     bool OnCommand(int id) override;
+    bool OnNotify(int id, ui::ListNotification code, int item, int subItem) override;
+    // The goods list's report of an edited cell: stored into the goods row in editor mode.
+    bool OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) override;
     std::optional<uint32_t> Background() const override;
 
     TTill& Till() { return m_till; }
@@ -27,6 +35,46 @@ class CKolvaroDlg : public ui::Dialog {
   private:
     void OnMenuButton(int popup, int buttonId);
 
+    // The sale (ui/main/sale_handlers.cpp).
+    void OnDblclkGoodsList(int row, int column);
+    void AddOrderLine(int row, int column);
+    void OnPay();
+    void OnCancelOrder();
+    void OnChangeLine();
+    // The lines stored in the order table, highest uid on top, and their sum: an order outlives
+    // a restart.
+    void ShowStoredOrder();
+    ui::ListBox& OrderList();
+    // Lines shown or stored.
+    bool HasOrder();
+    void SetSum(double sum);
+    // The quantity dialog; false when it was not confirmed or its number was refused (the
+    // operator has been told).
+    bool AskQuantity(const TString& prompt, int32_t start, QuantityCheck& check, int32_t& count);
+
+    // The back office (ui/main/back_office_handlers.cpp).
+    void ChangeStock(int row, int column);
+    void ChangeTotal(int row, int column);
+    void OnMoneyEntry(const MoneyEntryKind& kind);  // income or refund
+    void OnCashCollection();
+    void OnEditor();
+    void OnPriceReset();
+    // The edited cell of the goods list into its goods row: 1 stored, 0 not written, -1 nothing
+    // to store (editor mode off, another message, no row, id 0, a row that is gone).
+    int StoreEditedGoodsCell(const ui::CopyDataBlock* block);
+    // "ЗАБЛОКИРОВАНО РЕДАКТОРОМ" while editor mode is on; whether it was shown.
+    bool RefusedInEditorMode();
+    // The password prompt of form 131 (the number masked, no step buttons): the typed number
+    // when it was confirmed.
+    std::optional<double> AskPassword(const TString& prompt);
+    // Form 134: the dialog's number when it was confirmed and its password passed (the operator
+    // has been told when it did not).
+    std::optional<double> AskGuardedNumber(const TString& prompt, bool allowNegative);
+    // The view of the state again: 1 stock, 2 totals, anything else sales.
+    void ShowCurrentView();
+    // Empties the goods list and fills it from the table again.
+    void ReloadGoodsList();
+
     // The goods list in `view` over the selected group.
     void ShowView(int32_t view);
     // Group buttons and paging.
@@ -36,6 +84,10 @@ class CKolvaroDlg : public ui::Dialog {
     void ShowGroupPage();
     void OnPrevGroups();
     void OnNextGroups();
+    // The goods list takes the focus whenever its selected row changes, so refilling it would
+    // take the focus from the button just pressed; the button keeps it, so that Enter presses
+    // it again instead of closing the window.
+    void KeepingTheFocus(int id, const std::function<void()>& work);
 
     // "Загрузить на КПК" and "Сохранить на ПК" (ui/main/exchange_handlers.cpp).
     void OnImportGoods();

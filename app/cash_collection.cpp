@@ -1,0 +1,33 @@
+#include "app/cash_collection.h"
+
+#include "app/settings_keys.h"
+#include "foundation/cp1251.h"
+#include "foundation/tvariant.h"
+#include "platform/clock.h"
+
+MoneyTotals ReadCashTotals() {
+    TSettings settings;
+    if (!OpenSettings(kSettingsName, settings)) return {};
+    if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
+    return ReadTotals(settings);
+}
+
+std::optional<double> CashDelta(int32_t mode, double amount, double cash) {
+    if (mode == kCashPutIn) return amount;
+    if (amount > cash) return std::nullopt;
+    return -amount;
+}
+
+TString CashPasswordPrompt(int32_t mode, double amount) {
+    TString prompt(mode == kCashPutIn ? "НАЧИСЛЕНИЕ ДЕНЕГ"_w : "ИЗЪЯТИЕ ДЕНЕГ"_w);
+    prompt.Append("\r\n");
+    prompt.Append("СУММА: "_w);
+    prompt.Append(MoneyText(amount));
+    prompt.Append("\r\n");
+    prompt.Append("ВВЕДИТЕ ПАРОЛЬ"_w);
+    return prompt;
+}
+
+bool BookCashCollection(double delta) {
+    return BookMoney({delta, 0.0, 0.0, false}).booked;
+}

@@ -1,0 +1,63 @@
+#include "app/income_refund.h"
+
+#include <cmath>
+
+#include "app/journal.h"
+#include "foundation/cp1251.h"
+#include "foundation/tvariant.h"
+#include "platform/clock.h"
+
+const MoneyEntryKind& IncomeEntry() {
+    static const MoneyEntryKind kind{+1,
+                                     "----- ПРИНЯТЬ ПЛАТЕЖ -----"_w,
+                                     "INCOM",
+                                     "Начисление на сумму: "_w,
+                                     "ОШИБКА НАЧИСЛЕНИЯ ДЕНЕГ"_w,
+                                     kMoneyTakenIn};
+    return kind;
+}
+
+const MoneyEntryKind& RefundEntry() {
+    static const MoneyEntryKind kind{-1,
+                                     "----- ПРИНЯТЬ ВОЗВРАТ -----"_w,
+                                     "RETURN",
+                                     "Возврат на сумму: "_w,
+                                     "ОШИБКА ИЗЪЯТИЯ ДЕНЕГ"_w,
+                                     kMoneyPaidOut};
+    return kind;
+}
+
+MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double amount,
+                                 const TString& name) {
+    MoneyEntryOutcome outcome;
+    double delta = kind.sign * amount;
+    if (delta == 0) return outcome;
+    uint32_t now = platform::NowSeconds();
+    BookingOutcome booking = BookMoney(Booking::OnAllTotals(delta, true));
+    outcome.totals = booking.totals;
+    if (!booking.booked) {
+        outcome.status = MoneyEntryOutcome::Status::kNotBooked;
+        return outcome;
+    }
+    outcome.status = MoneyEntryOutcome::Status::kBooked;
+    JournalEntry entry;
+    entry.time = now;
+    entry.name = name;
+    entry.level = 1;
+    entry.price = amount;
+    entry.count = 1;
+    entry.uid = kind.uid;
+    outcome.journalled = AddJournalEntry(till, entry) == 1;
+    return outcome;
+}
+
+TString MoneyEntryDoneText(const MoneyEntryKind& kind, double amount, const TString& name) {
+    double delta = kind.sign * amount;
+    TString text(kind.done);
+    // The variant's sign and the amount's combine: the sign says which way the money went.
+    text.Append(delta < 0 ? "-" : "+");
+    text.Append(MoneyText(std::fabs(amount)));
+    text.Append("\r\n");
+    text.Append(name);
+    return text;
+}

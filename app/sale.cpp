@@ -1,0 +1,242 @@
+#include "app/sale.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/journal.h"
+#include "app/schema.h"
+#include "app/settings_keys.h"
+#include "db/exchange.h"
+#include "foundation/cp1251.h"
+#include "foundation/format.h"
+#include "foundation/number_text.h"
+#include "platform/clock.h"
+
+namespace {
+
+int32_t SoldLevel(int32_t level) {
+    return level == 2 || level == 3 ? level : 1;
+}
+
+TString CountText(int32_t count) {
+    TString text;
+    FormatEx(text, "%L", count);
+    return text;
+}
+
+// The first `length` bytes of the text (Windows-1251: one byte a character).
+TString Head(const TString& text, uint32_t length) {
+    TString out;
+    out.Append(text, std::min(length, text.Length()));
+    return out;
+}
+
+// Counts held in 32 bits wrap as the stored field does, instead of overflowing.
+int32_t Wrapped(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+bool ReadLine(IRecordset* rs, OrderLine& line) {
+    return ExchangeLong(kOrderId, line.goodsId, rs, 0) &&
+           ExchangeText(kOrderText, line.text, rs, 0) &&
+           ExchangeLong(kOrderLevel, line.level, rs, 0) &&
+           ExchangeDouble(kOrderPrice, line.price, rs, 0) &&
+           ExchangeLong(kOrderCount, line.count, rs, 0) && ExchangeLong(kOrderUid, line.uid, rs, 0);
+}
+
+bool FindLine(TTill& till, uint32_t uid) {
+    TVariant key(static_cast<long>(static_cast<int32_t>(uid)));
+    return till.order.Find(&key, kOrderUid, 1, 0);
+}
+
+}  // namespace
+
+std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level) {
+    if (!till.FindGoods(goodsId)) return std::nullopt;
+    IRecordset* rs = till.goods.GetRecordset();
+    SaleItem item;
+    item.level = SoldLevel(level);
+    ExchangeLong(kGoodsId, item.goodsId, rs, 0);
+    ExchangeDouble(GoodsPrice(item.level), item.price, rs, 0);
+    ExchangeText(GoodsPriceName(item.level), item.priceName, rs, 0);
+    ExchangeText(kGoodsDescription, item.description, rs, 0);
+    ExchangeLong(GoodsCount(item.level), item.stock, rs, 0);
+    return item;
+}
+
+TString LineHead(const TString& group, const SaleItem& item) {
+    TString head(group);
+    head.Append(" ");
+    head.Append(item.description);
+    head.Append(" ");
+    head.Append(item.priceName);
+    head.Append(" ");
+    return head;
+}
+
+TString LineText(const TString& head, int32_t count, double price) {
+    TString tail = CountText(count);
+    tail.Append("шт. "_w);
+    tail.Append(MoneyText(count * price));
+    uint32_t room = kOrderTextMax > tail.Length() ? kOrderTextMax - tail.Length() : 0;
+    TString text = head;
+    if (text.Length() > room) {
+        // Cut in the head, with the space before the quantity kept.
+        text = Head(head, room > 0 ? room - 1 : 0);
+        if (room > 0) text.Append(" ");
+    }
+    text.Append(tail);
+    return text;
+}
+
+TString AddLinePrompt(const TString& head, const SaleItem& item) {
+    TString prompt("----- ДОБАВИТЬ ПОЗИЦИЮ -----\r\n"_w);
+    prompt.Append(head);
+    prompt.Append("\r\nцена: "_w);
+    prompt.Append(MoneyText(item.price));
+    prompt.Append("\r\nостаток: "_w);
+    prompt.Append(CountText(item.stock));
+    prompt.Append("шт"_w);
+    return prompt;
+}
+
+TString ChangeLinePrompt(const TString& head, double price) {
+    TString prompt("----- ПОМЕНЯТЬ ПОЗИЦИЮ -----\r\n"_w);
+    prompt.Append(head);
+    prompt.Append("\r\nцена: "_w);
+    prompt.Append(MoneyText(price));
+    prompt.Append("\r\nдля удаления поставить 0"_w);
+    return prompt;
+}
+
+QuantityCheck CheckQuantity(double number, int32_t& count) {
+    double whole = std::trunc(number);
+    if (!(whole >= 0.0 && whole <= 2147483647.0)) return QuantityCheck::kOutOfRange;
+    if (whole == 0.0) return QuantityCheck::kZero;
+    count = static_cast<int32_t>(whole);
+    return QuantityCheck::kWhole;
+}
+
+double SumAfterChange(double sum, double oldAmount, double newAmount) {
+    double rest = sum - oldAmount;
+    if (rest < 0) rest = 0.0;
+    return rest + newAmount;
+}
+
+std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t count) {
+    OrderLine line;
+    line.goodsId = item.goodsId;
+    line.level = item.level;
+    line.price = item.price;
+    line.count = count;
+    line.uid = till.state.nextLineUid;
+    line.text = LineText(LineHead(till.state.currentGroup, item), count, item.price);
+    if (!till.order.AddNew()) return std::nullopt;
+    IRecordset* rs = till.order.GetRecordset();
+    ExchangeLong(kOrderId, line.goodsId, rs, 1);
+    ExchangeText(kOrderText, line.text, rs, 1);
+    ExchangeLong(kOrderLevel, line.level, rs, 1);
+    ExchangeDouble(kOrderPrice, line.price, rs, 1);
+    ExchangeLong(kOrderCount, line.count, rs, 1);
+    ExchangeLong(kOrderUid, line.uid, rs, 1);
+    if (!till.order.Update()) return std::nullopt;
+    ++till.state.nextLineUid;
+    return line;
+}
+
+std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid) {
+    OrderLine line;
+    if (!FindLine(till, uid) || !ReadLine(till.order.GetRecordset(), line)) return std::nullopt;
+    return line;
+}
+
+std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item,
+                                         int32_t count) {
+    std::optional<OrderLine> line = FindOrderLine(till, uid);
+    if (!line) return std::nullopt;
+    line->count = count;
+    line->text = LineText(LineHead(till.state.currentGroup, item), count, line->price);
+    IRecordset* rs = till.order.GetRecordset();
+    ExchangeLong(kOrderCount, line->count, rs, 1);
+    ExchangeText(kOrderText, line->text, rs, 1);
+    if (!till.order.Update()) return std::nullopt;
+    return line;
+}
+
+bool DeleteOrderLine(TTill& till, uint32_t uid) {
+    if (!FindLine(till, uid)) return false;
+    int32_t before = till.order.GetRecordCount();
+    till.order.Delete();
+    // Delete reports 0 when it removed the last row; the count tells.
+    return till.order.GetRecordCount() == before - 1;
+}
+
+std::vector<OrderLine> ReadOrder(TTill& till) {
+    std::vector<OrderLine> lines;
+    for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
+         more = till.order.MoveNext()) {
+        OrderLine line;
+        if (ReadLine(till.order.GetRecordset(), line)) lines.push_back(line);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const OrderLine& a, const OrderLine& b) { return a.uid > b.uid; });
+    return lines;
+}
+
+double OrderTotal(const std::vector<OrderLine>& lines) {
+    double total = 0.0;
+    for (const OrderLine& line : lines) total += line.Amount();
+    return total;
+}
+
+bool CancelOrder(TTill& till) {
+    return till.order.ClearTable();
+}
+
+PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
+    PaymentOutcome outcome;
+    TSettings settings;
+    if (!OpenSettings(kSettingsName, settings)) {
+        outcome.status = PaymentOutcome::Status::kSettingsUnavailable;
+        return outcome;
+    }
+    int32_t minimum = settings.Get(kKeyMinimumStock, kVtLong).RawLong();
+    IRecordset* goods = till.goods.GetRecordset();
+    for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
+         more = till.order.MoveNext()) {
+        OrderLine line;
+        if (!ReadLine(till.order.GetRecordset(), line)) continue;
+        TString name = line.text;
+        if (till.FindGoods(line.goodsId)) {
+            int32_t k = SoldLevel(line.level);
+            int32_t stock = 0, sold = 0;
+            ExchangeLong(GoodsCount(k), stock, goods, 0);
+            ExchangeLong(GoodsSold(k), sold, goods, 0);
+            ExchangeText(kGoodsDescription, name, goods, 0);
+            sold = Wrapped(int64_t{sold} + line.count);
+            stock = Wrapped(int64_t{stock} - line.count);
+            outcome.total += static_cast<uint32_t>(line.count) * line.price;
+            ExchangeLong(GoodsCount(k), stock, goods, 1);
+            ExchangeLong(GoodsSold(k), sold, goods, 1);
+            till.goods.Update();
+            if (minimum >= stock) {
+                outcome.warning.Append("товара: "_w);
+                outcome.warning.Append(name);
+                outcome.warning.Append(" осталось: "_w);
+                outcome.warning.Append(CountText(stock));
+                outcome.warning.Append("\r\n");
+            }
+        }
+        AddJournalEntry(
+            till, {moment, line.goodsId, name, line.level, line.price, line.count, kMoneyTakenIn});
+        ++outcome.lines;
+    }
+    till.order.ClearTable();
+    if (outcome.total > 0) {
+        outcome.booked = ApplyBooking(settings, Booking::OnAllTotals(outcome.total, false),
+                                      platform::NowSeconds()) &&
+                         settings.Save();
+        outcome.totals = ReadTotals(settings);
+    }
+    return outcome;
+}

@@ -1,0 +1,105 @@
+// The sale: the lines of the order in "[operations_select]" (one row per line, found again by its
+// uid), adding, changing and deleting them, cancelling the order, and paying it, which takes the
+// goods out of stock, counts them as sold, writes one journal row per line, books the money and
+// tells which goods are running low. The window asks the operator; these functions do the work
+// and say what came of it.
+//
+// A line's text is what the order list shows and what its row stores: the selected group, the
+// goods' description and the level's price name (the head), the quantity and the amount. A text
+// longer than its slot is shortened in its head; the quantity and the amount stay whole.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/money.h"
+#include "app/till.h"
+
+// One price level of a goods row, as a line sells it.
+struct SaleItem {
+    int32_t goodsId = 0;
+    int32_t level = 1;  // 1 to 3
+    double price = 0.0;
+    TString priceName;
+    TString description;
+    int32_t stock = 0;
+
+    // A level without a price name, or goods without a description, cannot be sold.
+    bool Sellable() const { return description.Length() > 0 && priceName.Length() > 0; }
+};
+
+// A stored line of the order.
+struct OrderLine {
+    int32_t goodsId = 0;
+    int32_t level = 0;  // as stored; payment sells any level but 2 and 3 from level 1
+    double price = 0.0;
+    int32_t count = 0;
+    int32_t uid = 0;
+    TString text;
+
+    double Amount() const { return count * price; }
+};
+
+// The goods row `goodsId` at `level`; none when there is no such row. A level other than 2 or 3
+// reads level 1, as payment sells it.
+std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level);
+
+// group " " description " " price name " ".
+TString LineHead(const TString& group, const SaleItem& item);
+// head, count "шт. ", the money text of count x price; the head cut so that it fits the slot.
+TString LineText(const TString& head, int32_t count, double price);
+// The quantity dialog's prompts for a new line and for a change of one.
+TString AddLinePrompt(const TString& head, const SaleItem& item);
+TString ChangeLinePrompt(const TString& head, double price);
+
+enum class QuantityCheck {
+    kZero,        // no line: nothing to do
+    kOutOfRange,  // below 0 or above 2 147 483 647: refused
+    kWhole,       // `count` holds it
+};
+// The dialog's number as a line quantity, truncated toward zero.
+QuantityCheck CheckQuantity(double number, int32_t& count);
+
+// The sum after a line of `oldAmount` became one of `newAmount`: the old amount comes off, the
+// sum never going below 0, then the new one goes on.
+double SumAfterChange(double sum, double oldAmount, double newAmount);
+
+// Stores a line of `count` (1 or more) of the item under the selected group, with the state's
+// next uid, which then grows. None, with nothing stored, when the row could not be written.
+std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t count);
+// The first stored line with this uid.
+std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid);
+// The line gets a new quantity (1 or more) and the text it is shown with now. The stored text
+// follows the shown one, so that an order restored after a restart shows what was last shown.
+std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item,
+                                         int32_t count);
+bool DeleteOrderLine(TTill& till, uint32_t uid);
+// The stored lines, highest uid first, as the order list shows them.
+std::vector<OrderLine> ReadOrder(TTill& till);
+double OrderTotal(const std::vector<OrderLine>& lines);
+// Empties the order.
+bool CancelOrder(TTill& till);
+
+struct PaymentOutcome {
+    enum class Status {
+        kPaid,
+        // The settings could not be opened: nothing was sold, the order is as it was.
+        kSettingsUnavailable,
+    };
+    Status status = Status::kPaid;
+    int32_t lines = 0;   // order lines sold (journalled)
+    double total = 0.0;  // the money of the lines whose goods were there
+    // One line per goods whose stock fell to MIN_COUNT or below: "товара: " description
+    // " осталось: " the count, CR LF. Empty when none did.
+    TString warning;
+    // The money booked (only when the total is above 0: a total of 0 books nothing).
+    bool booked = false;
+    MoneyTotals totals;
+};
+
+// Sells every stored line at `moment` (seconds since 1970 UTC): the level's stock falls and its
+// sold count grows by the line's quantity, one journal row per line carries the moment (a line
+// whose goods row is gone is journalled with its own text and moves no stock or money), the order
+// is emptied, and a total above 0 is booked on the three money totals.
+PaymentOutcome PayOrder(TTill& till, uint32_t moment);

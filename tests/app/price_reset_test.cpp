@@ -1,0 +1,105 @@
+// The price reset and editor mode without a window.
+#include "app/price_reset.h"
+
+#include <gtest/gtest.h>
+
+#include "app/editor_mode.h"
+#include "foundation/cp1251.h"
+#include "tests/support/back_office_fixture.h"
+
+namespace {
+
+using testing_support::GoodsRow;
+using testing_support::kTestNow;
+
+class PriceResetTest : public testing_support::BackOfficeFixture {
+  protected:
+    void FillTwo() {
+        AddGoods({{1, "A", "a1", {"x", "y", "z"}, {1.5, 2.5, 3.5}, {10, 20, 30}, {1, 2, 3}},
+                  {2, "B", "b1", {"x", "", ""}, {9, 0, 0}, {-4, 0, 0}, {7, 0, 0}}});
+    }
+    void AddJournalAndOrderRows() {
+        ASSERT_EQ(till.journal.AddNew(), 1);
+        int32_t when = 5, id = 1;
+        ExchangeLong(kJournalTime, when, till.journal.GetRecordset(), 1);
+        ExchangeLong(kJournalId, id, till.journal.GetRecordset(), 1);
+        ASSERT_EQ(till.journal.Update(), 1);
+        ASSERT_EQ(till.order.AddNew(), 1);
+        ExchangeLong(kOrderId, id, till.order.GetRecordset(), 1);
+        ASSERT_EQ(till.order.Update(), 1);
+    }
+};
+
+TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
+    WriteTotals(120.5, 300, 45.25, kTestNow - 3600);
+    FillTwo();
+    ASSERT_EQ(till.Open(), 1);
+    AddJournalAndOrderRows();
+    PriceResetOutcome outcome = ResetPricesAndSales(till);
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.rowsNotWritten, 0);
+    EXPECT_EQ(Setting(kKeyCash), "0.00");
+    EXPECT_EQ(Setting(kKeySales), "0.00");
+    EXPECT_EQ(Setting(kKeyDaySales), "0.00");
+    EXPECT_EQ(Setting(kKeyDayStarted), std::to_string(kTestNow - 3600));
+    std::vector<GoodsRow> goods = Goods();
+    ASSERT_EQ(goods.size(), 2u);
+    EXPECT_EQ(goods[0].sold, (std::array<int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(goods[1].sold, (std::array<int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(goods[0].prices, (std::array<double, 3>{1.5, 2.5, 3.5}));
+    EXPECT_EQ(goods[0].stock, (std::array<int32_t, 3>{10, 20, 30}));
+    EXPECT_EQ(goods[1].stock[0], -4);
+    EXPECT_EQ(goods[1].description, "b1");
+    EXPECT_EQ(Journal().size(), 1u);
+    EXPECT_EQ(till.order.GetRecordCount(), 1);
+}
+
+TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
+    WriteTotals(120.5, 300, 45.25);
+    ASSERT_EQ(till.Open(), 1);
+    PriceResetOutcome outcome = ResetPricesAndSales(till);
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.rowsNotWritten, 0);
+    EXPECT_EQ(Setting(kKeySales), "0.00");
+}
+
+TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
+    WriteTotals(120.5, 300, 45.25);
+    FillTwo();
+    ASSERT_EQ(till.Open(), 1);
+    std::string before = ReadAll(SettingsFile());
+    platform::SetWriteBudget(0);
+    PriceResetOutcome outcome = ResetPricesAndSales(till);
+    platform::SetWriteBudget(-1);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(ReadAll(SettingsFile()), before);
+    EXPECT_EQ(GoodsById(1).sold, (std::array<int32_t, 3>{1, 2, 3}));
+}
+
+TEST_F(PriceResetTest, GoodsRowsThatCannotBeWrittenAreCounted) {
+    // The saved settings are as long as these, so the budget lets the save through and no more.
+    WriteTotals(0, 0, 0);
+    int64_t settingsBytes = static_cast<int64_t>(ReadAll(SettingsFile()).size());
+    WriteTotals(120.5, 300, 45.25);
+    FillTwo();
+    ASSERT_EQ(till.Open(), 1);
+    platform::SetWriteBudget(settingsBytes);
+    PriceResetOutcome outcome = ResetPricesAndSales(till);
+    platform::SetWriteBudget(-1);
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.rowsNotWritten, 2);
+    EXPECT_EQ(Setting(kKeyCash), "0.00");
+    EXPECT_EQ(GoodsById(2).sold[0], 7);
+}
+
+TEST_F(PriceResetTest, EditorModeNeedsThePasswordAndGoesOffWithout) {
+    WriteTotals(0, 0, 0);
+    EXPECT_FALSE(SwitchEditorOn(till, 904));
+    EXPECT_FALSE(till.state.editorMode);
+    EXPECT_TRUE(SwitchEditorOn(till, 905));
+    EXPECT_TRUE(till.state.editorMode);
+    SwitchEditorOff(till);
+    EXPECT_FALSE(till.state.editorMode);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The back office in the main window: the stock and total changes of the goods list, the storing
+// of a cell edited in place, income and refund, cash collection, editor mode and the price reset.
+// Each handler asks the operator, lets the till core do the work and shows what came of it.
+#include "app/cash_collection.h"
+#include "app/editor_mode.h"
+#include "app/goods_changes.h"
+#include "app/income_refund.h"
+#include "app/password_check.h"
+#include "app/price_reset.h"
+#include "foundation/format.h"
+#include "resources/ids.h"
+#include "resources/texts.h"
+#include "ui/controls/list_ctrl.h"
+#include "ui/main/kolvaro_dlg.h"
+#include "ui/operations/incass_dlg.h"
+#include "ui/operations/password_count_dlg.h"
+#include "ui/operations/select_count_dlg.h"
+
+bool CKolvaroDlg::RefusedInEditorMode() {
+    if (!m_till.state.editorMode) return false;
+    MessageBox(res::kLockedByEditor, res::kVendorCaption);
+    return true;
+}
+
+std::optional<double> CKolvaroDlg::AskPassword(const TString& prompt) {
+    CSelectCountDlg dialog(res::kCountForm, this);
+    dialog.SetBackground(Background());
+    dialog.m_strPrompt = prompt;
+    dialog.m_dCount = 0;
+    dialog.m_nStepButtons = CSelectCountDlg::kHide;
+    dialog.m_bMaskCount = true;
+    if (dialog.DoModal() != ui::kIdOk) return std::nullopt;
+    return dialog.m_dCount;
+}
+
+std::optional<double> CKolvaroDlg::AskGuardedNumber(const TString& prompt, bool allowNegative) {
+    CPasswordCountDlg dialog(m_till.state.editorMode, this);
+    dialog.SetBackground(Background());
+    dialog.m_strPrompt = prompt;
+    dialog.m_dCount = 1;
+    dialog.m_bAllowNegative = allowNegative;
+    if (dialog.DoModal() != ui::kIdOk) return std::nullopt;
+    if (!dialog.KeptPrefilledPassword() && !CheckTypedPassword(dialog.m_dSecond)) {
+        MessageBox(res::kWrongPassword, res::kVendorCaption);
+        return std::nullopt;
+    }
+    return dialog.m_dCount;
+}
+
+void CKolvaroDlg::ShowCurrentView() {
+    switch (m_till.state.viewMode) {
+        case kStockView:
+        case kTotalsView:
+            ShowView(m_till.state.viewMode);
+            break;
+        default:
+            ShowView(kSalesView);
+            break;
+    }
+}
+
+void CKolvaroDlg::ReloadGoodsList() {
+    m_goodsList.DeleteAllItems();
+    m_goodsList.SetRecordset(m_till.goods.GetRecordset());
+}
+
+void CKolvaroDlg::ChangeStock(int row, int column) {
+    bool onCell = row >= 0 && column >= 1;
+    uint32_t id = onCell ? m_goodsList.GetItemData(row) : 0;
+    TString cell = onCell ? m_goodsList.GetItemText(row, column) : TString();
+    std::optional<StockChange> change = BeginStockChange(m_till, onCell, id, cell);
+    if (!change) return;
+    std::optional<double> typed = AskGuardedNumber(change->prompt, true);
+    // Beside the level cells there is nothing to change.
+    if (!typed || !onCell) return;
+    TString count;
+    FormatEx(count, "%L", NewStockCount(change->old, *typed));
+
+    // Stored the way an edited cell is, with editor mode on for the moment; the cell shows the
+    // new count already, so the list is not reloaded.
+    bool editorMode = m_till.state.editorMode;
+    m_till.state.editorMode = true;
+    m_goodsList.SetEditColumn(column);
+    m_goodsList.SetSelectionMark(row);
+    m_goodsList.SetItemText(row, column, count);
+    ui::CopyDataBlock done{kEditDoneTag, 0, nullptr};
+    OnCopyData(&m_goodsList, &done);
+    m_till.state.editorMode = editorMode;
+}
+
+void CKolvaroDlg::ChangeTotal(int row, int column) {
+    if (row < 0 || column < 1 || column > 3) return;
+    uint32_t id = m_goodsList.GetItemData(row);
+    std::optional<TString> prompt = TakeBackPrompt(m_till, id, column);
+    if (!prompt) return;
+    std::optional<double> typed = AskGuardedNumber(*prompt, false);
+    if (!typed) return;
+    TakeBackOutcome outcome = TakeBackSold(m_till, id, column, *typed);
+    if (outcome.status == TakeBackOutcome::Status::kNotBooked) {
+        MessageBox(res::kNothingBooked, res::kVendorCaption);
+        return;
+    }
+    ReloadGoodsList();
+    if (outcome.status == TakeBackOutcome::Status::kTakenBack && !outcome.recorded)
+        MessageBox(res::kEntryNotWritten, res::kVendorCaption);
+}
+
+int CKolvaroDlg::StoreEditedGoodsCell(const ui::CopyDataBlock* block) {
+    if (!m_till.state.editorMode || !block || block->data != kEditDoneTag) return -1;
+    int row = m_goodsList.GetSelectionMark();
+    uint32_t id = row >= 0 ? m_goodsList.GetItemData(row) : 0;
+    if (row < 0 || id == 0) return -1;
+    int32_t edited = m_goodsList.EditColumn();
+    const TColumnDef* column = m_goodsList.ColumnDef(edited);
+    if (!column) return StoreEditedCell(m_till, id, -1, kVtEmpty, TString());
+    return StoreEditedCell(m_till, id, column->field, column->type,
+                           m_goodsList.GetCellNumberText(row, edited));
+}
+
+bool CKolvaroDlg::OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) {
+    if (StoreEditedGoodsCell(block) == 0) {
+        // The cell shows a value the goods row does not hold: show what is stored again.
+        MessageBox(res::kCellNotStored, res::kVendorCaption);
+        ReloadGoodsList();
+    }
+    return ui::Dialog::OnCopyData(sender, block);
+}
+
+void CKolvaroDlg::OnMoneyEntry(const MoneyEntryKind& kind) {
+    CSelectCountDlg dialog(res::kNamedForm, this);
+    dialog.SetBackground(Background());
+    dialog.m_strPrompt = TString(kind.prompt);
+    dialog.m_dCount = 0;
+    dialog.m_nStepButtons = CSelectCountDlg::kHide;
+    dialog.m_strSecond = TString(kind.defaultName);
+    if (dialog.DoModal() != ui::kIdOk) return;
+    MoneyEntryOutcome outcome = BookMoneyEntry(m_till, kind, dialog.m_dCount, dialog.m_strSecond);
+    switch (outcome.status) {
+        case MoneyEntryOutcome::Status::kZeroAmount:
+            MessageBox(kind.zeroAmount, res::kVendorCaption);
+            return;
+        case MoneyEntryOutcome::Status::kNotBooked:
+            MessageBox(res::kNothingBooked, res::kVendorCaption);
+            return;
+        case MoneyEntryOutcome::Status::kBooked:
+            MessageBox(MoneyEntryDoneText(kind, dialog.m_dCount, dialog.m_strSecond),
+                       res::kVendorCaption);
+            if (!outcome.journalled) MessageBox(res::kEntryNotWritten, res::kVendorCaption);
+            return;
+    }
+}
+
+void CKolvaroDlg::OnCashCollection() {
+    if (RefusedInEditorMode()) return;
+    MoneyTotals totals = ReadCashTotals();
+    CIncassDlg dialog(this);
+    dialog.SetBackground(Background());
+    dialog.m_strMoney = MoneyText(totals.cash);
+    dialog.m_strSales = MoneyText(totals.sales);
+    dialog.m_strDay = MoneyText(totals.day);
+    if (dialog.DoModal() != ui::kIdOk) return;
+    double amount = dialog.m_dAmount;
+    std::optional<double> delta = CashDelta(dialog.m_nMode, amount, totals.cash);
+    if (!delta) {
+        MessageBox(res::kWithdrawalTooLarge, res::kVendorCaption);
+        return;
+    }
+    std::optional<double> typed = AskPassword(CashPasswordPrompt(dialog.m_nMode, amount));
+    if (!typed) return;
+    if (!CheckTypedPassword(*typed)) {
+        MessageBox(res::kWrongPassword, res::kVendorCaption);
+        return;
+    }
+    MessageBox(BookCashCollection(*delta) ? res::kCashCollected : res::kNothingBooked,
+               res::kVendorCaption);
+}
+
+void CKolvaroDlg::OnEditor() {
+    if (m_till.state.editorMode) {
+        SwitchEditorOff(m_till);
+    } else if (std::optional<double> typed = AskPassword(TString(res::kEditorPrompt))) {
+        if (!SwitchEditorOn(m_till, *typed)) MessageBox(res::kWrongPassword, res::kVendorCaption);
+    }
+    // The sum and the group's name give way to the key while editor mode is on.
+    bool on = m_till.state.editorMode;
+    ShowControl(res::kSumLabel, !on);
+    ShowControl(res::kSumText, !on);
+    ShowControl(res::kGroupNameText, !on);
+    ShowControl(res::kKeyPicture, on);
+    ShowCurrentView();
+}
+
+void CKolvaroDlg::OnPriceReset() {
+    if (RefusedInEditorMode()) return;
+    std::optional<double> typed = AskPassword(TString(res::kResetPrompt));
+    if (!typed) return;
+    if (!CheckTypedPassword(*typed)) {
+        MessageBox(res::kWrongPassword, res::kVendorCaption);
+        return;
+    }
+    PriceResetOutcome outcome = ResetPricesAndSales(m_till);
+    if (!outcome.saved) {
+        MessageBox(res::kResetNotSaved, res::kVendorCaption);
+        return;
+    }
+    ShowCurrentView();
+    if (outcome.rowsNotWritten > 0) {
+        TString text(res::kResetIncomplete), rows;
+        FormatEx(rows, "%L", outcome.rowsNotWritten);
+        text.Append(rows);
+        MessageBox(text, res::kVendorCaption);
+        return;
+    }
+    MessageBox(res::kResetDone, res::kVendorCaption);
+}

@@ -1,0 +1,168 @@
+// The sale in the main window: a price double-clicked in the sales view adds an order line, "6"
+// changes or removes the selected line, "5" cancels the order, "4" pays it. Each handler asks the
+// operator, lets the till core do the work (app/sale.h) and shows what came of it.
+#include "app/sale.h"
+#include "foundation/c_number.h"
+#include "platform/clock.h"
+#include "resources/ids.h"
+#include "resources/texts.h"
+#include "toolkit/list_box.h"
+#include "ui/main/kolvaro_dlg.h"
+#include "ui/operations/payment_dlg.h"
+#include "ui/operations/select_count_dlg.h"
+
+ui::ListBox& CKolvaroDlg::OrderList() {
+    return *ControlAs<ui::ListBox>(res::kOrderList);
+}
+
+bool CKolvaroDlg::HasOrder() {
+    return OrderList().GetCount() > 0 || m_till.order.GetRecordCount() > 0;
+}
+
+void CKolvaroDlg::SetSum(double sum) {
+    m_strSum = MoneyText(sum);
+    UpdateData(false);
+}
+
+void CKolvaroDlg::ShowStoredOrder() {
+    std::vector<OrderLine> lines = ReadOrder(m_till);
+    OrderList().ResetContent();
+    for (const OrderLine& line : lines) {
+        int index = OrderList().AddString(line.text);
+        OrderList().SetItemData(index, static_cast<uint32_t>(line.uid));
+    }
+    if (!lines.empty()) OrderList().SetCurSel(0);
+    SetSum(OrderTotal(lines));
+}
+
+bool CKolvaroDlg::AskQuantity(const TString& prompt, int32_t start, QuantityCheck& check,
+                              int32_t& count) {
+    CSelectCountDlg dialog(res::kCountForm, this);
+    dialog.SetBackground(Background());
+    dialog.m_strPrompt = prompt;
+    dialog.m_dCount = start;
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    check = CheckQuantity(dialog.m_dCount, count);
+    if (check == QuantityCheck::kOutOfRange) {
+        MessageBox(res::kQuantityOutOfRange, res::kVendorCaption);
+        return false;
+    }
+    return true;
+}
+
+void CKolvaroDlg::OnDblclkGoodsList(int row, int column) {
+    switch (m_till.state.viewMode) {
+        case kStockView:
+            ChangeStock(row, column);
+            break;
+        case kTotalsView:
+            ChangeTotal(row, column);
+            break;
+        default:
+            AddOrderLine(row, column);
+            break;
+    }
+}
+
+void CKolvaroDlg::AddOrderLine(int row, int column) {
+    if (m_till.state.editorMode) {
+        MessageBox(res::kLockedByEditor, res::kVendorCaption);
+        return;
+    }
+    if (row < 0 || column < 1) return;
+    auto goodsId = static_cast<int32_t>(m_goodsList.GetItemData(row));
+    std::optional<SaleItem> item = FindSaleItem(m_till, goodsId, column);
+    if (!item || !item->Sellable()) return;
+    TString head = LineHead(m_till.state.currentGroup, *item);
+    QuantityCheck check = QuantityCheck::kZero;
+    int32_t count = 0;
+    if (!AskQuantity(AddLinePrompt(head, *item), 1, check, count)) return;
+    if (check == QuantityCheck::kZero) return;
+    std::optional<OrderLine> line = ::AddOrderLine(m_till, *item, count);
+    if (!line) {
+        MessageBox(res::kLineNotStored, res::kVendorCaption);
+        return;
+    }
+    OrderList().InsertString(0, line->text);
+    OrderList().SetItemData(0, static_cast<uint32_t>(line->uid));
+    OrderList().SetCurSel(0);
+    SetSum(line->Amount() + LeadingNumber(m_strSum.CStr()));
+}
+
+void CKolvaroDlg::OnChangeLine() {
+    ui::ListBox& list = OrderList();
+    int selected = list.GetCurSel();
+    if (selected < 0) return;
+    uint32_t uid = list.GetItemData(selected);
+    double sum = LeadingNumber(m_strSum.CStr());
+    std::optional<OrderLine> line = FindOrderLine(m_till, uid);
+    if (!line) return;
+    std::optional<SaleItem> item = FindSaleItem(m_till, line->goodsId, line->level);
+    if (!item) return;
+    TString head = LineHead(m_till.state.currentGroup, *item);
+    QuantityCheck check = QuantityCheck::kZero;
+    int32_t count = 0;
+    if (!AskQuantity(ChangeLinePrompt(head, line->price), line->count, check, count)) return;
+    if (check == QuantityCheck::kWhole) {
+        std::optional<OrderLine> changed = ChangeOrderLine(m_till, uid, *item, count);
+        if (!changed) {
+            MessageBox(res::kLineNotStored, res::kVendorCaption);
+            return;
+        }
+        list.DeleteString(selected);
+        list.InsertString(selected, changed->text);
+        list.SetItemData(selected, uid);
+        list.SetCurSel(selected);
+        SetSum(SumAfterChange(sum, line->Amount(), changed->Amount()));
+        return;
+    }
+    if (MessageBox(res::kDeleteLineQuestion, res::kVendorCaption, ui::MessageButtons::OkCancel) !=
+        ui::kIdOk)
+        return;
+    if (!DeleteOrderLine(m_till, uid)) {
+        MessageBox(res::kLineNotStored, res::kVendorCaption);
+        return;
+    }
+    list.DeleteString(selected);
+    list.SetCurSel(0);
+    SetSum(SumAfterChange(sum, line->Amount(), 0));
+}
+
+void CKolvaroDlg::OnCancelOrder() {
+    if (HasOrder() && MessageBox(res::kCancelOrderQuestion, res::kVendorCaption,
+                                 ui::MessageButtons::OkCancel) != ui::kIdOk)
+        return;
+    CancelOrder(m_till);
+    OrderList().ResetContent();
+    m_strSum = TString("0.00");
+    UpdateData(false);
+}
+
+void CKolvaroDlg::OnPay() {
+    uint32_t moment = platform::NowSeconds();
+    if (HasOrder()) {
+        COplataDlg dialog(this);
+        dialog.SetBackground(Background());
+        dialog.m_strToPay = m_strSum;
+        if (dialog.DoModal() != ui::kIdOk) return;
+    }
+    PaymentOutcome paid = PayOrder(m_till, moment);
+    if (paid.status == PaymentOutcome::Status::kSettingsUnavailable) {
+        MessageBox(res::kSettingsUnavailable, res::kVendorCaption);
+        return;
+    }
+    OrderList().ResetContent();
+    UpdateData(false);
+    if (paid.total > 0) {
+        m_strSum = TString("0.00");
+        UpdateData(false);
+        if (!paid.booked) {
+            TString text(res::kTotalsNotSaved);
+            text.Append(MoneyText(paid.total));
+            MessageBox(text, res::kVendorCaption);
+        }
+    }
+    // The list shows the new counts.
+    ReloadGoodsList();
+    if (paid.warning.Length() > 0) MessageBox(paid.warning, res::kVendorCaption);
+}

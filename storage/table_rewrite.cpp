@@ -137,7 +137,7 @@ std::string TTableImage::FileBytes() const {
 }
 
 int ReplaceTableFile(const TString& path, const TTableImage& image) {
-    constexpr uint32_t kWriteChunk = 256 * 1024;
+    constexpr uint32_t kWriteChunk = 64 * 1024;
     uint64_t size = static_cast<uint64_t>(image.RowCount()) * image.RowWidth();
     if (size > UINT32_MAX - 1) return 0;
 

@@ -36,7 +36,7 @@ class TTableImage {
     const char* RowBytes(uint32_t row) const;
 
   private:
-    static constexpr uint32_t kBlockRows = 1024;
+    static constexpr uint32_t kBlockRows = 128;
 
     FieldDescs m_descs;
     uint32_t m_width;

@@ -1,5 +1,6 @@
 #include "app/journal_export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/settings_keys.h"
 #include "db/exchange.h"
 #include "foundation/number_text.h"
+#include "platform/directories.h"
 #include "storage/file.h"
 
 namespace {
@@ -178,7 +180,18 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
             if (!outcome.fileError) outcome.fileError = error;
         }
     }
-    if (rowCount > 0)
+    // A file made by this export is only safe once its name is on the disk too.
+    if (outcome.filesWritten > 0) {
+        int error = platform::SyncDirectory(".");
+        if (error) {
+            outcome.fileError = outcome.fileError ? outcome.fileError : error;
+            outcome.rowsKept += outcome.rowsWritten;
+            outcome.rowsWritten = 0;
+            outcome.filesWritten = 0;
+            std::fill(written.begin(), written.end(), false);
+        }
+    }
+    if (rowCount > 0 && outcome.rowsWritten > 0)
         outcome.journalUpdated = DropWrittenRows(journal, written, outcome.rowsKept == 0);
     return outcome;
 }

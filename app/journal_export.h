@@ -4,9 +4,10 @@
 // the name's date and time, id, name, price level, price (money text) and count, joined by the
 // EXPORT_CHR text and ended by CR LF.
 //
-// Each file is flushed to the disk before the journal lets go of its rows, and only the rows
-// whose lines were written leave the journal: a file that cannot be opened or written keeps its
-// rows for the next export, and a line cut short by a full disk is taken back out of the file.
+// Each file, and the directory that names it, is flushed to the disk before the journal lets go
+// of its rows, and only the rows whose lines were written leave the journal: a file that cannot
+// be opened or written keeps its rows for the next export, and a line cut short by a full disk is
+// taken back out of the file.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "toolkit/dialog.h"
 #include "ui/main/backup_message.h"
 #include "ui/main/kolvaro_dlg.h"
+#include "ui/main/start_problem.h"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         CKolvaroDlg dialog(till);
         dialog.DoModal();
     };
+    app.reportProblem = ShowStartProblem;
     return app.InitInstance();
 }

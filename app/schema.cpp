@@ -1,8 +1,11 @@
 #include "app/schema.h"
 
 #include "db/database.h"
+#include "db/recordset.h"
 #include "foundation/tvariant.h"
 #include "storage/catalogue.h"
+#include "storage/paths.h"
+#include "storage/rollback_journal.h"
 
 TableDefList SchemaTables() {
     TableDefList list;
@@ -40,17 +43,64 @@ TableDefList SchemaTables() {
     return list;
 }
 
-void EnsureSchema() {
-    if (kBuildBackend != kBackendTextStore) return;
-    TDatabase* database = NewDatabase(kBackendTextStore);
-    if (!database) return;
-    if (!database->Open(kDatabaseName, "", "")) {
-        DropDatabase(kDatabaseName);
-        if (CreateDatabase(kDatabaseName, SchemaTables()) &&
-            !database->Open(kDatabaseName, "", "")) {
-            DropDatabase(kDatabaseName);
-        }
+namespace {
+
+bool SameColumns(const TTableDef& a, const TTableDef& b) {
+    if (!a.name.Equals(b.name) || a.columnCount != b.columnCount ||
+        a.fields.size() != b.fields.size())
+        return false;
+    for (std::size_t i = 0; i < a.fields.size(); ++i) {
+        if (!a.fields[i] || !b.fields[i] ||
+            !a.fields[i]->GetName().Equals(b.fields[i]->GetName()) ||
+            a.fields[i]->GetType() != b.fields[i]->GetType())
+            return false;
     }
-    database->Close();
-    ReleaseDatabase(&database);
+    return true;
+}
+
+const TTableDef* EntryOf(const TableDefList& catalogue, const TString& name) {
+    for (const TTableDef& def : catalogue) {
+        if (def.name.Equals(name)) return &def;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int EnsureSchema() {
+    if (kBuildBackend != kBackendTextStore) return 0;
+    // A unit left half-done is undone first; one that cannot be is left for the operator.
+    if (!PlayBackJournal(JournalPath(kDatabaseName))) return 0;
+    TableDefList present;
+    LoadCatalogue(kDatabaseName, present);
+    TableDefList schema = SchemaTables();
+    std::size_t same = 0;
+    while (same < present.size() && same < schema.size() &&
+           SameColumns(present[same], schema[same]))
+        ++same;
+    if (same == schema.size()) return 1;
+    // The entries there are the schema's first ones and the rest are missing or cut off (a new
+    // store has none): the catalogue is written anew, and every data file is kept.
+    if (same == present.size()) return RebuildCatalogue(kDatabaseName, schema);
+    return 0;
+}
+
+std::vector<TString> DamagedTables() {
+    std::vector<TString> damaged;
+    TableDefList present;
+    LoadCatalogue(kDatabaseName, present);
+    TDatabase database(kBackendTextStore);
+    bool open = database.Open(kDatabaseName, "", "") == 1;
+    for (const TTableDef& table : SchemaTables()) {
+        const TTableDef* entry = EntryOf(present, table.name);
+        bool usable = open && entry && SameColumns(*entry, table);
+        if (usable) {
+            TRecordset* rs = database.CreateRecordset(1);
+            usable = rs->Open(table.name) == 1;
+            rs->Release();
+        }
+        if (!usable) damaged.push_back(table.name);
+    }
+    database.Close();
+    return damaged;
 }

@@ -2,6 +2,8 @@
 // by its position, so the positions below bind the whole program.
 #pragma once
 
+#include <vector>
+
 #include "storage/catalogue.h"
 
 inline constexpr const char* kDatabaseName = "Dorvine";
@@ -67,6 +69,15 @@ inline constexpr uint32_t kJournalTextMax = 8 * 18 - 32 - 1;  // 111
 // The three table definitions in creation order.
 TableDefList SchemaTables();
 
-// Leaves a database that opens alone; otherwise drops what is there and makes the database anew
-// with three empty tables. Reports nothing.
-void EnsureSchema();
+// Makes sure the database has the three tables. First plays back a journal that a unit of work
+// left (storage/unit.h). A catalogue that holds the three tables is left alone. One that holds the
+// schema's first tables and has lost the rest -- cut off, or missing altogether, as in a new store
+// -- is written anew with all three, and every data file is kept (a missing one is made empty).
+// A catalogue that describes something else is not touched. 1 when the catalogue holds the three
+// tables afterwards.
+int EnsureSchema();
+
+// The tables of the schema that the till cannot work with: missing from the catalogue or described
+// differently there, or whose data file cannot be opened (its length is no whole number of rows).
+// Empty when all three can be used.
+std::vector<TString> DamagedTables();

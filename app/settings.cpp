@@ -1,15 +1,16 @@
 #include "app/settings.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/password_hash.h"
 #include "app/settings_keys.h"
 #include "platform/files.h"
 #include "storage/file.h"
+#include "storage/unit.h"
 
 namespace {
 
-constexpr uint32_t kEntryStep = 200;
 constexpr const char* kCrLf = "\r\n";
 
 }  // namespace
@@ -47,9 +48,8 @@ void TSettings::AddLine(const TString& line) {
         entry.key.Append(text, static_cast<uint32_t>(mark - text));
     }
     entry.value.SetText(mark + 1);
-    if (m_entries.size() == m_entries.capacity()) {
-        m_entries.reserve(kEntryStep * ((m_entries.size() + 1) / kEntryStep + 1));
-    }
+    // The array grows geometrically, not by a fixed step: a file of many short lines loads in
+    // time proportional to its size.
     m_entries.push_back(std::move(entry));
 }
 
@@ -60,23 +60,22 @@ int TSettings::Load(const TString& path) {
     TFile file;
     if (!file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone))
         return 0;
-    TString line;
+    std::string text;
     TString chunk;
-    // Read in blocks but split exactly as a byte-by-byte reader would: a line ends only at CR LF;
-    // a lone CR or LF stays in the line's text.
-    while (file.Read(chunk, 4096) > 0) {
-        for (uint32_t i = 0; i < chunk.Length(); ++i) {
-            char c = chunk.CStr()[i];
-            line.Append(&c, 1);
-            uint32_t n = line.Length();
-            if (n >= 2 && line.CharAt(n - 2) == '\r' && line.CharAt(n - 1) == '\n') {
-                line.Delete(n - 2, 2);
-                if (line.Length() > 0) AddLine(line);
-                line.Clear();
-            }
+    while (file.Read(chunk, 1u << 16) > 0) text.append(chunk.CStr(), chunk.Length());
+    // A line ends only at CR LF; a lone CR or LF stays in the line's text. One pass over the
+    // file, so that even a file of one huge line loads in time proportional to its size.
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            TString line;
+            line.Append(text.data() + start, static_cast<uint32_t>(end - start));
+            AddLine(line);
         }
+        start = end + 2;
     }
-    if (line.Length() > 0) AddLine(line);
     m_path = path;
     return 1;
 }
@@ -100,35 +99,59 @@ bool TSettings::StoredText(Entry& entry, TString& text) {
 int TSettings::Save() {
     m_cursor = 0;
     if (!IsLoaded()) return 0;
-    // Hold the settings file while the new one is written: another opener that holds it keeps
-    // its file as it is.
-    TFile guard;
-    if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
-                    platform::kShareNone))
-        return 0;
-    TString body;
+    TUnit* unit = TUnit::Active();
+    if (Write(unit)) return 1;
+    // Inside a unit the settings and the tables go together: nothing of the unit is kept.
+    if (unit) unit->Fail();
+    return 0;
+}
+
+int TSettings::Write(TUnit* unit) {
+    TString old;
+    {
+        // Another opener that holds the settings file keeps it as it is.
+        TFile guard;
+        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
+                        platform::kShareNone))
+            return 0;
+        if (unit) {
+            uint32_t length = guard.GetLength();
+            if (length > 0 && guard.Read(old, length) != length) return 0;
+        }
+    }
+    // Gathered in a std::string, which grows geometrically: one pass however many entries.
+    std::string text;
     for (Entry& entry : m_entries) {
         if (entry.key.Length() == 0) continue;
-        body.Append(entry.key.CStr(), entry.key.Length());
-        if (!entry.key.Equals(TString(";"))) body.Append("=");
-        TString text;
-        if (!StoredText(entry, text)) return 0;
-        body.Append(text.CStr(), text.Length());
-        body.Append(kCrLf);
+        text.append(entry.key.CStr(), entry.key.Length());
+        if (!entry.key.Equals(TString(";"))) text += '=';
+        TString value;
+        if (!StoredText(entry, value)) return 0;
+        text.append(value.CStr(), value.Length());
+        text += kCrLf;
     }
-    TString temporary = m_path;
-    temporary.Append(".new");
+    TString body;
+    body.Append(text.data(), static_cast<uint32_t>(text.size()));
+    TString prefix = m_path;
+    prefix.Append(".new");
+    RemoveLeftovers(prefix);  // what a save stopped by a crash left
+    prefix.Append("-");
     TFile out;
-    if (!out.Open(temporary, platform::kAccessReadWrite, platform::kCreateAlways,
-                  platform::kShareNone))
-        return 0;
+    if (!out.CreateUnique(prefix)) return 0;
+    TString temporary = out.GetName();
     bool written = body.Length() == 0 || out.Write(body, body.Length()) == body.Length();
     written = written && out.Sync();
     out.Close();
-    if (!written || platform::ReplaceFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
+    // The old bytes go to the unit's journal before the file changes.
+    written = written && (!unit || unit->Keep(m_path, old.Length(), 0, old, false));
+    if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
         RemoveFile(temporary);
         return 0;
     }
+    // The rename is the save. Inside a unit the new name must be on disk before the unit
+    // commits, or a power cut could keep the new tables with the old settings; alone, a
+    // directory that fails to flush leaves a saved file that an outage could still undo.
+    if (platform::SyncDirectoryOf(SystemPath(m_path)) != 0 && unit) return 0;
     return 1;
 }
 
@@ -153,6 +176,13 @@ namespace {
 
 TVariant ConvertSetting(const TVariant& value, int32_t type) {
     if (type == kVtText) return value;
+    // The real reader skips a minus sign; the store writes one before a negative amount, and
+    // reads it back.
+    const char* text = value.Text();
+    if (IsRealType(type) && text && text[0] == '-') {
+        double magnitude = ConvertedTo(TVariant(text + 1), kVtDouble).RawDouble();
+        return ConvertedTo(TVariant(-magnitude), type);
+    }
     return ConvertedTo(value, type);
 }
 

@@ -11,15 +11,20 @@
 // ("$argon2id$..."). A clear PASS from an older or hand-written file is still accepted by
 // CheckPassword, and the next Save replaces it by its hash.
 //
-// Save is crash-safe: it writes a temporary file in the same directory, flushes it, renames it
-// over the settings file and syncs the directory, so a crash or a full disk leaves the old file
-// or the new one, never an empty or half-written one.
+// Save is crash-safe: it writes a temporary file of a name of its own in the same directory
+// (never an existing file or a link), flushes it, renames it over the settings file and syncs the
+// directory, so a crash or a full disk leaves the old file or the new one, never an empty or
+// half-written one; a temporary file a crash left is removed by the next save. Inside a unit of
+// work (storage/unit.h) the old bytes go to the unit's journal first, so a rollback of the unit
+// puts the old settings back with its tables, and a failed save fails the unit.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "foundation/tvariant.h"
+
+class TUnit;
 
 class TSettings {
   public:
@@ -58,6 +63,8 @@ class TSettings {
     void AddLine(const TString& line);
     // The text that Save writes for an entry's value; false when PASS could not be hashed.
     bool StoredText(Entry& entry, TString& text);
+    // Writes the file; inside a unit its old bytes are kept in the unit's journal first.
+    int Write(TUnit* unit);
 
     uint32_t m_cursor = 0;
     std::vector<Entry> m_entries;

@@ -3,6 +3,9 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "platform/clock.h"
+#include "storage/paths.h"
+#include "storage/rollback_journal.h"
+#include "storage/store_lock.h"
 
 #ifndef KOLVARO_DEFAULT_PASSWORD
 #error "KOLVARO_DEFAULT_PASSWORD comes from the build configuration"
@@ -22,11 +25,29 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
     settings.Declare(kKeyMinimumStock, TVariant(2L));
 }
 
+void CKolvaroApp::Report(StartProblem problem) {
+    if (reportProblem) reportProblem(problem);
+}
+
 int CKolvaroApp::InitInstance() {
+    // First of all, and held until the run ends: a second till on this store touches nothing.
+    // Should the store directory be impossible to make, there is nothing to share, and the
+    // tables' own failures say what is wrong.
+    TStoreLock lock;
+    if (!lock.Acquire() && lock.HeldElsewhere()) {
+        Report({StartProblem::kAlreadyRunning, {}});
+        return 0;
+    }
     // Before anything is written: the settings save and the schema below already change files.
+    // A journal left by a crash is copied too, so that a restored copy is undone the same way.
     m_backup = BackUpAtStart(platform::NowSeconds());
     if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
         reportBackupFailure(m_backup);
+    }
+    // Before the settings are read: the journal may hold their old bytes.
+    if (!PlayBackJournal(JournalPath(kDatabaseName))) {
+        Report({StartProblem::kNotRestored, {}});
+        return 0;
     }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
@@ -34,6 +55,11 @@ int CKolvaroApp::InitInstance() {
     settings.Save();
     if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
     EnsureSchema();
+    std::vector<TString> damaged = DamagedTables();
+    if (!damaged.empty()) {
+        Report({StartProblem::kDamagedTables, damaged});
+        return 0;
+    }
     TTill till;
     if (runMainDialog) runMainDialog(till);
     return 0;

@@ -1,20 +1,39 @@
-// CKolvaroApp: the whole life of a run in one sequence. InitInstance first copies the store and
-// the settings (app/backup.h), then declares the settings with their defaults and saves them,
-// rolls the day's takings over when the local date has changed (app/money.h), makes sure the
-// database exists, runs the main window, and returns 0 when it closes.
+// CKolvaroApp: the whole life of a run in one sequence. InitInstance takes the store for this run
+// (one till on one store), copies the store and the settings (app/backup.h), undoes what a crash
+// left half-done, declares the settings with their defaults and saves them, rolls the day's
+// takings over when the local date has changed (app/money.h), makes sure the database exists,
+// runs the main window, and returns 0 when it closes.
+//
+// The till does not start, and says why, when another instance holds the store (nothing is
+// touched then), when a half-done unit of work cannot be undone, or when a table is damaged:
+// a till shown empty would let the operator sell on top of data it cannot see.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "app/backup.h"
 #include "app/money.h"
 #include "app/settings.h"
 #include "app/till.h"
 
+// Why the till did not start.
+struct StartProblem {
+    enum Kind {
+        kAlreadyRunning,  // another instance holds the store
+        kNotRestored,     // the journal of an unfinished unit could not be played back
+        kDamagedTables,   // `tables` cannot be used
+    };
+    Kind kind;
+    std::vector<TString> tables;
+};
+
 class CKolvaroApp {
   public:
     // Runs the main window modally over the till; set by the window layer before InitInstance.
     std::function<void(TTill&)> runMainDialog;
+    // Tells the operator why the till does not start; set by the window layer.
+    std::function<void(const StartProblem&)> reportProblem;
     // Tells the operator that this start's backup could not be made; the start goes on.
     std::function<void(const BackupOutcome&)> reportBackupFailure;
 
@@ -23,6 +42,8 @@ class CKolvaroApp {
     const BackupOutcome& LastBackup() const { return m_backup; }
 
   private:
+    void Report(StartProblem problem);
+
     BackupOutcome m_backup;
 };
 

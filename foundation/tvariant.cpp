@@ -250,6 +250,13 @@ TString TVariant::ToText() const {
     return text;
 }
 
+namespace {
+
+// The largest amount with a text of its own: below 2^63, so that its whole part fits in 64 bits.
+constexpr double kMoneyTextLimit = 9.2e18;
+
+}  // namespace
+
 TString MoneyAmountText(double x) {
     if (!std::isfinite(x)) x = 0.0;
     if (x < 0) {
@@ -260,9 +267,10 @@ TString MoneyAmountText(double x) {
         return text;
     }
     TString text;
-    // The whole part in 64 bits: amounts past 2^31 keep their digits instead of wrapping.
+    // The whole part in 64 bits: amounts past 2^31 keep their digits instead of wrapping. Beyond
+    // the 64-bit range the amount is held at its edge, so no conversion below overflows.
+    if (x > kMoneyTextLimit) x = kMoneyTextLimit;
     double whole = std::trunc(x);
-    if (whole >= 9.2e18) whole = 9.2e18;
     int64_t units = static_cast<int64_t>(whole);
     char digits[32];
     *std::to_chars(digits, digits + 31, units).ptr = '\0';

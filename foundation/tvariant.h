@@ -109,7 +109,8 @@ class TVariant : public IVariantMemoryDistributor {
 };
 
 // The money text of an amount: whole part, ".", two truncated cent digits; a negative amount is
-// "-" and the text of its magnitude.
+// "-" and the text of its magnitude. A magnitude beyond 9.2e18 (past the 64-bit range of the
+// whole part) is shown as 9.2e18; one that is not finite as 0.
 TString MoneyAmountText(double amount);
 // What every display of an amount uses: the amount plus 0.001, so that 19.99 held just below its
 // decimal value does not show a cent short.

@@ -1,24 +1,82 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <libgen.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <vector>
+
+#include "platform/directories.h"
 
 namespace platform {
 namespace {
 
+constexpr mode_t kFileMode = 0600;
+
 int64_t g_writeBudget = -1;
 std::string g_programPath;
 
+Fault g_fault = Fault::kNone;
+int64_t g_faultStep = 0;
+int64_t g_steps = 0;
+std::string g_stepKinds;
+
 int LastError() {
     return ErrorFromErrno(errno);
+}
+
+[[noreturn]] void Crash() {
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(137);
+}
+
+// Counts one step that changes a file. A crash fault kills the process here; a failing step
+// returns its error code; otherwise 0.
+int TakeStep(char kind) {
+    ++g_steps;
+    if (g_stepKinds.size() < (1u << 20)) g_stepKinds.push_back(kind);
+    if (g_steps != g_faultStep) return kErrorNone;
+    switch (g_fault) {
+        case Fault::kCrash:
+        case Fault::kTornCrash:
+            Crash();
+        case Fault::kFailOnce:
+            return kErrorHardwareIo;
+        default:
+            return kErrorNone;
+    }
+}
+
+bool TornAtThisStep() {
+    return g_fault == Fault::kTornCrash && g_steps + 1 == g_faultStep;
+}
+
+bool DiskFull() {
+    return g_fault == Fault::kDiskFull && g_steps >= g_faultStep;
+}
+
+// On a full disk only the space that truncations have freed since it filled can be taken again.
+int64_t g_freed = 0;
+
+// The bytes a write at the current position may put down on a full disk: those inside the file,
+// and past its end as many as have been freed (which they then take).
+uint32_t RoomOnFullDisk(int fd, uint32_t count) {
+    struct stat info {};
+    off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (::fstat(fd, &info) != 0 || position < 0) return 0;
+    int64_t inside = position < info.st_size ? info.st_size - position : 0;
+    if (inside >= count) return count;
+    int64_t beyond = static_cast<int64_t>(count) - inside;
+    if (beyond > g_freed) beyond = g_freed;
+    g_freed -= beyond;
+    return static_cast<uint32_t>(inside + beyond);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -112,7 +170,11 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
         default:  // not a disposition: an invalid argument, as EINVAL gives
             return kErrorBadSeek;
     }
-    int fd = ::open(path.c_str(), flags, 0644);
+    if (flags & O_CREAT) {
+        if (int error = TakeStep('c')) return error;
+        if (DiskFull() && !FileExists(path)) return kErrorDiskFull;
+    }
+    int fd = ::open(path.c_str(), flags, kFileMode);
     if (fd < 0) return LastError();
     // Emptying waits until the lock is held: a file another opener holds stays whole.
     bool shared = share >= kShareDelete && share <= kShareReadWrite;
@@ -152,8 +214,17 @@ int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
 int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done) {
     done = 0;
     const char* p = static_cast<const char*>(data);
+    int fd = static_cast<int>(handle);
+    if (TornAtThisStep()) {
+        ++g_steps;
+        g_stepKinds.push_back('w');
+        if (count / 2 > 0 && ::write(fd, p, count / 2) < 0) Crash();
+        Crash();
+    }
+    if (int error = TakeStep('w')) return error;
     uint32_t allowed = count;
     if (g_writeBudget >= 0 && g_writeBudget < count) allowed = static_cast<uint32_t>(g_writeBudget);
+    if (DiskFull()) allowed = RoomOnFullDisk(fd, allowed);
     while (done < allowed) {
         ssize_t n = ::write(static_cast<int>(handle), p + done, allowed - done);
         if (n < 0) {
@@ -186,27 +257,79 @@ int FileLength(FileHandle handle, uint32_t& length) {
 }
 
 int TruncateFile(FileHandle handle, uint32_t size) {
+    if (int error = TakeStep('t')) return error;
+    if (DiskFull()) {
+        uint32_t length = 0;
+        if (FileLength(handle, length) != 0) return LastError();
+        if (size > length && size - length > g_freed) return kErrorDiskFull;
+        g_freed -= static_cast<int64_t>(size) - length;
+    }
     if (::ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) != 0) return LastError();
     uint32_t position;
     return SeekFile(handle, 0, size, position);
 }
 
 int SyncFile(FileHandle handle) {
+    if (int error = TakeStep('s')) return error;
     return ::fsync(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
 }
 
+int SyncDirectoryOf(const std::string& path) {
+    if (int error = TakeStep('d')) return error;
+    return SyncDirectory(DirectoryOf(path));
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+    if (int error = TakeStep('r')) return error;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kErrorNone : LastError();
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
-    int dir = ::open(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return LastError();
-    int result = ::fsync(dir) == 0 ? kErrorNone : LastError();
-    ::close(dir);
-    return result;
+    if (int error = RenameFile(from, to)) return error;
+    return SyncDirectoryOf(to);
+}
+
+int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path) {
+    handle = kNoFile;
+    if (int error = TakeStep('c')) return error;
+    if (DiskFull()) return kErrorDiskFull;
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i) name += kLetters[pick(source)];
+        int fd =
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return LastError();
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = LastError();
+            ::close(fd);
+            ::unlink(name.c_str());
+            return error;
+        }
+        handle = fd;
+        path = name;
+        return kErrorNone;
+    }
+    return ErrorFromErrno(EEXIST);
 }
 
 int RemoveFile(const std::string& path) {
-    ::chmod(path.c_str(), 0644);
+    if (int error = TakeStep('u')) return error;
+    // Only a regular file's own mode is changed: chmod would follow a link to its target.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
+        ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
     return ::unlink(path.c_str()) == 0 ? kErrorNone : LastError();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 int MakeDirectory(const std::string& path) {
@@ -218,6 +341,19 @@ int MakeDirectory(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int LockDirectory(const std::string& path, FileHandle& handle) {
+    handle = kNoFile;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = LastError();
+        ::close(fd);
+        return error;
+    }
+    handle = fd;
+    return kErrorNone;
 }
 
 std::string ProgramPath() {
@@ -234,6 +370,22 @@ std::string CurrentDirectory() {
 
 void SetWriteBudget(int64_t bytes) {
     g_writeBudget = bytes;
+}
+
+void SetFault(Fault fault, int64_t step) {
+    g_fault = fault;
+    g_faultStep = fault == Fault::kNone ? 0 : step;
+    g_steps = 0;
+    g_stepKinds.clear();
+    g_freed = 0;
+}
+
+int64_t FaultSteps() {
+    return g_steps;
+}
+
+const std::string& FaultStepKinds() {
+    return g_stepKinds;
 }
 
 void SetProgramPath(const std::string& path) {

@@ -5,8 +5,10 @@
 // both non-blocking, so an open that meets a conflicting lock fails with kErrorSharingViolation.
 // Locks belong to the open file, so two opens in one process meet each other's locks too.
 //
-// Tests can make writes fail (SetWriteBudget) and can place the program's own path
-// (SetProgramPath).
+// Every file the program creates is mode 0600: the files hold the till's money and password.
+//
+// Tests can make writes fail (SetWriteBudget), make the process crash or a call fail at any step
+// that changes a file (SetFault), and can place the program's own path (SetProgramPath).
 #pragma once
 
 #include <cstdint>
@@ -65,12 +67,26 @@ int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position);
 int FileLength(FileHandle handle, uint32_t& length);
 int TruncateFile(FileHandle handle, uint32_t size);
 int SyncFile(FileHandle handle);
+// Flushes the entries of the directory that holds `path` (a file made, renamed or removed there);
+// SyncDirectory (platform/directories.h) that counts as a step of the fault seam.
+int SyncDirectoryOf(const std::string& path);
+// Replaces `to` by `from` in one step; the directory is not flushed.
+int RenameFile(const std::string& from, const std::string& to);
 // Replaces `to` by `from` in one step, then syncs the directory that holds them.
 int ReplaceFile(const std::string& from, const std::string& to);
-// Makes the file writable first, so that a read-only file can be removed.
+// Makes a new file `prefix` + six random letters and digits, for reading and writing, held
+// exclusively. It never opens an existing file or follows a link (O_EXCL | O_NOFOLLOW).
+int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path);
+// Makes the file writable first, so that a read-only file can be removed. A link is removed
+// itself; what it points to is not touched.
 int RemoveFile(const std::string& path);
+bool FileExists(const std::string& path);
 int MakeDirectory(const std::string& path);  // one level; an existing directory is success
 bool DirectoryExists(const std::string& path);
+// Holds an exclusive lock on the directory until the handle is closed (CloseFile). Another holder
+// gives 18 (sharing violation) at once; nothing in the directory is created or changed. The
+// locks of the files inside are separate, so their sharing is unaffected.
+int LockDirectory(const std::string& path, FileHandle& handle);
 
 std::string ProgramPath();  // full path of the running executable
 std::string CurrentDirectory();
@@ -81,6 +97,25 @@ int ErrorFromErrno(int error);
 // Test seams. After SetWriteBudget(n), writes succeed for n more bytes in all and then fail
 // with "disk full" (a write that crosses the budget is cut short); -1 lifts the limit.
 void SetWriteBudget(int64_t bytes);
+
+// A step is one call that changes a file: a write, a truncation, a flush of a file or a
+// directory, a rename, a removal, or an open that may create a file. SetFault(fault, n) restarts
+// the count and puts the fault at step n (counted from 1):
+//   kCrash      the process is killed (SIGKILL) before step n does anything;
+//   kTornCrash  as kCrash, but a write at step n first writes half of its bytes;
+//   kFailOnce   step n fails with an I/O error (17) and does nothing; later steps work;
+//   kDiskFull   from step n on, what needs new space fails with "disk full" (20): a write past
+//               the end of its file (cut short there), a truncation that grows a file, an open
+//               that creates one. Writes inside a file, shrinking, flushes, renames and removals
+//               go on, as on a full disk.
+// kNone with any n only counts.
+enum class Fault { kNone, kCrash, kTornCrash, kFailOnce, kDiskFull };
+void SetFault(Fault fault, int64_t step);
+// The steps taken since the last SetFault, and what each was, one letter per step: 'c' an open
+// that may create, 'w' a write, 't' a truncation, 's' a file flush, 'd' a directory flush,
+// 'r' a rename, 'u' a removal.
+int64_t FaultSteps();
+const std::string& FaultStepKinds();
 // An empty path returns to the real executable's path.
 void SetProgramPath(const std::string& path);
 

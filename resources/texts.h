@@ -77,4 +77,13 @@ inline const char* const kExportRowsKeptEnd =
 inline const char* const kExportJournalNotUpdated =
     "\nЖурнал не обновлён: при следующей выгрузке строки запишутся ещё раз."_w;
 
+// Why the till does not start.
+inline const char* const kAlreadyRunning = "Касса уже запущена."_w;
+inline const char* const kNotRestored =
+    "Прерванную сбоем операцию не удалось отменить: данные кассы не восстановлены. "
+    "Касса не запущена, файлы оставлены как есть."_w;
+inline const char* const kTableDamaged = "Повреждена таблица "_w;
+inline const char* const kTablesDamaged = "Повреждены таблицы "_w;
+inline const char* const kNotStarted = ". Касса не запущена, файлы оставлены как есть."_w;
+
 }  // namespace res

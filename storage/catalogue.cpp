@@ -1,5 +1,6 @@
 #include "storage/catalogue.h"
 
+#include "platform/files.h"
 #include "storage/paths.h"
 #include "storage/table_file.h"
 #include "storage/value_codec.h"
@@ -43,6 +44,8 @@ int LoadCatalogue(const TString& database, TableDefList& list) {
         TTableDef def;
         int32_t columns = 0;
         if (!DecodeNameAndNumber(buffer, def.name, columns) || columns < 0) break;
+        // A name that is not plain would send the data file out of the store: damage.
+        if (!IsPlainName(def.name)) break;
         bool complete = true;
         for (int32_t i = 0; i < columns && complete; ++i) {
             TString column;
@@ -58,6 +61,26 @@ int LoadCatalogue(const TString& database, TableDefList& list) {
     return list.size() > before ? 1 : 0;
 }
 
+namespace {
+
+// The catalogue entry of a definition; false for one without a name, columns or a descriptor.
+bool EncodeEntry(const TTableDef& def, TString& entry) {
+    if (def.name.Length() == 0 || def.fields.empty() || def.columnCount == 0) return false;
+    EncodeValue(entry, TVariant(def.name), kVtText);
+    EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(def.columnCount)), kVtShort);
+    for (int32_t i = 0; i < def.columnCount; ++i) {
+        const TFieldType* field =
+            static_cast<std::size_t>(i) < def.fields.size() ? def.fields[i].get() : nullptr;
+        if (!field) return false;
+        EncodeValue(entry, TVariant(field->GetName()), kVtText);
+        EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(field->GetType())),
+                    kVtShort);
+    }
+    return true;
+}
+
+}  // namespace
+
 int CreateDatabase(const TString& database, const TableDefList& list) {
     if (database.Length() == 0) return 0;
     TString path = CataloguePath(database);
@@ -72,28 +95,14 @@ int CreateDatabase(const TString& database, const TableDefList& list) {
     }
     bool all = true;
     for (const TTableDef& def : list) {
-        if (def.name.Length() == 0 || def.fields.empty() || def.columnCount == 0) {
+        TString entry;
+        if (!IsPlainName(def.name) || !EncodeEntry(def, entry)) {
             all = false;
             break;
         }
         RemoveFile(TablePath(def.name));
         TouchDataFile(def.name);
-        TString entry;
-        EncodeValue(entry, TVariant(def.name), kVtText);
-        EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(def.columnCount)),
-                    kVtShort);
-        for (int32_t i = 0; i < def.columnCount; ++i) {
-            const TFieldType* field =
-                static_cast<std::size_t>(i) < def.fields.size() ? def.fields[i].get() : nullptr;
-            if (!field) {
-                all = false;
-                break;
-            }
-            EncodeValue(entry, TVariant(field->GetName()), kVtText);
-            EncodeValue(entry, TVariant(kVtShort).SetShort(static_cast<short>(field->GetType())),
-                        kVtShort);
-        }
-        if (!all || !catalogue.Append(entry)) {
+        if (!catalogue.Append(entry)) {
             all = false;
             break;
         }
@@ -109,4 +118,27 @@ void DropDatabase(const TString& database) {
     LoadCatalogue(database, tables);
     for (const TTableDef& def : tables) RemoveFile(TablePath(def.name));
     RemoveFile(CataloguePath(database));
+}
+
+int RebuildCatalogue(const TString& database, const TableDefList& list) {
+    if (database.Length() == 0 || list.empty()) return 0;
+    TString body;
+    for (const TTableDef& def : list) {
+        if (!IsPlainName(def.name) || !EncodeEntry(def, body)) return 0;
+    }
+    TString path = CataloguePath(database);
+    TString prefix = path;
+    prefix.Append(".new-");
+    RemoveLeftovers(prefix);
+    TFile out;
+    if (!out.CreateUnique(prefix)) return 0;
+    TString made = out.GetName();
+    bool written = out.Write(body, body.Length()) == body.Length() && out.Sync();
+    out.Close();
+    if (!written || platform::ReplaceFile(SystemPath(made), SystemPath(path)) != 0) {
+        RemoveFile(made);
+        return 0;
+    }
+    for (const TTableDef& def : list) TouchDataFile(def.name);
+    return 1;
 }

@@ -25,8 +25,9 @@ using ColumnList = std::initializer_list<std::pair<const char*, int32_t>>;
 TTableDef MakeTableDef(const char* name, ColumnList columns);
 
 // Appends the complete entries of the catalogue to `list` and makes sure each table has a data
-// file. Bytes after the last complete entry (a damaged tail) are ignored. 1 if at least one entry
-// was read; 0 for an empty name or a missing, unreadable or empty catalogue.
+// file. Bytes after the last complete entry (a damaged tail) are ignored, and so is everything
+// from an entry whose table name is not plain (paths.h) on. 1 if at least one entry was read; 0
+// for an empty name or a missing, unreadable or empty catalogue.
 int LoadCatalogue(const TString& database, TableDefList& list);
 // Writes the catalogue and an empty data file per table. Never overwrites an existing database
 // (returns 0 and changes nothing). If a definition is unusable (no name or no columns) or a write
@@ -35,3 +36,8 @@ int CreateDatabase(const TString& database, const TableDefList& list);
 // Removes every data file the catalogue lists, then the catalogue. With an unreadable catalogue
 // only the catalogue is removed.
 void DropDatabase(const TString& database);
+// Writes the catalogue anew for `list` in one step (a new file, flushed, renamed over the old
+// one) and makes the data files that are missing; every data file there is kept as it is. For a
+// catalogue that has lost entries. 0, changing nothing, when a definition is unusable or a write
+// fails.
+int RebuildCatalogue(const TString& database, const TableDefList& list);

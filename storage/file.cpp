@@ -1,5 +1,9 @@
 #include "storage/file.h"
 
+#include <vector>
+
+#include "platform/directories.h"
+
 TFile::TFile(const TString& name, int access, int creation, int share) {
     Open(name, access, creation, share);
     m_name = name;
@@ -21,6 +25,18 @@ int TFile::Open(const TString& name, int access, int creation, int share) {
     if (error) return Fail(error);
     m_handle = handle;
     m_name = name;
+    return 1;
+}
+
+int TFile::CreateUnique(const TString& prefix) {
+    if (IsOpen()) return Fail(platform::kErrorAlreadyOpen);
+    platform::FileHandle handle;
+    std::string made;
+    int error = platform::CreateUniqueFile(SystemPath(prefix), handle, made);
+    if (error) return Fail(error);
+    m_handle = handle;
+    m_name = TString();
+    m_name.Append(made.data(), static_cast<uint32_t>(made.size()));
     return 1;
 }
 
@@ -87,6 +103,19 @@ int TFile::Sync() {
 
 void RemoveFile(const TString& name) {
     platform::RemoveFile(SystemPath(name));
+}
+
+void RemoveLeftovers(const TString& prefix) {
+    std::string path = SystemPath(prefix);
+    std::string::size_type slash = path.rfind(platform::kPathSeparator);
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string start = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<platform::DirectoryEntry> entries;
+    if (platform::ListDirectory(dir, entries) != 0) return;
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.name.compare(0, start.size(), start) == 0)
+            platform::RemoveFile(dir + platform::kPathSeparator + entry.name);
+    }
 }
 
 std::string SystemPath(const TString& name) {

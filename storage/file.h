@@ -22,6 +22,9 @@ class TFile {
 
     // Fails with kErrorAlreadyOpen (the open file is kept). The position starts at 0.
     int Open(const TString& name, int access, int creation, int share);
+    // Makes and opens a new file named `prefix` and six random letters (read and write, held
+    // exclusively, mode 0600); never an existing file or a link. GetName() then gives its name.
+    int CreateUnique(const TString& prefix);
     // Fails with kErrorNotOpen when not open; success clears the error and the name.
     int Close();
     bool IsOpen() const { return m_handle != platform::kNoFile; }
@@ -52,6 +55,9 @@ class TFile {
 
 // Deletes a file even when it is read-only. A missing file is not an error anybody sees.
 void RemoveFile(const TString& name);
+// Removes the files whose names begin with `prefix` (a path and the start of a name): temporary
+// files that a save stopped by a crash left behind.
+void RemoveLeftovers(const TString& prefix);
 // A path as the file system spells it. Paths are the file system's own bytes from end to end (a
 // folder named in any script is reached); only their display goes through Windows-1251.
 std::string SystemPath(const TString& name);

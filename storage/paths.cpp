@@ -1,5 +1,7 @@
 #include "storage/paths.h"
 
+#include <cstring>
+
 #include "platform/files.h"
 
 namespace {
@@ -33,12 +35,30 @@ TString CataloguePath(const TString& database) {
     return PathIn(database, ".$db$");
 }
 
+TString JournalPath(const TString& database) {
+    return PathIn(database, ".$jnl$");
+}
+
+void MakeStoreDirectory() {
+    EnsureStoreDirectory();
+}
+
 TString StoreDirectory() {
     TString dir(kParentDirectory);
     char separator = platform::kPathSeparator;
     dir.Append(&separator, 1);
     dir.Append(kStoreName);
     return dir;
+}
+
+bool IsPlainName(const TString& name) {
+    if (name.Length() == 0 || std::strstr(name.CStr(), "..")) return false;
+    for (uint32_t i = 0; i < name.Length(); ++i) {
+        auto c = static_cast<unsigned char>(name.CharAt(i));
+        if (c < 0x20 || c == 0x7F || c == static_cast<unsigned char>(platform::kPathSeparator))
+            return false;
+    }
+    return true;
 }
 
 TString StoreParentDirectory() {

@@ -3,9 +3,14 @@
 // two scratch buffers (the reader runs a chunk ahead of the writer), so their cost is
 // proportional to the bytes after the offset and no buffer holds the whole file.
 //
-// Both handles see the same bytes at every moment; nothing is cached per handle. A failure or a
-// crash in the middle of InsertAt or RemoveAt leaves the file partly moved; the table store then
-// refuses a file whose length is not a whole number of rows.
+// Both handles see the same bytes at every moment; nothing is cached per handle.
+//
+// Every change (WriteAt, Append, InsertAt, RemoveAt, Truncate) is made inside a unit of work
+// (storage/unit.h): the active one, or -- for a file of a database -- one of its own that is
+// committed before the call returns. The bytes the change will overwrite go to the database's
+// journal first, so a change that fails leaves the file as it was and returns 0, and a crash in
+// the middle of one is undone at the next open of the database. A file of no database (`database`
+// empty) changed outside any unit has no such guard: a failure leaves it partly moved.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +42,12 @@ class TTableFile : public ITableHandle {
     // 1 only if all bytes were written at the end.
     int Append(const TString& bytes);
     // Everything from offset on moves up by the length of `bytes`. 0 when offset passes the end,
-    // bytes is empty, or a write fell short.
+    // bytes is empty, or a write failed.
     int InsertAt(uint32_t offset, const TString& bytes);
-    // Everything after the range moves down. 0 when the range passes the end or a write fell short.
+    // Everything after the range moves down. 0 when the range passes the end or a write failed.
     int RemoveAt(uint32_t offset, uint32_t count);
+    // Makes `size` the end of the file.
+    int Truncate(uint32_t size);
 
     // These belong to the table store, which sets and uses them; the byte-range operations above
     // do not touch them.
@@ -48,10 +55,20 @@ class TTableFile : public ITableHandle {
     TString rowBuffer;
     int16_t columnCount = -1;
     int32_t rowPosition = 0;  // byte offset of the table's current row
+    // The database whose journal guards this file's changes; empty for a file of none.
+    TString database;
 
   private:
+    // Makes a change inside a unit. Once the unit is there, `plan(length, from, to)` is asked,
+    // with the file's length, whether the change may be made (false: 0, nothing changed) and
+    // which bytes it overwrites, [from, to); `change(length)` then makes it and returns whether
+    // every write succeeded.
+    template <typename Plan, typename Change>
+    int Guarded(Plan plan, Change change);
     // Writes the first `count` bytes of `chunk` through the writer; false if it fell short.
     bool WriteChunk(const TString& chunk, uint32_t count);
+    bool MoveTailUp(uint32_t offset, const TString& bytes, uint32_t length);
+    bool MoveTailDown(uint32_t offset, uint32_t count, uint32_t length);
 
     TString m_scratch1;
     TString m_scratch2;

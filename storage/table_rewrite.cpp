@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "storage/db_finder.h"
 #include "storage/file.h"
+#include "storage/unit.h"
 #include "storage/value_codec.h"
 
 namespace {
@@ -136,17 +137,36 @@ std::string TTableImage::FileBytes() const {
     return bytes;
 }
 
+namespace {
+
+bool KeepWholeFile(TUnit& unit, const TString& path) {
+    TFile old(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
+    if (!old.IsOpen()) return unit.Keep(path, 0, 0, TString(), false) == 1;
+    uint32_t length = old.GetLength();
+    TString bytes;
+    if (length > 0 && old.Read(bytes, length) != length) {
+        unit.Fail();
+        return false;
+    }
+    return unit.Keep(path, length, 0, bytes, false) == 1;
+}
+
+}  // namespace
+
 int ReplaceTableFile(const TString& path, const TTableImage& image) {
     constexpr uint32_t kWriteChunk = 64 * 1024;
     uint64_t size = static_cast<uint64_t>(image.RowCount()) * image.RowWidth();
     if (size > UINT32_MAX - 1) return 0;
 
-    TString temporary = path;
-    temporary.Append(".new");
+    // A new file of a name of its own (never an existing file or a link); what a crashed load
+    // left goes first.
+    TString prefix = path;
+    prefix.Append(".new");
+    RemoveLeftovers(prefix);
+    prefix.Append("-");
     TFile out;
-    if (!out.Open(temporary, platform::kAccessReadWrite, platform::kCreateAlways,
-                  platform::kShareNone))
-        return 0;
+    if (!out.CreateUnique(prefix)) return 0;
+    TString temporary = out.GetName();
     TString chunk;
     chunk.Reserve(kWriteChunk + image.RowWidth() + 1);
     bool written = true;
@@ -161,8 +181,19 @@ int ReplaceTableFile(const TString& path, const TTableImage& image) {
     if (chunk.Length() > 0) flush();
     written = written && out.Sync();
     out.Close();
-    if (!written || platform::ReplaceFile(SystemPath(temporary), SystemPath(path)) != 0) {
+    // Inside a unit of work the old table goes to the unit's journal first, so that a rollback
+    // of the unit brings it back.
+    TUnit* unit = TUnit::Active();
+    written = written && (!unit || KeepWholeFile(*unit, path));
+    if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(path)) != 0) {
         RemoveFile(temporary);
+        if (unit) unit->Fail();
+        return 0;
+    }
+    // The rename is the replacement. Inside a unit the new name must be on disk before the unit
+    // commits; alone, a directory that fails to flush leaves a replaced table an outage could undo.
+    if (platform::SyncDirectoryOf(SystemPath(path)) != 0 && unit) {
+        unit->Fail();
         return 0;
     }
     return 1;

@@ -46,7 +46,10 @@ class TTableImage {
     TString m_row;                 // scratch for encoding one row
 };
 
-// Writes the image as the data file `path`: to "<path>.new" first, flushed, then renamed over
-// `path` and the directory flushed. 1 on success; on failure the data file is as it was and the
-// new file is gone. The caller has the table closed while it runs.
+// Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first
+// (never an existing file or a link; one a crashed load left is removed), flushed, then renamed
+// over `path` and the directory flushed. 1 on success; on failure the data file is as it was and
+// the new file is gone. Inside a unit of work (storage/unit.h) the old data file is kept in the
+// unit's journal first, and a failure fails the unit. The caller has the table closed while it
+// runs.
 int ReplaceTableFile(const TString& path, const TTableImage& image);

@@ -4,6 +4,8 @@
 
 #include "storage/catalogue.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
+#include "storage/unit.h"
 #include "storage/value_codec.h"
 
 namespace {
@@ -28,16 +30,21 @@ TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
 
 int TXT_DB_API::OpenDatabase(const TString& connection) {
     CloseDatabase();
+    // What a unit left half-done is undone before anything is read; a journal that cannot be
+    // played back keeps the database closed. The journal of an active unit is that unit's own.
+    if (!TUnit::Active() && !PlayBackJournal(JournalPath(connection))) return 0;
     auto list = std::make_unique<TableDefList>();
     list->reserve(200);
     if (!LoadCatalogue(connection, *list)) return 0;
     m_catalogue = std::move(list);
+    m_name = connection;
     return 1;
 }
 
 int TXT_DB_API::CloseDatabase() {
     if (!m_catalogue) return 0;
     m_catalogue.reset();
+    m_name.Free();
     return 1;
 }
 
@@ -51,10 +58,14 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
         }
     }
     if (!def) return 0;
+    // A unit that could not be rolled back when it failed (the disk had no room) left its
+    // journal: the table is not used until it has been played back.
+    if (!TUnit::Active() && !PlayBackJournal(JournalPath(m_name))) return 0;
     auto table = std::make_unique<TTableFile>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);
     table->rowPosition = 0;
+    table->database = m_name;
     if (!table->Open(table->path) && !table->Create(table->path)) return 0;
     uint32_t width = RowWidth(*table);
     uint32_t length = table->GetLength();
@@ -180,7 +191,7 @@ TString& TXT_DB_API::BuildQuery(TString& out, const TString& table, const TStrin
 int TXT_DB_API::ClearTable(IRecordset* recordset) {
     TTableFile* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
-    return table->Writer().Truncate(0);
+    return table->Truncate(0);
 }
 
 int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) {

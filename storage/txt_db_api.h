@@ -4,8 +4,11 @@
 // in place, inserts new rows at their place in ascending order of the first column (found by a
 // binary search) and deletes rows.
 //
-// Every write goes straight to the data file; no row is cached. A data file whose length is not a
-// whole number of rows (row width 18 bytes per column) is refused at opening and left untouched.
+// Every write goes straight to the data file; no row is cached. Each write is a unit of work of its
+// own, or part of the active unit (storage/unit.h): a failed write leaves the table as it was.
+// Opening the database first plays back a journal left by a unit that did not finish. A data file
+// whose length is not a whole number of rows (row width 18 bytes per column) is refused at opening
+// and left untouched.
 #pragma once
 
 #include <memory>
@@ -54,4 +57,5 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     IRecordset* m_source = nullptr;  // the recordset whose table a running search reads
     int32_t m_foundPosition = -1;
     std::unique_ptr<TableDefList> m_catalogue;
+    TString m_name;  // of the open database, whose journal guards its tables
 };

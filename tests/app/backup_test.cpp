@@ -62,10 +62,12 @@ class BackupTest : public TempDirTest {
 };
 
 TEST_F(BackupTest, AStartCopiesTheStoreAndSettingsAsTheyWereBeforeItChangedThem) {
-    // A damaged catalogue, which the start replaces by a new database, and a settings file that
-    // the start completes: the copy must hold both as they were.
+    // A damaged catalogue, which the start replaces by a new one, and a settings file that the
+    // start completes: the copy must hold both as they were. The goods file is one whole row, so
+    // that the start goes on (a file of no whole number of rows would be reported as damaged).
     WriteAll(Store() / "Dorvine.$db$", std::string("\x01\x02 damaged \0 catalogue", 21));
-    WriteAll(Store() / "[main_goods].$tab$", std::string("goods rows \xff\x00\x7f", 14));
+    WriteAll(Store() / "[main_goods].$tab$",
+             std::string("goods rows \xff\x00\x7f", 14) + std::string(288 - 14, '\0'));
     WriteAll(Settings(), "SUMM=125.50\r\nPASS=905\r\n");
     std::map<std::string, std::string> store = Files(Store());
     std::map<std::string, std::string> settings = Files(Settings().parent_path());

@@ -197,7 +197,7 @@ TEST_F(GoodsImportTest, ReplacesTheTablesAndResetsTheTotals) {
     EXPECT_EQ(journal.GetRecordCount(), 0);
     for (const char* key : {kKeyCash, kKeySales, kKeyDaySales}) EXPECT_EQ(Total(key), 0.0) << key;
     EXPECT_EQ(static_cast<uint32_t>(Settings().Get(kKeyDayStarted, kVtLong).RawLong()), dayStarted);
-    EXPECT_FALSE(std::filesystem::exists(StoreFile(kGoodsTable).string() + ".new"));
+    EXPECT_FALSE(AnyStartingWith(StoreFile(kGoodsTable).string() + ".new"));
 }
 
 // Every refusal leaves the goods, the journal, the order and the totals as they were.
@@ -280,7 +280,7 @@ TEST_F(GoodsImportTest, AFullDiskInTheMiddleLeavesTheOldGoodsWhole) {
     platform::SetWriteBudget(-1);
     EXPECT_EQ(outcome.status, GoodsImportStatus::kStoreFailed);
     EXPECT_EQ(ReadAll(StoreFile(kGoodsTable)), goodsBefore);
-    EXPECT_FALSE(std::filesystem::exists(StoreFile(kGoodsTable).string() + ".new"));
+    EXPECT_FALSE(AnyStartingWith(StoreFile(kGoodsTable).string() + ".new"));
     EXPECT_EQ(IdsAndGroups(), (Rows{{"1", "old"}, {"2", "old"}}));
     EXPECT_EQ(Total(kKeyCash), 120.5);
 }

@@ -68,14 +68,59 @@ TEST_F(SchemaTest, ASecondStartKeepsTheRows) {
     EXPECT_EQ(std::filesystem::file_size(Store() / "[main_goods].$tab$"), 288u);
 }
 
-TEST_F(SchemaTest, ADamagedCatalogueIsMadeAnew) {
-    WriteAll(Store() / "Dorvine.$db$", "[main_go");  // cut short: does not open
-    WriteAll(Store() / "[main_goods].$tab$", std::string(288, 'x'));
+// A catalogue that lost entries is written anew; the rows of every table stay.
+TEST_F(SchemaTest, ACutCatalogueIsRebuiltAndTheDataKept) {
     EnsureSchema();
-    TableDefList tables;
-    ASSERT_EQ(LoadCatalogue(kDatabaseName, tables), 1);
-    EXPECT_EQ(tables.size(), 3u);
-    EXPECT_EQ(std::filesystem::file_size(Store() / "[main_goods].$tab$"), 0u);
+    const std::string whole = ReadAll(Store() / "Dorvine.$db$");
+    const std::size_t goodsEntry = whole.find("[operations_select]");
+    ASSERT_NE(goodsEntry, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string catalogue;
+        bool present;
+    } cases[] = {
+        {"cut inside the goods entry", whole.substr(0, 8), true},
+        {"cut after the goods entry", whole.substr(0, goodsEntry), true},
+        {"cut inside the journal entry", whole.substr(0, whole.size() - 3), true},
+        {"empty", "", true},
+        {"missing", "", false},
+    };
+    for (const Case& c : cases) {
+        WriteAll(Store() / "[main_goods].$tab$", std::string(288, 'x'));
+        WriteAll(Store() / "[operations_data].$tab$", std::string(144, 'y'));
+        if (c.present)
+            WriteAll(Store() / "Dorvine.$db$", c.catalogue);
+        else
+            std::filesystem::remove(Store() / "Dorvine.$db$");
+        EXPECT_EQ(EnsureSchema(), 1) << c.what;
+        EXPECT_EQ(ReadAll(Store() / "Dorvine.$db$"), whole) << c.what;
+        EXPECT_EQ(ReadAll(Store() / "[main_goods].$tab$"), std::string(288, 'x')) << c.what;
+        EXPECT_EQ(ReadAll(Store() / "[operations_data].$tab$"), std::string(144, 'y')) << c.what;
+        EXPECT_TRUE(DamagedTables().empty()) << c.what;
+    }
+}
+
+// A catalogue that describes other tables is not the till's to change: it is reported.
+TEST_F(SchemaTest, ACatalogueThatDiffersIsLeftAndReported) {
+    EnsureSchema();
+    std::string catalogue = ReadAll(Store() / "Dorvine.$db$");
+    std::string changed = catalogue;
+    changed[changed.find("cnt1") + 5] = 8;  // the stock count of level 1 becomes a text
+    WriteAll(Store() / "Dorvine.$db$", changed);
+    EXPECT_EQ(EnsureSchema(), 0);
+    EXPECT_EQ(ReadAll(Store() / "Dorvine.$db$"), changed);
+    std::vector<TString> damaged = DamagedTables();
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_STREQ(damaged[0].CStr(), "[main_goods]");
+}
+
+TEST_F(SchemaTest, ATableThatCannotBeOpenedIsReported) {
+    EnsureSchema();
+    WriteAll(Store() / "[operations_data].$tab$", std::string(145, '\0'));
+    std::vector<TString> damaged = DamagedTables();
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_STREQ(damaged[0].CStr(), "[operations_data]");
+    EXPECT_EQ(std::filesystem::file_size(Store() / "[operations_data].$tab$"), 145u);
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
 #include "app/password_hash.h"
 #include "foundation/cp1251.h"
 #include "storage/file.h"
+#include "storage/unit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -96,6 +101,24 @@ TEST_F(SettingsTest, DoublesAreWrittenWithTwoDecimalsAndReadBack) {
     TSettings again = Open();
     EXPECT_DOUBLE_EQ(again.Get("SUMM", kVtDouble).RawDouble(), 12.5);
     EXPECT_DOUBLE_EQ(again.Get("SUMM_REL", kVtDouble).RawDouble(), 19.99);
+    EXPECT_DOUBLE_EQ(again.Get("NEG", kVtDouble).RawDouble(), -3.5);  // the sign comes back
+}
+
+TEST_F(SettingsTest, ALeadingMinusSignIsRead) {
+    WriteAll(File(), "A=-5.5\r\nB=-0,25\r\nC=5-5\r\nD=-\r\nE=\r\n");
+    TSettings s = Open();
+    struct Case {
+        const char* key;
+        double value;
+    } cases[] = {{"A", -5.5}, {"B", -0.25}, {"C", 55}, {"D", 0}, {"E", 0}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(s.Get(c.key, kVtDouble).RawDouble(), c.value) << c.key;
+        TVariant single = s.Get(c.key, kVtReal4);
+        float f;
+        std::memcpy(&f, single.GetData(), sizeof f);
+        EXPECT_FLOAT_EQ(f, static_cast<float>(c.value)) << c.key;
+    }
+    EXPECT_EQ(s.Get("A", kVtLong).RawLong(), -5);
 }
 
 TEST_F(SettingsTest, DeclareAddsOnlyMissingKeys) {
@@ -215,6 +238,105 @@ TEST(PasswordHash, SaltedAndVerified) {
 }  // namespace
 
 namespace {
+
+// The temporary file of a save is a new file of its own: a link planted where it could be is
+// never written through, and a leftover of a crashed save goes at the next save.
+TEST_F(SettingsTest, TheTemporaryFileIsNewAndLeftoversGo) {
+    WriteAll(File(), "SUMM=1.00\r\n");
+    WriteAll(Dir() / "target", "not yours");
+    std::filesystem::create_symlink(Dir() / "target", File().string() + ".new");
+    WriteAll(File().string() + ".new-Ab3dE9", "left by a crash");
+    TSettings s = Open();
+    s.Set("SUMM", TVariant(2.0));
+    ASSERT_EQ(s.Save(), 1);
+    EXPECT_EQ(ReadAll(File()), "SUMM=2.00\r\n");
+    EXPECT_EQ(ReadAll(Dir() / "target"), "not yours");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "settings"))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Kolvaro.$$$"});
+    auto mode = std::filesystem::status(File()).permissions();
+    EXPECT_EQ(mode & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Inside a unit of work the settings go back with the tables when the unit does not commit.
+TEST_F(SettingsTest, AUnitThatDoesNotCommitPutsTheOldSettingsBack) {
+    WriteAll(File(), "SUMM=100.00\r\n");
+    {
+        TUnit unit("D");
+        TSettings s = Open();
+        s.Set("SUMM", TVariant(150.0));
+        ASSERT_EQ(s.Save(), 1);
+        EXPECT_EQ(ReadAll(File()), "SUMM=150.00\r\n");
+        s.Set("SUMM", TVariant(175.0));
+        ASSERT_EQ(s.Save(), 1);
+    }
+    EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\n");
+    {
+        TUnit unit("D");
+        TSettings s = Open();
+        s.Set("SUMM", TVariant(150.0));
+        ASSERT_EQ(s.Save(), 1);
+        EXPECT_EQ(unit.Commit(), 1);
+    }
+    EXPECT_EQ(ReadAll(File()), "SUMM=150.00\r\n");
+}
+
+// Files no till writes: none of them crashes the load, takes more than time in proportion to
+// its size, or makes a password check run an unbounded cost.
+TEST_F(SettingsTest, HostileFiles) {
+    std::string huge(8u << 20, 'x');
+    WriteAll(File(), "A=" + huge + "\r\nB=2\r\n" + huge);
+    {
+        TSettings s = Open();
+        EXPECT_EQ(s.Count(), 2u);  // the last line has neither "=" nor ";"
+        EXPECT_EQ(std::strlen(s.Get("A", kVtText).Text()), huge.size());
+        EXPECT_EQ(s.Get("B", kVtLong).RawLong(), 2);
+        EXPECT_EQ(s.Save(), 1);
+        EXPECT_EQ(ReadAll(File()).size(), 2 + huge.size() + 2 + 5);
+    }
+    std::string lines;
+    uint32_t count = 0;
+    for (; lines.size() < (2u << 20); ++count) lines += "k" + std::to_string(count) + "=1\r\n";
+    WriteAll(File(), lines);
+    {
+        TSettings s = Open();
+        EXPECT_EQ(s.Count(), count);
+        EXPECT_EQ(s.Get("k777", kVtLong).RawLong(), 1);
+        EXPECT_EQ(s.Save(), 1);
+        EXPECT_EQ(ReadAll(File()), lines);
+    }
+    const char withNul[] = "SUMM=12\0junk\r\nMIN_COUNT=3\r\n\0\0\0\r\nX\0=1\r\n\0=\r\n";
+    WriteAll(File(), std::string(withNul, sizeof withNul - 1));
+    {
+        TSettings s = Open();
+        EXPECT_EQ(s.Count(), 2u);  // a line is read up to its first NUL byte
+        EXPECT_DOUBLE_EQ(s.Get("SUMM", kVtDouble).RawDouble(), 12);
+        EXPECT_EQ(s.Get("MIN_COUNT", kVtLong).RawLong(), 3);
+    }
+    const char* salted = "$c29tZXNhbHRzb21lc2FsdA$MTIzNDU2Nzg5MDEyMzQ1Njc4OTAxMjM0NTY3ODkwMTI";
+    const std::string costs[] = {
+        "m=4194304,t=1,p=1",  // 4 GiB
+        "m=65536,t=4294967295,p=1",
+        "m=65536,t=2,p=255",
+        "m=0,t=2,p=1",
+        "m=65536,t=0,p=1",
+        "m=99999999999999999999,t=2,p=1",
+        "m=65536,t=2",
+        "t=2,m=65536,p=1",
+    };
+    for (const std::string& cost : costs) {
+        WriteAll(File(), "PASS=$argon2id$v=19$" + cost + salted + "\r\n");
+        EXPECT_FALSE(Open().CheckPassword("905")) << cost;
+        EXPECT_FALSE(HasSaneCost(("$argon2id$v=19$" + cost + salted).c_str())) << cost;
+    }
+    EXPECT_FALSE(HasSaneCost(("$argon2id$v=16$m=65536,t=2,p=1" + std::string(salted)).c_str()));
+    TString sound = HashPassword("905");
+    EXPECT_TRUE(HasSaneCost(sound));
+    WriteAll(File(), std::string("PASS=") + sound.CStr() + std::string(200, 'z') + "\r\n");
+    EXPECT_FALSE(Open().CheckPassword("905"));  // too long for a hash string
+}
 
 // A program folder named outside Windows-1251 still finds its settings: the path reaches the file
 // system as its own bytes.

@@ -1,13 +1,22 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "app/schema.h"
 #include "app/settings_keys.h"
+#include "storage/paths.h"
+#include "storage/rollback_journal.h"
+#include "storage/store_lock.h"
+#include "storage/unit.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/till_files.h"
 
 namespace {
 
@@ -105,6 +114,119 @@ TEST_F(StartupTest, AnUnreadableSettingsFileDoesNotStopTheStart) {
     std::filesystem::create_directories(File());  // a directory where the file should be
     EXPECT_EQ(Start(), 0);
     EXPECT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$db$"));
+}
+
+// What a start must not touch: every path under the test directory with its bytes and its time.
+std::map<std::string, std::string> Tree(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::string& seen = tree[entry.path().string()];
+        seen = std::to_string(entry.last_write_time().time_since_epoch().count());
+        if (entry.is_regular_file()) seen += ":" + testing_support::TillFiles::Read(entry.path());
+    }
+    return tree;
+}
+
+class StartProblemTest : public StartupTest {
+  protected:
+    // Starts the till; the problem it reported, if any, and whether the main window ran.
+    std::optional<StartProblem> StartWithProblem(bool& ran) {
+        CKolvaroApp app;
+        std::optional<StartProblem> problem;
+        ran = false;
+        app.runMainDialog = [&](TTill&) { ran = true; };
+        app.reportProblem = [&](const StartProblem& p) { problem = p; };
+        app.InitInstance();
+        return problem;
+    }
+};
+
+TEST_F(StartProblemTest, ASecondInstanceIsRefusedAndTouchesNothing) {
+    EXPECT_EQ(Start(), 0);
+    TStoreLock first;  // the till that runs
+    ASSERT_EQ(first.Acquire(), 1);
+    const auto before = Tree(Dir());
+    bool ran = true;
+    auto problem = StartWithProblem(ran);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, StartProblem::kAlreadyRunning);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Tree(Dir()), before);
+
+    // The same from another process, as a second kolvaro started on the same store.
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        auto seen = StartWithProblem(ran);
+        ::_exit(seen && seen->kind == StartProblem::kAlreadyRunning && !ran ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Tree(Dir()), before);
+}
+
+TEST_F(StartProblemTest, TheStoreIsFreeAgainOnceTheTillHasEnded) {
+    EXPECT_EQ(Start(), 0);
+    TStoreLock next;
+    EXPECT_EQ(next.Acquire(), 1);
+}
+
+TEST_F(StartProblemTest, ADamagedTableIsReportedInsteadOfAnEmptyTill) {
+    EXPECT_EQ(Start(), 0);
+    const auto goods = Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$";
+    WriteAll(goods, std::string(290, 'g'));
+    bool ran = true;
+    auto problem = StartWithProblem(ran);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, StartProblem::kDamagedTables);
+    ASSERT_EQ(problem->tables.size(), 1u);
+    EXPECT_STREQ(problem->tables[0].CStr(), "[main_goods]");
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ReadAll(goods), std::string(290, 'g'));
+}
+
+// A unit that a crash cut short also changed the settings: the start puts them back before it
+// reads them, so the day's rollover and the totals work on what was there before.
+TEST_F(StartProblemTest, AHalfDoneUnitIsUndoneBeforeTheSettingsAreRead) {
+    EXPECT_EQ(Start(), 0);
+    const std::string settings = ReadAll(File());
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        TUnit unit(kDatabaseName);
+        TSettings s;
+        OpenSettings(kSettingsName, s);
+        s.Set(kKeyCash, TVariant(999.0));
+        s.Save();
+        ::_exit(0);  // gone before the unit commits or rolls back
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
+    ASSERT_NE(ReadAll(File()), settings);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(ReadAll(File()), settings);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
+}
+
+TEST_F(StartProblemTest, AJournalThatCannotBePlayedBackStopsTheStart) {
+    EXPECT_EQ(Start(), 0);
+    // A complete record for a table file that is no longer there.
+    TString record;
+    EncodeJournalRecord(record, TablePath("[gone]"), 4, 0, "abcd");
+    WriteAll(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$",
+             std::string(record.CStr(), record.Length()));
+    // Only the start's backup is made; the store and the settings stay as the crash left them.
+    const auto store = Tree(Dir() / "FlashDisk/brelmot_db");
+    const auto settings = Tree(Dir() / "settings");
+    bool ran = true;
+    auto problem = StartWithProblem(ran);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, StartProblem::kNotRestored);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Tree(Dir() / "FlashDisk/brelmot_db"), store);
+    EXPECT_EQ(Tree(Dir() / "settings"), settings);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(TableRewriteTest, ReplacingTheFile) {
     EXPECT_EQ(ReplaceTableFile(TString(path.c_str()), image), 0);
     platform::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(path), std::string(36, 'o'));
-    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_FALSE(AnyStartingWith(path + ".new"));
 
     ASSERT_EQ(ReplaceTableFile(TString(path.c_str()), image), 1);
     EXPECT_EQ(ReadAll(path), image.FileBytes());

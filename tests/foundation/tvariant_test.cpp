@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/cp1251.h"
 #include "foundation/number_text.h"
 
@@ -138,6 +140,24 @@ TEST(TVariant, MoneyTextTruncatesCents) {
     EXPECT_STREQ(MoneyText(19.99).CStr(), "19.99");
     EXPECT_STREQ(MoneyText(-19.99).CStr(), "-19.99");
     EXPECT_STREQ(MoneyText(0).CStr(), "0.00");
+}
+
+// Past the 64-bit range of the whole part an amount is shown at the edge of that range (the
+// sanitizer build checks that no conversion overflows on the way).
+TEST(TVariant, MoneyTextBeyondTheRangeIsHeldAtItsEdge) {
+    struct Case {
+        double amount;
+        const char* text;
+    } cases[] = {
+        {9.1e18, "9100000000000000000.00"},
+        {9.3e18, "9200000000000000000.00"},
+        {1e19, "9200000000000000000.00"},
+        {1e300, "9200000000000000000.00"},
+        {-1e30, "-9200000000000000000.00"},
+        {std::numeric_limits<double>::infinity(), "0.00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0.00"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(MoneyText(c.amount).CStr(), c.text) << c.amount;
 }
 
 TEST(TVariant, RealsFourAndSixReadBackThroughTextToReal) {

@@ -63,6 +63,31 @@ TEST_F(CatalogueTest, ADamagedTailLosesOnlyTheEntriesFromTheDamageOn) {
     EXPECT_EQ(LoadCatalogue("", none), 0);
 }
 
+// A table name is a file name in the store: one that would reach out of it marks the catalogue
+// as damaged from there on, and no file is made or removed for it.
+TEST_F(CatalogueTest, ATableNameThatIsNotPlainIsDamage) {
+    auto entry = [](const std::string& name) { return name + std::string("\0\x01\0k\0\x03\0", 7); };
+    WriteAll(Dir() / "x.$tab$", "outside");
+    const std::string names[] = {"../../x", "a/b", "..", std::string("t\x01"), ""};
+    for (const std::string& bad : names) {
+        WriteAll(Store() / "D.$db$", entry(bad));
+        TableDefList list;
+        EXPECT_EQ(LoadCatalogue("D", list), 0) << bad;
+        WriteAll(Store() / "D.$db$", entry("[ok]") + entry(bad) + entry("[after]"));
+        list.clear();
+        EXPECT_EQ(LoadCatalogue("D", list), 1) << bad;
+        ASSERT_EQ(list.size(), 1u) << bad;
+        EXPECT_STREQ(list[0].name.CStr(), "[ok]");
+        DropDatabase("D");
+        EXPECT_EQ(ReadAll(Dir() / "x.$tab$"), "outside") << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Store() / "[after].$tab$"));
+    TableDefList create;
+    create.push_back(MakeTableDef("../../y", {{"k", 3}}));
+    EXPECT_EQ(CreateDatabase("D", create), 0);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "y.$tab$"));
+}
+
 TEST_F(CatalogueTest, LoadingMakesAMissingDataFile) {
     WriteAll(Store() / "D.$db$", kT1Catalogue);
     TableDefList list;

@@ -112,6 +112,103 @@ TEST_F(FileTest, RemoveFileDeletesAReadOnlyFile) {
     RemoveFile("ro");  // missing: nothing happens
 }
 
+TEST_F(FileTest, FilesAreMadeForTheOwnerAlone) {
+    TFile made("made", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    TFile unique;
+    ASSERT_EQ(unique.CreateUnique("tmp-"), 1);
+    for (const std::string& name : {std::string("made"), std::string(unique.GetName().CStr())}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((Dir() / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+TEST_F(FileTest, AUniqueFileIsAlwaysNewAndNeverALink) {
+    Make("target", "keep");
+    TFile a, b;
+    ASSERT_EQ(a.CreateUnique("new-"), 1);
+    ASSERT_EQ(b.CreateUnique("new-"), 1);
+    EXPECT_NE(std::string(a.GetName().CStr()), std::string(b.GetName().CStr()));
+    EXPECT_EQ(std::string(a.GetName().CStr()).size(), 10u);  // "new-" and six letters
+    // A link at a name a unique file may take is never opened through.
+    std::filesystem::create_symlink(Dir() / "target", Dir() / "link");
+    platform::FileHandle handle;
+    EXPECT_NE(platform::OpenFile("link", platform::kAccessReadWrite, platform::kCreateNew,
+                                 platform::kShareNone, handle),
+              0);
+    EXPECT_EQ(ReadAll(Dir() / "target"), "keep");
+}
+
+TEST_F(FileTest, RemovingALinkLeavesWhatItPointsTo) {
+    Make("target", "keep");
+    ::chmod((Dir() / "target").c_str(), 0400);
+    std::filesystem::create_symlink(Dir() / "target", Dir() / "link");
+    RemoveFile("link");
+    EXPECT_FALSE(std::filesystem::is_symlink(Dir() / "link"));
+    struct stat info {};
+    ASSERT_EQ(::stat((Dir() / "target").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0400u);
+}
+
+TEST_F(FileTest, ADirectoryLockIsExclusiveAndLeavesTheFilesInsideShared) {
+    std::filesystem::create_directory(Dir() / "store");
+    Make("store/t", "rows");
+    platform::FileHandle first, second;
+    ASSERT_EQ(platform::LockDirectory((Dir() / "store").string(), first), 0);
+    EXPECT_EQ(platform::LockDirectory((Dir() / "store").string(), second),
+              platform::kErrorSharingViolation);
+    TTableFile table;
+    EXPECT_EQ(table.Open("store/t"), 1);
+    platform::CloseFile(first);
+    EXPECT_EQ(platform::LockDirectory((Dir() / "store").string(), second), 0);
+    platform::CloseFile(second);
+}
+
+// A full disk takes no new space, but what a file already has, and what a truncation frees, can
+// be written again.
+TEST_F(FileTest, AFullDiskRefusesOnlyNewSpace) {
+    TFile file("f", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    TString bytes("abcdefgh");
+    ASSERT_EQ(file.Write(bytes, 8), 8u);
+    platform::SetFault(platform::Fault::kDiskFull, 1);
+    file.Seek(0, 4);
+    EXPECT_EQ(file.Write(bytes, 8), 4u);  // cut at the end of the file
+    EXPECT_EQ(file.GetError(), platform::kErrorDiskFull);
+    EXPECT_EQ(file.Truncate(2), 1);
+    file.Seek(0, 2);
+    EXPECT_EQ(file.Write(bytes, 8), 6u);  // the six bytes freed, no more
+    EXPECT_EQ(file.Truncate(20), 0);
+    TFile other;
+    EXPECT_EQ(
+        other.Open("g", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone),
+        0);
+    platform::SetFault(platform::Fault::kNone, 0);
+    EXPECT_EQ(ReadAll(Dir() / "f"), "ababcdef");
+}
+
+TEST_F(FileTest, TheFaultSeamCountsEveryStepThatChangesAFile) {
+    platform::SetFault(platform::Fault::kNone, 0);
+    {
+        TFile file("f", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+        TString bytes("abc");
+        file.Write(bytes, 3);
+        file.Truncate(1);
+        file.Sync();
+    }
+    platform::ReplaceFile("f", "g");
+    platform::RemoveFile("g");
+    EXPECT_EQ(platform::FaultStepKinds(), "cwtsrdu");
+    EXPECT_EQ(platform::FaultSteps(), 7);
+    // One failing step fails that call alone.
+    platform::SetFault(platform::Fault::kFailOnce, 2);
+    TFile file("h", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    TString bytes("abc");
+    EXPECT_EQ(file.Write(bytes, 3), 0u);
+    EXPECT_EQ(file.GetError(), platform::kErrorHardwareIo);
+    EXPECT_EQ(file.Write(bytes, 3), 3u);
+    platform::SetFault(platform::Fault::kNone, 0);
+}
+
 class TableFileTest : public FileTest {
   protected:
     void SetUp() override {

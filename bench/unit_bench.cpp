@@ -1,0 +1,345 @@
+// What one operator action costs on a full shop: 10 000 goods and 100 000 journal rows. Each
+// action is one unit of work (storage/unit.h), flushed to the disk before it is reported done,
+// beside SQLite doing the same work in one transaction with its rollback journal
+// (journal_mode=DELETE, synchronous=FULL):
+//   Payment        a payment of five order lines: five goods rows found and overwritten, five
+//                  journal rows appended, the order emptied, the totals saved in the settings;
+//   ClearJournal   the export's emptying of the 100 000-row journal;
+//   GoodsInsert    one goods row inserted into the middle of the 10 000 (the rest moves up).
+// Reported as the time of one action.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/schema.h"
+#include "app/settings.h"
+#include "app/settings_keys.h"
+#include "db/cursor.h"
+#include "db/exchange.h"
+#include "platform/files.h"
+#include "storage/catalogue.h"
+#include "storage/value_codec.h"
+#if __has_include("storage/unit.h")
+#include "storage/unit.h"
+#define KOLVARO_UNITS 1
+#endif
+
+namespace {
+
+constexpr int kGoods = 10000;
+constexpr int kJournal = 100000;
+constexpr int kLines = 5;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
+        platform::SetProgramPath((m_dir / "kolvaro").string());
+    }
+    ~TempDir() {
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_dir);
+    }
+
+  private:
+    std::filesystem::path m_dir, m_previous;
+};
+
+// The rows of a table encoded as the store keeps them, `make(i, values)` filling row i.
+template <typename Make>
+std::string TableBytes(const TTableDef& def, int rows, Make make) {
+    std::string bytes;
+    std::vector<TVariant> values(def.fields.size());
+    for (int i = 0; i < rows; ++i) {
+        for (std::size_t c = 0; c < values.size(); ++c)
+            values[c] = TVariant(def.fields[c]->GetType() == kVtText ? TVariant("") : TVariant(0L));
+        make(i, values);
+        TString row;
+        EncodeRow(def.fields, def.columnCount, values.data(), static_cast<int32_t>(values.size()),
+                  row);
+        std::string slot(row.CStr(), row.Length());
+        slot.resize(18u * static_cast<uint32_t>(def.columnCount), '\0');
+        bytes += slot;
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The till's store with a full shop in it, and the three cursors open on it.
+class Shop {
+  public:
+    Shop() {
+        TableDefList schema = SchemaTables();
+        CreateDatabase(kDatabaseName, schema);
+        m_goods = TableBytes(schema[0], kGoods, [](int i, std::vector<TVariant>& v) {
+            v[kGoodsId].SetLong(2 * i);
+            v[kGoodsGroupName].SetText(("Group " + std::to_string(i % 40)).c_str());
+            v[kGoodsDescription].SetText(("Item number " + std::to_string(i)).c_str());
+            for (int k = 1; k <= 3; ++k) {
+                v[GoodsPriceName(k)].SetText("piece");
+                v[GoodsPrice(k)] = TVariant(1.5 * i + k);
+                v[GoodsCount(k)].SetLong(1000);
+            }
+        });
+        m_journal = TableBytes(schema[2], kJournal, [](int i, std::vector<TVariant>& v) {
+            v[kJournalTime].SetLong(1131364800 + i);
+            v[kJournalId].SetLong(2 * (i % kGoods));
+            v[kJournalName].SetText(("Item number " + std::to_string(i % kGoods)).c_str());
+            v[kJournalLevel].SetLong(1);
+            v[kJournalPrice] = TVariant(2.5);
+            v[kJournalCount].SetLong(1);
+            v[kJournalUid].SetLong(1);
+        });
+        WriteFile("FlashDisk/brelmot_db/[main_goods].$tab$", m_goods);
+        WriteFile("FlashDisk/brelmot_db/[operations_data].$tab$", m_journal);
+        std::filesystem::create_directories("settings");
+        WriteFile("settings/Kolvaro.$$$", "SUMM=100.00\r\nSUMM_REL=100.00\r\nSUMM_DAY=10.00\r\n");
+        Open();
+    }
+
+    void Open() {
+        goods.Connect(kBackendTextStore, kDatabaseName, nullptr, "", "");
+        goods.OpenTable(kGoodsTable);
+        order.Attach(goods.GetDatabase());
+        order.OpenTable(kOrderTable);
+        journal.Attach(goods.GetDatabase());
+        journal.OpenTable(kJournalTable);
+    }
+
+    void RefillJournal() {
+        journal.CloseTable();
+        WriteFile("FlashDisk/brelmot_db/[operations_data].$tab$", m_journal);
+        journal.OpenTable(kJournalTable);
+    }
+
+    void AddOrderLines() {
+        for (int32_t uid = 1; uid <= kLines; ++uid) {
+            order.AddNew();
+            int32_t id = 2 * (uid * 1777 % kGoods), count = 1, level = 1;
+            double price = 3.0;
+            TString text("Item");
+            ExchangeLong(kOrderId, id, order.GetRecordset(), 1);
+            ExchangeText(kOrderText, text, order.GetRecordset(), 1);
+            ExchangeLong(kOrderLevel, level, order.GetRecordset(), 1);
+            ExchangeDouble(kOrderPrice, price, order.GetRecordset(), 1);
+            ExchangeLong(kOrderCount, count, order.GetRecordset(), 1);
+            ExchangeLong(kOrderUid, uid, order.GetRecordset(), 1);
+            order.Update();
+        }
+    }
+
+    // The work of a payment, as the sale does it line by line.
+    bool Pay(int32_t time) {
+        bool done = true;
+        for (order.MoveFirst(); !order.IsEOF(); order.MoveNext()) {
+            int32_t id = 0, count = 0, stock = 0, sold = 0;
+            ExchangeLong(kOrderId, id, order.GetRecordset(), 0);
+            ExchangeLong(kOrderCount, count, order.GetRecordset(), 0);
+            TVariant key(static_cast<long>(id));
+            if (goods.Find(&key, 0, 0, 0) != 1) return false;
+            ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 0);
+            ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 0);
+            stock -= count;
+            sold += count;
+            ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 1);
+            ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 1);
+            done = done && goods.Update();
+            journal.AddNew();
+            int32_t level = 1, in = 1;
+            double price = 3.0;
+            TString name("Item");
+            ExchangeLong(kJournalTime, time, journal.GetRecordset(), 1);
+            ExchangeLong(kJournalId, id, journal.GetRecordset(), 1);
+            ExchangeText(kJournalName, name, journal.GetRecordset(), 1);
+            ExchangeLong(kJournalLevel, level, journal.GetRecordset(), 1);
+            ExchangeDouble(kJournalPrice, price, journal.GetRecordset(), 1);
+            ExchangeLong(kJournalCount, count, journal.GetRecordset(), 1);
+            ExchangeLong(kJournalUid, in, journal.GetRecordset(), 1);
+            done = done && journal.Update();
+        }
+        done = done && order.ClearTable();
+        TSettings settings;
+        OpenSettings(kSettingsName, settings);
+        for (const char* key : {kKeyCash, kKeySales, kKeyDaySales})
+            settings.Set(key, TVariant(settings.Get(key, kVtDouble).RawDouble() + 15.0));
+        return done && settings.Save();
+    }
+
+    TWcConnection goods, order, journal;
+
+  private:
+    std::string m_goods, m_journal;
+};
+
+void BM_Payment(benchmark::State& state) {
+    TempDir dir;
+    Shop shop;
+    int32_t time = 1131364800 + kJournal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.AddOrderLines();
+        state.ResumeTiming();
+#ifdef KOLVARO_UNITS
+        TUnit unit(kDatabaseName);
+        if (!shop.Pay(++time) || !unit.Commit()) state.SkipWithError("the payment failed");
+#else
+        if (!shop.Pay(++time)) state.SkipWithError("the payment failed");
+#endif
+    }
+}
+
+void BM_ClearJournal(benchmark::State& state) {
+    TempDir dir;
+    Shop shop;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.RefillJournal();
+        state.ResumeTiming();
+#ifdef KOLVARO_UNITS
+        TUnit unit(kDatabaseName);
+        if (!shop.journal.ClearTable() || !unit.Commit()) state.SkipWithError("not emptied");
+#else
+        if (!shop.journal.ClearTable()) state.SkipWithError("not emptied");
+#endif
+    }
+}
+
+void BM_GoodsInsert(benchmark::State& state) {
+    TempDir dir;
+    Shop shop;
+    for (auto _ : state) {
+        shop.goods.AddNew();
+        int32_t id = kGoods + 1;  // odd: between two rows, in the middle
+        ExchangeLong(kGoodsId, id, shop.goods.GetRecordset(), 1);
+        if (!shop.goods.Update()) state.SkipWithError("not inserted");
+        state.PauseTiming();
+        TVariant key(static_cast<long>(id));
+        shop.goods.Find(&key, 0, 0, 0);
+        shop.goods.Delete();
+        state.ResumeTiming();
+    }
+}
+
+// The same work in SQLite, each action one transaction.
+class SqliteShop {
+  public:
+    SqliteShop() {
+        sqlite3_open("shop.sqlite", &m_db);
+        Run("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+        Run("CREATE TABLE goods(id INTEGER PRIMARY KEY, groupName TEXT, priceName1 TEXT, "
+            "priceName2 TEXT, priceName3 TEXT, description TEXT, price1 REAL, price2 REAL, "
+            "price3 REAL, cnt1 INT, cnt2 INT, cnt3 INT, realisation1 INT, realisation2 INT, "
+            "realisation3 INT, modify INT);"
+            "CREATE TABLE orders(id INT, realisationName TEXT, realisationIndex INT, "
+            "realisationPrice REAL, realisationCount INT, uid INT, type INT);"
+            "CREATE TABLE journal(dt_rel INT, id INT, realisationName TEXT, realisationIndex "
+            "INT, realisationPrice REAL, realisationCount INT, uid INT, type INT);");
+        Run("BEGIN");
+        for (int i = 0; i < kGoods; ++i) {
+            Run("INSERT INTO goods VALUES(" + std::to_string(2 * i) +
+                ",'Group','piece','piece',"
+                "'piece','Item number " +
+                std::to_string(i) +
+                "',1.5,1.5,1.5,1000,1000,1000,0,0,"
+                "0,0)");
+        }
+        Run("COMMIT");
+        FillJournal();
+    }
+    ~SqliteShop() { sqlite3_close(m_db); }
+
+    void FillJournal() {
+        Run("BEGIN");
+        for (int i = 0; i < kJournal; ++i) {
+            Run("INSERT INTO journal VALUES(" + std::to_string(1131364800 + i) + "," +
+                std::to_string(2 * (i % kGoods)) + ",'Item number',1,2.5,1,1,0)");
+        }
+        Run("COMMIT");
+    }
+    void AddOrderLines() {
+        Run("BEGIN");
+        for (int uid = 1; uid <= kLines; ++uid) {
+            Run("INSERT INTO orders VALUES(" + std::to_string(2 * (uid * 1777 % kGoods)) +
+                ",'Item',1,3.0,1," + std::to_string(uid) + ",0)");
+        }
+        Run("COMMIT");
+    }
+    void Pay(int time) {
+        Run("BEGIN");
+        Run("UPDATE goods SET cnt1 = cnt1 - (SELECT realisationCount FROM orders WHERE "
+            "orders.id = goods.id), realisation1 = realisation1 + 1 WHERE id IN (SELECT id FROM "
+            "orders)");
+        Run("INSERT INTO journal SELECT " + std::to_string(time) +
+            ", id, realisationName, 1, realisationPrice, realisationCount, 1, 0 FROM orders");
+        Run("DELETE FROM orders");
+        Run("COMMIT");
+    }
+    void Run(const std::string& sql) { sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+void BM_Payment_Sqlite(benchmark::State& state) {
+    TempDir dir;
+    SqliteShop shop;
+    int time = 1131364800 + kJournal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.AddOrderLines();
+        state.ResumeTiming();
+        shop.Pay(++time);
+        // The totals, as the till keeps them beside its tables.
+        TSettings settings;
+        OpenSettings(kSettingsName, settings);
+        settings.Set(kKeyCash, TVariant(settings.Get(kKeyCash, kVtDouble).RawDouble() + 15.0));
+        settings.Save();
+    }
+}
+
+void BM_ClearJournal_Sqlite(benchmark::State& state) {
+    TempDir dir;
+    SqliteShop shop;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.FillJournal();
+        state.ResumeTiming();
+        shop.Run("BEGIN; DELETE FROM journal; COMMIT;");
+    }
+}
+
+void BM_GoodsInsert_Sqlite(benchmark::State& state) {
+    TempDir dir;
+    SqliteShop shop;
+    for (auto _ : state) {
+        shop.Run("INSERT INTO goods(id, description) VALUES(" + std::to_string(kGoods + 1) +
+                 ",'new')");
+        state.PauseTiming();
+        shop.Run("DELETE FROM goods WHERE id = " + std::to_string(kGoods + 1));
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_Payment)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Payment_Sqlite)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearJournal)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearJournal_Sqlite)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsInsert)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsInsert_Sqlite)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+#include "storage/rollback_journal.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "storage/file.h"
+#include "storage/paths.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'K', 'J', 'R', '1'};
+constexpr uint32_t kHeaderSize = 18;  // magic, length, old length, offset, path length
+constexpr uint32_t kCrcSize = 4;
+
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: a journal record can hold a
+// whole table, and the check must not cost more than writing it.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
+    }
+    for (uint32_t i = 0; i < 256; ++i) {
+        for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    }
+    return t;
+}
+constexpr CrcTables kCrc = MakeCrcTables();
+
+uint32_t Crc32(const char* data, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    uint32_t c = 0xFFFFFFFFu;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint32_t low = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+        c = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
+            kCrc[4][low >> 24] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+    }
+    for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void PutNumber(TString& out, uint32_t value, int bytes) {
+    char b[4];
+    for (int i = 0; i < bytes; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    out.Append(b, static_cast<uint32_t>(bytes));
+}
+
+uint32_t GetNumber(const char* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return value;
+}
+
+struct Record {
+    TString path;
+    uint32_t oldLength;
+    uint32_t offset;
+    const char* kept;
+    uint32_t keptCount;
+};
+
+// Only the store's own files and settings files are ever written back, so that a journal cannot
+// send bytes anywhere else.
+bool MayPlayBack(const TString& path) {
+    std::string text = path.CStr();
+    std::string::size_type slash = text.rfind(platform::kPathSeparator);
+    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (!IsPlainName(TString(name.c_str()))) return false;
+    std::string dir = slash == std::string::npos ? std::string() : text.substr(0, slash);
+    const std::string settings = ".$$$";
+    bool settingsFile = name.size() > settings.size() &&
+                        name.compare(name.size() - settings.size(), settings.size(), settings) == 0;
+    return dir == StoreDirectory().CStr() || settingsFile;
+}
+
+// The complete records at the front of the journal, oldest first.
+std::vector<Record> ParseRecords(const std::string& bytes) {
+    std::vector<Record> records;
+    std::size_t at = 0;
+    while (bytes.size() - at >= kHeaderSize + kCrcSize) {
+        const char* p = bytes.data() + at;
+        if (std::memcmp(p, kMagic, sizeof kMagic) != 0) break;
+        uint32_t length = GetNumber(p + 4, 4);
+        uint32_t pathLength = GetNumber(p + 16, 2);
+        if (length < kHeaderSize + pathLength + kCrcSize || length > bytes.size() - at) break;
+        if (Crc32(p, length - kCrcSize) != GetNumber(p + length - kCrcSize, 4)) break;
+        Record r;
+        r.oldLength = GetNumber(p + 8, 4);
+        r.offset = GetNumber(p + 12, 4);
+        r.path.Append(p + kHeaderSize, pathLength);
+        r.kept = p + kHeaderSize + pathLength;
+        r.keptCount = length - kHeaderSize - pathLength - kCrcSize;
+        bool sound = r.path.Length() == pathLength && MayPlayBack(r.path) &&
+                     r.offset <= r.oldLength && r.keptCount <= r.oldLength - r.offset;
+        if (!sound) break;
+        records.push_back(std::move(r));
+        at += length;
+    }
+    return records;
+}
+
+bool ReadWhole(TFile& file, std::string& out) {
+    TString chunk;
+    for (;;) {
+        uint32_t got = file.Read(chunk, 1u << 16);
+        if (got == 0) return file.GetError() == 0;
+        out.append(chunk.CStr(), got);
+    }
+}
+
+bool PutBack(const Record& r) {
+    TFile file(r.path, platform::kAccessReadWrite, platform::kOpenExisting,
+               platform::kShareReadWrite);
+    if (!file.IsOpen()) return false;
+    if (r.keptCount > 0) {
+        TString bytes;
+        bytes.Append(r.kept, r.keptCount);
+        if (file.Seek(0, r.offset) != r.offset) return false;
+        if (file.Write(bytes, r.keptCount) != r.keptCount) return false;
+    }
+    return file.Truncate(r.oldLength) == 1;
+}
+
+bool Flush(const TString& path) {
+    TFile file(path, platform::kAccessReadWrite, platform::kOpenExisting,
+               platform::kShareReadWrite);
+    return file.IsOpen() && file.Sync();
+}
+
+}  // namespace
+
+void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+                         const TString& kept) {
+    uint32_t start = out.Length();
+    uint32_t length = kHeaderSize + path.Length() + kept.Length() + kCrcSize;
+    out.Reserve(start + length + 1);  // the kept bytes are copied once
+    out.Append(kMagic, sizeof kMagic);
+    PutNumber(out, length, 4);
+    PutNumber(out, oldLength, 4);
+    PutNumber(out, offset, 4);
+    PutNumber(out, path.Length(), 2);
+    out.Append(path.CStr(), path.Length());
+    out.Append(kept.CStr(), kept.Length());
+    PutNumber(out, Crc32(out.CStr() + start, length - kCrcSize), 4);
+}
+
+int PlayBackJournal(const TString& journal) {
+    std::string system = SystemPath(journal);
+    if (!platform::FileExists(system)) return 1;
+    std::string bytes;
+    {
+        TFile file(journal, platform::kAccessReadWrite, platform::kOpenExisting,
+                   platform::kShareNone);
+        if (!file.IsOpen() || !ReadWhole(file, bytes)) return 0;
+    }
+    std::vector<Record> records = ParseRecords(bytes);
+    // Newest first: where a unit changed a range twice, the oldest bytes are written last.
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        if (!PutBack(*r)) return 0;
+    }
+    std::vector<std::string> flushed;
+    for (const Record& r : records) {
+        std::string name = r.path.CStr();
+        bool seen = false;
+        for (const std::string& f : flushed) seen = seen || f == name;
+        if (seen) continue;
+        if (!Flush(r.path)) return 0;
+        flushed.push_back(name);
+    }
+    if (platform::RemoveFile(system) != 0) return 0;
+    platform::SyncDirectoryOf(system);
+    return 1;
+}

@@ -1,0 +1,31 @@
+// The rollback journal: what it takes to put files back as they were before a unit of work
+// (storage/unit.h) began changing them. Before a file is changed in place, the bytes the change
+// will overwrite and the file's length go into one record at the end of the journal, and the
+// journal is flushed; only then does the file change. Removing the journal is the commit.
+//
+// A record (numbers little-endian; 4 bytes unless said):
+//   "KJR1" | record length R | old length of the file | offset | path length P (2 bytes) | path |
+//   the kept bytes: the file's bytes from offset on that the change overwrites (R - 22 - P) |
+//   CRC-32 of everything before it in the record
+// A record is complete when all R bytes are there and its CRC matches. The first record that is
+// not ends the journal: it was being written when the process stopped, so its change had not
+// begun. Paths are as the program opened the files; only files of the store directory and
+// settings files (".$$$") are ever played back.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/tstring.h"
+
+// Appends one record to `out`.
+void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+                         const TString& kept);
+
+// Plays back the journal at `journal` when there is one: the complete records newest first (the
+// kept bytes written back at their offset, the file cut to its old length), then every file they
+// name flushed, then the journal removed. A journal without a complete record is removed and
+// nothing else is touched.
+// 1 when no journal is left: there was none, or it has been played back and removed. 0 when it
+// could not be read, or a file could not be put back or flushed: the journal then stays for the
+// next try, and the files must not be used as they are.
+int PlayBackJournal(const TString& journal);

@@ -1,0 +1,115 @@
+#include "storage/unit.h"
+
+#include "platform/files.h"
+#include "storage/paths.h"
+#include "storage/rollback_journal.h"
+
+TUnit* TUnit::s_active = nullptr;
+
+TUnit::TUnit(const TString& database) {
+    if (s_active) {
+        m_joined = true;
+        return;
+    }
+    m_journalPath = JournalPath(database);
+    s_active = this;
+    // A journal that an earlier unit could not play back comes first: its files are not as that
+    // unit found them until it has been. Should it still fail, this unit changes nothing.
+    if (!PlayBackJournal(m_journalPath)) m_failed = m_ended = true;
+}
+
+TUnit::~TUnit() {
+    if (m_joined) {
+        // The work joined to the outer unit was abandoned: none of the outer unit may stay.
+        if (!m_ended) s_active->Fail();
+        return;
+    }
+    if (!m_ended) Rollback();
+    s_active = nullptr;
+}
+
+TUnit* TUnit::Active() {
+    return s_active;
+}
+
+bool TUnit::Failed() const {
+    return m_joined ? s_active->m_failed : m_failed;
+}
+
+int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
+                bool flushAtCommit) {
+    if (m_joined) return Root()->Keep(path, oldLength, offset, kept, flushAtCommit);
+    if (m_failed || m_ended) return 0;
+    bool first = !m_journal.IsOpen();
+    if (first) {
+        if (!m_journal.Open(m_journalPath, platform::kAccessReadWrite, platform::kCreateNew,
+                            platform::kShareNone)) {
+            m_failed = m_ended = true;
+            return 0;
+        }
+        m_journalMade = true;
+    }
+    TString record;
+    EncodeJournalRecord(record, path, oldLength, offset, kept);
+    bool flushed = m_journal.Write(record, record.Length()) == record.Length() && m_journal.Sync();
+    // A new journal's name must be on disk before any file relies on it.
+    if (flushed && first) flushed = platform::SyncDirectoryOf(SystemPath(m_journalPath)) == 0;
+    if (!flushed) {
+        Fail();
+        return 0;
+    }
+    if (flushAtCommit) {
+        bool listed = false;
+        for (const TString& p : m_toFlush) listed = listed || p.Equals(path);
+        if (!listed) m_toFlush.push_back(path);
+    }
+    return 1;
+}
+
+void TUnit::Fail() {
+    if (m_joined) return Root()->Fail();
+    m_failed = true;
+    Rollback();
+}
+
+void TUnit::Rollback() {
+    if (m_joined) return Root()->Rollback();
+    if (m_ended) return;
+    m_ended = m_failed = true;
+    if (!m_journalMade) return;
+    if (m_journal.IsOpen()) m_journal.Close();
+    // Should this fail, the journal stays and is played back by the next open or unit.
+    PlayBackJournal(m_journalPath);
+}
+
+int TUnit::Commit() {
+    if (m_joined) {
+        m_ended = true;
+        return Failed() ? 0 : 1;
+    }
+    if (m_ended) return m_failed ? 0 : 1;
+    if (!m_journalMade) {
+        m_ended = true;
+        return 1;
+    }
+    for (const TString& path : m_toFlush) {
+        TFile file(path, platform::kAccessReadWrite, platform::kOpenExisting,
+                   platform::kShareReadWrite);
+        if (!file.IsOpen() || !file.Sync()) {
+            Fail();
+            return 0;
+        }
+    }
+    m_journal.Close();
+    std::string journal = SystemPath(m_journalPath);
+    if (platform::RemoveFile(journal) != 0) {
+        Fail();
+        return 0;
+    }
+    m_ended = true;
+    // The unit is committed once the journal is gone. Should the directory fail to flush, a power
+    // cut could bring the journal back and roll a committed unit back: the files would still be
+    // consistent, only older.
+    platform::SyncDirectoryOf(journal);
+    return 1;
+}

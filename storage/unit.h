@@ -1,0 +1,80 @@
+// TUnit: one unit of work over the store. Every change made to a file while a unit is active --
+// a table's data file through TTableFile, the settings file through TSettings::Save -- is kept in
+// the database's rollback journal (storage/rollback_journal.h) before it is made, so that after a
+// crash, a full disk or a failing call either all of the unit is on disk or none of it is.
+//
+// An operation of the till core wraps its work in a TTillUnit (app/till_unit.h), which is this
+// and also reopens the till's tables after a rollback. At the level of the store:
+//
+//     TUnit unit(kDatabaseName);
+//     if (!goods.Update() || !journal.Update() || !settings.Save()) return NothingBooked();
+//     if (!unit.Commit()) return NothingBooked();
+//     return Booked();
+//
+// - A change that fails rolls the whole unit back at once: its call returns 0, every file the
+//   unit changed is as it was when the unit began, and every later change in the unit is refused
+//   (returns 0). Leaving the scope without Commit rolls back as well.
+// - Commit flushes every changed table, then removes the journal: 1 means all of the unit is on
+//   disk; 0 means none of it is (it was rolled back).
+// - A unit made while another is active joins it: its Commit only says whether anything has
+//   failed so far, leaving it without Commit rolls the outer unit back, and only the outermost
+//   one commits.
+// - A change made while no unit is active is a unit of its own, committed before its call returns.
+// - After a rollback the files are as they were, but a recordset that wrote in the unit may count
+//   rows it no longer has: the caller reopens (or re-reads) what it shows.
+// - When even the rollback cannot write (the disk gave up), the journal stays and is played back
+//   at the next open of the database, or by the next unit, before anything else is changed.
+//
+// The settings file is saved whole (temporary file, flush, rename, directory flush) inside the
+// unit; the unit keeps its old bytes, so a rollback puts the old settings back with the tables.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/tstring.h"
+#include "storage/file.h"
+
+class TUnit {
+  public:
+    // Begins a unit on the database's journal, or joins the unit that is active. A journal left
+    // by a unit that could not be rolled back is played back first; when that still fails, the
+    // unit has failed from the start and refuses every change.
+    explicit TUnit(const TString& database);
+    ~TUnit();
+    TUnit(const TUnit&) = delete;
+    TUnit& operator=(const TUnit&) = delete;
+
+    // 1 when every change of the unit is on disk; 0 when none is. A joined unit only reports
+    // whether anything has failed so far.
+    int Commit();
+    // Puts every file back as it was when the unit began; later changes in it are refused.
+    void Rollback();
+    bool Failed() const;
+
+    // The unit that changes are made in now (the outermost), or null.
+    static TUnit* Active();
+
+    // For the file layer. Before `path` (now `oldLength` bytes long) changes from `offset` on,
+    // `kept` holds its present bytes from there up to where the change writes. The record is
+    // flushed to the journal before this returns 1; on 0 the change must not be made (the unit
+    // has failed and been rolled back). With `flushAtCommit` the file is flushed at Commit
+    // (the settings file flushes itself when it is saved).
+    int Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
+             bool flushAtCommit = true);
+    // A change failed part-way: the unit is rolled back now.
+    void Fail();
+
+  private:
+    TUnit* Root() { return m_joined ? s_active : this; }
+
+    static TUnit* s_active;
+
+    bool m_joined = false;
+    bool m_failed = false;
+    bool m_ended = false;        // committed or rolled back (joined: committed)
+    bool m_journalMade = false;  // the journal file exists (its first record went to it)
+    TString m_journalPath;
+    TFile m_journal;
+    std::vector<TString> m_toFlush;
+};

@@ -1,0 +1,94 @@
+// An operation of the till core as one unit: all of it or none of it, and the till's cursors
+// count what is on disk afterwards.
+#include "app/till_unit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/till_files.h"
+
+namespace {
+
+using testing_support::TillFiles;
+
+// Shaped like a payment of order line 2: stock down, a journal row, the order emptied, the cash
+// total up.
+int PayLineTwo(TTill& till) {
+    TTillUnit unit(till);
+    int32_t stock = 0;
+    if (till.goods.MoveTo(2) != 1 ||
+        !ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 0))
+        return 0;
+    stock -= 2;
+    ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 1);
+    if (!till.goods.Update()) return 0;
+    if (!TillFiles::AddJournalRow(till.journal, 1131364900, 20, 5.0)) return 0;
+    if (!till.order.ClearTable()) return 0;
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    settings.Set(kKeyCash, TVariant(105.0));
+    return settings.Save() && unit.Commit();
+}
+
+class TillUnitTest : public testing_support::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        m_files.Make();
+    }
+    TillFiles m_files{Dir()};
+};
+
+TEST_F(TillUnitTest, AFailureAnywhereLeavesTheFilesAndTheCursorsAsBefore) {
+    m_files.Restore();
+    const auto before = testing_support::ReadTill();
+    platform::SetFault(platform::Fault::kNone, 0);
+    {
+        TTill till;
+        ASSERT_EQ(till.Open(), 1);
+        platform::SetFault(platform::Fault::kNone, 0);
+        ASSERT_EQ(PayLineTwo(till), 1);
+    }
+    const int64_t steps = platform::FaultSteps();
+    const auto after = testing_support::ReadTill();
+    ASSERT_NE(before, after);
+    for (int64_t n = 1; n <= steps; ++n) {
+        m_files.Restore();
+        TTill till;
+        ASSERT_EQ(till.Open(), 1);
+        platform::SetFault(platform::Fault::kFailOnce, n);
+        int paid = PayLineTwo(till);
+        platform::SetFault(platform::Fault::kNone, 0);
+        // What the cursors count is what the files hold.
+        const auto& rows = (paid ? after : before).tables;
+        EXPECT_EQ(till.goods.GetRecordCount(), rows.at(kGoodsTable).size()) << n;
+        EXPECT_EQ(till.order.GetRecordCount(), rows.at(kOrderTable).size()) << n;
+        EXPECT_EQ(till.journal.GetRecordCount(), rows.at(kJournalTable).size()) << n;
+        till.Close();
+        EXPECT_EQ(testing_support::ReadTill(), paid ? after : before) << n;
+        if (!paid) {  // the operator tries again
+            ASSERT_EQ(till.Open(), 1);
+            EXPECT_EQ(PayLineTwo(till), 1) << n;
+            till.Close();
+            EXPECT_EQ(testing_support::ReadTill(), after) << n;
+        }
+    }
+}
+
+TEST_F(TillUnitTest, AnOperationThatStopsWithoutCommitBooksNothing) {
+    m_files.Restore();
+    const auto before = testing_support::ReadTill();
+    TTill till;
+    ASSERT_EQ(till.Open(), 1);
+    {
+        TTillUnit unit(till);
+        ASSERT_EQ(till.order.ClearTable(), 1);
+        EXPECT_EQ(till.order.GetRecordCount(), 0);
+    }
+    EXPECT_EQ(till.order.GetRecordCount(), 3);
+    till.Close();
+    EXPECT_EQ(testing_support::ReadTill(), before);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The crash-point sweep (tests/support/crash_sweep.h) over the store's own changes: an insert into
+// the middle of the goods, a delete, an overwrite, a settings save, and a unit shaped like a
+// payment over two tables and the settings; and a file size limit during an insert.
+#include "tests/support/crash_sweep.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "app/till_unit.h"
+#include "platform/files.h"
+#include "storage/unit.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/till_files.h"
+
+namespace {
+
+using platform::Fault;
+using testing_support::TillFiles;
+using testing_support::TillSnapshot;
+
+using testing_support::Change;
+
+int InsertIntoTheMiddle() {
+    TWcConnection goods;
+    if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") || !goods.OpenTable())
+        return 0;
+    goods.AddNew();
+    int32_t id = 65;
+    TString name("Item 6 and a half");
+    ExchangeLong(kGoodsId, id, goods.GetRecordset(), 1);
+    ExchangeText(kGoodsDescription, name, goods.GetRecordset(), 1);
+    return goods.Update();
+}
+
+int DeleteFromTheMiddle() {
+    TWcConnection goods;
+    if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") ||
+        !goods.OpenTable() || goods.MoveTo(5) != 1)
+        return 0;
+    return goods.GetRecordset()->Delete();
+}
+
+int Overwrite() {
+    TWcConnection goods;
+    if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") ||
+        !goods.OpenTable() || goods.MoveTo(7) != 1)
+        return 0;
+    int32_t stock = 3;
+    TString name("Item 7, the last ones");
+    ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 1);
+    ExchangeText(kGoodsDescription, name, goods.GetRecordset(), 1);
+    return goods.Update();
+}
+
+int SaveSettings() {
+    TSettings settings;
+    if (!OpenSettings(kSettingsName, settings)) return 0;
+    settings.Set(kKeyCash, TVariant(-5.5));
+    settings.Set(kKeyDaySales, TVariant(0.0));
+    return settings.Save();
+}
+
+// Shaped like a payment: a goods row's stock and sold count, a journal row, the order emptied and
+// the totals grown, all in one unit.
+int SaleAsOneUnit() {
+    TWcConnection goods, journal, order;
+    if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") || !goods.OpenTable())
+        return 0;
+    journal.Attach(goods.GetDatabase());
+    order.Attach(goods.GetDatabase());
+    if (!journal.OpenTable(kJournalTable) || !order.OpenTable(kOrderTable)) return 0;
+    TUnit unit(kDatabaseName);
+    int32_t stock = 0, sold = 0;
+    if (goods.MoveTo(3) != 1 || !ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 0) ||
+        !ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 0))
+        return 0;
+    stock -= 2;
+    sold += 2;
+    ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 1);
+    ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 1);
+    if (!goods.Update()) return 0;
+    if (!TillFiles::AddJournalRow(journal, 1131364900, 30, 7.5)) return 0;
+    if (!order.ClearTable()) return 0;
+    TSettings settings;
+    if (!OpenSettings(kSettingsName, settings)) return 0;
+    for (const char* key : {kKeyCash, kKeySales, kKeyDaySales}) {
+        double total = settings.Get(key, kVtDouble).RawDouble();
+        settings.Set(key, TVariant(total + 7.5));
+    }
+    if (!settings.Save()) return 0;
+    return unit.Commit();
+}
+
+// The same through the till core, as an operation does it: the till opened, the work wrapped in
+// a TTillUnit. The per-operation sweeps take this form.
+int SaleThroughTheTill() {
+    TTill till;
+    if (!till.Open()) return 0;
+    TTillUnit unit(till);
+    int32_t stock = 0;
+    if (till.goods.MoveTo(2) != 1 ||
+        !ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 0))
+        return 0;
+    stock -= 1;
+    ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 1);
+    if (!till.goods.Update() || !TillFiles::AddJournalRow(till.journal, 1131364900, 20, 2.5) ||
+        !till.order.ClearTable())
+        return 0;
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    settings.Set(kKeyCash, TVariant(102.5));
+    return settings.Save() && unit.Commit();
+}
+
+class CrashSweepTest : public testing_support::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        m_files.Make();
+    }
+
+    void Sweep(const char* area, const Change& change) {
+        testing_support::SweepFigures f = testing_support::SweepChange(area, m_files, change);
+        EXPECT_GT(f.crashes, 0);
+        EXPECT_EQ(f.crashesConsistent, f.crashes);
+        EXPECT_EQ(f.fullConsistent, f.full);
+        EXPECT_EQ(f.failingConsistent, f.failing);
+    }
+
+    TillFiles m_files{Dir()};
+};
+
+TEST_F(CrashSweepTest, InsertIntoTheMiddle) {
+    Sweep("insert", InsertIntoTheMiddle);
+}
+
+TEST_F(CrashSweepTest, Delete) {
+    Sweep("delete", DeleteFromTheMiddle);
+}
+
+TEST_F(CrashSweepTest, Overwrite) {
+    Sweep("overwrite", Overwrite);
+}
+
+TEST_F(CrashSweepTest, SettingsSave) {
+    Sweep("settings", SaveSettings);
+}
+
+TEST_F(CrashSweepTest, TwoTablesAndTheSettingsInOneUnit) {
+    Sweep("unit", SaleAsOneUnit);
+}
+
+TEST_F(CrashSweepTest, AnOperationOfTheTillCore) {
+    Sweep("till operation", SaleThroughTheTill);
+}
+
+// A file size limit (RLIMIT_FSIZE) anywhere from below the journal's record to past the grown
+// table: the insert fails and the table is as it was. Where the limit lies inside the table, the
+// process cannot write the old bytes back either; the next start (without the limit) does.
+TEST_F(CrashSweepTest, AFileSizeLimitDuringAnInsert) {
+    m_files.Restore();
+    const TillSnapshot before = testing_support::ReadTill();
+    const auto goods = m_files.Store() / "[main_goods].$tab$";
+    const uint32_t length = static_cast<uint32_t>(std::filesystem::file_size(goods));
+    int limits = 0, consistent = 0, putBackAtOpen = 0;
+    for (uint32_t limit = 512; limit < length + 288; limit += 96) {
+        m_files.Restore();
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit cap{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            ::_exit(InsertIntoTheMiddle() == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::vector<std::string> strays = m_files.Strays();
+        bool journalLeft = strays == std::vector<std::string>{"Dorvine.$jnl$"};
+        putBackAtOpen += journalLeft;
+        bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                  (strays.empty() || (journalLeft && limit < length)) &&
+                  testing_support::ReadTill() == before && m_files.Strays().empty();
+        EXPECT_TRUE(ok) << "limit " << limit;
+        ++limits;
+        consistent += ok;
+    }
+    std::printf("sweep file size limit: %d limits, %d consistent (%d put back at the next open)\n",
+                limits, consistent, putBackAtOpen);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The rollback journal and units of work, on table files of a store directory.
+#include "storage/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "storage/paths.h"
+#include "storage/rollback_journal.h"
+#include "storage/table_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDirTest;
+
+class UnitTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        MakeStoreDirectory();
+    }
+    std::filesystem::path Store() { return Dir() / "FlashDisk" / "brelmot_db"; }
+    std::filesystem::path Journal() { return Store() / "D.$jnl$"; }
+    // The data file of table `name` of database "D" with these bytes, open.
+    void Table(TTableFile& file, const char* name, const std::string& bytes) {
+        WriteAll(Store() / (std::string(name) + ".$tab$"), bytes);
+        ASSERT_EQ(file.Open(TablePath(name)), 1);
+        file.database = "D";
+    }
+    std::string Bytes(const char* name) { return ReadAll(Store() / name); }
+    static std::string Record(const std::string& path, uint32_t oldLength, uint32_t offset,
+                              const char* kept) {
+        TString out;
+        EncodeJournalRecord(out, TString(path.c_str()), oldLength, offset, TString(kept));
+        return std::string(out.CStr(), out.Length());
+    }
+    void WriteJournal(const std::string& bytes) { WriteAll(Journal(), bytes); }
+};
+
+TEST_F(UnitTest, PlayBackPutsTheOldBytesAndLengthBack) {
+    WriteAll(Store() / "a", "ABxyz");
+    WriteAll(Store() / "b", "1234567890");
+    std::string journal = Record("FlashDisk/brelmot_db/a", 8, 2, "CDEFGH") +
+                          Record("FlashDisk/brelmot_db/b", 4, 4, "") +  // grown past 4: cut back
+                          // The same range changed twice: the older bytes are the ones that stay.
+                          Record("FlashDisk/brelmot_db/a", 8, 2, "xyzxyz");
+    WriteJournal(journal);
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);
+    EXPECT_EQ(Bytes("a"), "ABCDEFGH");
+    EXPECT_EQ(Bytes("b"), "1234");
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);  // none: nothing to do
+}
+
+// A journal cut anywhere: the complete records are played back; a cut record's change had not
+// begun, so without a complete record nothing is touched.
+TEST_F(UnitTest, EveryCutOfTheJournalKeepsOnlyItsCompleteRecords) {
+    const std::string first = Record("FlashDisk/brelmot_db/a", 6, 0, "ABCDEF");
+    const std::string whole = first + Record("FlashDisk/brelmot_db/b", 3, 1, "23");
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        WriteAll(Store() / "a", "now a");
+        WriteAll(Store() / "b", "now b");
+        WriteJournal(whole.substr(0, cut));
+        ASSERT_EQ(PlayBackJournal(JournalPath("D")), 1) << cut;
+        EXPECT_FALSE(std::filesystem::exists(Journal())) << cut;
+        EXPECT_EQ(Bytes("a"), cut >= first.size() ? "ABCDEF" : "now a") << cut;
+        EXPECT_EQ(Bytes("b"), cut == whole.size() ? "n23" : "now b") << cut;
+    }
+}
+
+TEST_F(UnitTest, ADamagedRecordEndsTheJournal) {
+    const std::string first = Record("FlashDisk/brelmot_db/a", 6, 0, "ABCDEF");
+    const std::string whole = first + Record("FlashDisk/brelmot_db/b", 3, 1, "23");
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        WriteAll(Store() / "a", "now a");
+        WriteAll(Store() / "b", "now b");
+        std::string flipped = whole;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
+        WriteAll(Journal(), flipped);
+        ASSERT_EQ(PlayBackJournal(JournalPath("D")), 1) << at;
+        // A flip in the first record drops both; one in the second keeps the first.
+        bool inFirst = at < first.size();
+        EXPECT_EQ(Bytes("a"), inFirst ? "now a" : "ABCDEF") << at;
+        EXPECT_EQ(Bytes("b"), "now b") << at;
+    }
+}
+
+TEST_F(UnitTest, OnlyFilesOfTheStoreAndSettingsFilesArePlayedBack) {
+    WriteAll(Dir() / "outside", "keep");
+    WriteAll(Dir() / "settings.$$$", "new");
+    const char* refused[] = {"outside", "FlashDisk/brelmot_db/../../outside", "FlashDisk/outside",
+                             "/etc/passwd"};
+    for (const char* path : refused) {
+        WriteJournal(Record(path, 2, 0, "XX"));
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << path;
+        EXPECT_EQ(ReadAll(Dir() / "outside"), "keep") << path;
+    }
+    WriteJournal(Record((Dir() / "settings.$$$").string(), 3, 0, "old"));
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);
+    EXPECT_EQ(ReadAll(Dir() / "settings.$$$"), "old");
+}
+
+TEST_F(UnitTest, AJournalThatCannotBePlayedBackStays) {
+    WriteJournal(Record("FlashDisk/brelmot_db/gone", 4, 0, "abcd"));
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 0);
+    EXPECT_TRUE(std::filesystem::exists(Journal()));
+}
+
+TEST_F(UnitTest, CommitKeepsEveryChangeAndLeavesNoJournal) {
+    TTableFile a, b;
+    Table(a, "[a]", "ABCDEF");
+    Table(b, "[b]", "123456");
+    {
+        TUnit unit("D");
+        EXPECT_EQ(a.InsertAt(2, "xy"), 1);
+        EXPECT_EQ(b.RemoveAt(0, 2), 1);
+        EXPECT_EQ(b.Append("!"), 1);
+        EXPECT_TRUE(std::filesystem::exists(Journal()));
+        EXPECT_EQ(unit.Commit(), 1);
+    }
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABxyCDEF");
+    EXPECT_EQ(Bytes("[b].$tab$"), "3456!");
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
+    TTableFile a, b;
+    Table(a, "[a]", "ABCDEF");
+    Table(b, "[b]", "123456");
+    {
+        TUnit unit("D");
+        a.WriteAt(0, "abc");
+        b.Truncate(1);
+        a.RemoveAt(1, 4);
+        {
+            TUnit inner("D");  // joins the outer unit
+            EXPECT_EQ(b.WriteAt(0, "9"), 1);
+            EXPECT_EQ(inner.Commit(), 1);
+        }
+        EXPECT_FALSE(unit.Failed());
+    }
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
+    EXPECT_EQ(Bytes("[b].$tab$"), "123456");
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    {
+        TUnit unit("D");
+        a.WriteAt(0, "abc");
+        { TUnit abandoned("D"); }  // left without Commit: the outer unit goes too
+        EXPECT_TRUE(unit.Failed());
+        EXPECT_EQ(unit.Commit(), 0);
+    }
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
+}
+
+TEST_F(UnitTest, AFailedWriteRollsTheUnitBackAtOnceAndRefusesTheRest) {
+    TTableFile a, b;
+    Table(a, "[a]", "ABCDEF");
+    Table(b, "[b]", "123456");
+    TUnit unit("D");
+    EXPECT_EQ(a.InsertAt(0, "xy"), 1);
+    platform::SetFault(platform::Fault::kDiskFull, 1);
+    EXPECT_EQ(b.Append("789"), 0);  // the journal cannot grow: nothing of it is written
+    platform::SetFault(platform::Fault::kNone, 0);
+    EXPECT_TRUE(unit.Failed());
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");  // already back
+    EXPECT_EQ(Bytes("[b].$tab$"), "123456");
+    EXPECT_EQ(a.WriteAt(0, "zz"), 0);
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
+    EXPECT_EQ(unit.Commit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+TEST_F(UnitTest, AChangeOutsideAUnitIsAUnitOfItsOwn) {
+    TTableFile a;
+    Table(a, "[a]", "ABCDEF");
+    EXPECT_EQ(a.InsertAt(3, "123"), 1);
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABC123DEF");
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    // Whichever step fails -- the journal's record, its flush, a chunk of the move -- the file is
+    // as it was, not partly moved.
+    platform::SetFault(platform::Fault::kNone, 0);
+    ASSERT_EQ(a.InsertAt(1, "xyz"), 1);
+    const int64_t steps = platform::FaultSteps();
+    ASSERT_EQ(a.RemoveAt(1, 3), 1);
+    for (int64_t n = 1; n <= steps; ++n) {
+        platform::SetFault(platform::Fault::kFailOnce, n);
+        int result = a.InsertAt(1, "xyz");
+        platform::SetFault(platform::Fault::kNone, 0);
+        EXPECT_EQ(Bytes("[a].$tab$"), result ? "AxyzBC123DEF" : "ABC123DEF") << n;
+        EXPECT_FALSE(std::filesystem::exists(Journal())) << n;
+        if (result) a.RemoveAt(1, 3);
+    }
+}
+
+TEST_F(UnitTest, AJournalLeftBehindIsPlayedBackBeforeTheNextUnitChangesAnything) {
+    TTableFile a;
+    Table(a, "[a]", "half done");
+    WriteJournal(Record("FlashDisk/brelmot_db/[a].$tab$", 6, 0, "ABCDEF"));
+    TUnit unit("D");
+    EXPECT_EQ(a.Append("!"), 1);
+    EXPECT_EQ(unit.Commit(), 1);
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF!");
+}
+
+}  // namespace

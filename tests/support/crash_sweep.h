@@ -1,0 +1,133 @@
+// The crash-point sweep of one change of the till's files, for any change: a store call, a unit,
+// an operation of the till core. The change runs in a child process that is killed at its Nth
+// step that changes a file (platform::SetFault: a write -- also torn half-way --, a truncation, a
+// flush, a rename, a removal, an open that may create) for every N; the files are then read as a
+// new start reads them and must be exactly as before the change or after it, row by row and
+// setting by setting, with nothing left over. Then the change runs with the disk filling up from
+// the Nth step on, and with the Nth step failing: it must fail with the state as before (or
+// succeed with the state after), leave no journal behind -- only a full disk may keep it for the
+// next open, when a file the unit shortened cannot grow back --, and succeed once there is room.
+//
+// One line of figures is printed per area: "sweep <area>: N crash points, N consistent; ...".
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "platform/files.h"
+#include "tests/support/till_files.h"
+
+namespace testing_support {
+
+// A change of the till's files; 1 when it reports success. It opens what it needs itself.
+using Change = std::function<int()>;
+
+struct SweepFigures {
+    int crashes = 0, crashesConsistent = 0;
+    int full = 0, fullConsistent = 0, putBackAtOpen = 0;
+    int failing = 0, failingConsistent = 0;
+};
+
+namespace detail {
+
+enum class Ended { kKilled, kSucceeded, kFailed };
+
+inline Ended RunInChild(const Change& change, platform::Fault fault, int64_t step) {
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        platform::SetFault(fault, step);
+        int result = change();
+        ::_exit(result == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Ended::kKilled;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::kSucceeded : Ended::kFailed;
+}
+
+// A saved setting removes what a crashed save left; then only the till's own files remain.
+inline bool NothingLeftOver(const TillFiles& files) {
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    settings.Save();
+    return files.Strays().empty();
+}
+
+}  // namespace detail
+
+// Sweeps `change` over the files that `files` made (TillFiles::Make before).
+inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change& change) {
+    using detail::Ended;
+    using platform::Fault;
+    SweepFigures f;
+    files.Restore();
+    const TillSnapshot before = ReadTill();
+    EXPECT_TRUE(before.opened) << area;
+    files.Restore();
+    platform::SetFault(Fault::kNone, 0);
+    EXPECT_EQ(change(), 1) << area;
+    const int64_t steps = platform::FaultSteps();
+    const std::string kinds = platform::FaultStepKinds();
+    const TillSnapshot after = ReadTill();
+    EXPECT_NE(before, after) << area;
+
+    for (int64_t n = 1; n <= steps; ++n) {
+        for (Fault fault : {Fault::kCrash, Fault::kTornCrash}) {
+            if (fault == Fault::kTornCrash && kinds[n - 1] != 'w') continue;
+            files.Restore();
+            Ended ended = detail::RunInChild(change, fault, n);
+            TillSnapshot now = ReadTill();
+            bool consistent = ended == Ended::kKilled && (now == before || now == after) &&
+                              detail::NothingLeftOver(files);
+            EXPECT_TRUE(consistent) << area << ": crash at step " << n << " of " << kinds
+                                    << (fault == Fault::kTornCrash ? " (torn)" : "");
+            ++f.crashes;
+            f.crashesConsistent += consistent;
+        }
+    }
+
+    for (int64_t n = 1; n <= steps; ++n) {
+        for (Fault fault : {Fault::kDiskFull, Fault::kFailOnce}) {
+            files.Restore();
+            platform::SetFault(fault, n);
+            int result = change();
+            platform::SetFault(Fault::kNone, 0);
+            // Before anything reads the files: the change itself put them back.
+            std::vector<std::string> strays = files.Strays();
+            bool journalLeft = strays == std::vector<std::string>{"Dorvine.$jnl$"};
+            bool clean =
+                strays.empty() || (fault == Fault::kDiskFull && result != 1 && journalLeft);
+            if (clean && journalLeft) ++f.putBackAtOpen;
+            TillSnapshot now = ReadTill();
+            bool consistent = clean && now == (result == 1 ? after : before);
+            if (result != 1) {  // room again: the same change goes through
+                consistent = consistent && change() == 1 && ReadTill() == after;
+            }
+            EXPECT_TRUE(consistent)
+                << area
+                << (fault == Fault::kDiskFull ? ": disk full from step " : ": I/O error at step ")
+                << n << " of " << kinds << ", result " << result;
+            if (fault == Fault::kDiskFull) {
+                ++f.full;
+                f.fullConsistent += consistent;
+            } else {
+                ++f.failing;
+                f.failingConsistent += consistent;
+            }
+        }
+    }
+    std::printf(
+        "sweep %s: %d crash points, %d consistent; disk full at %d points, %d consistent (%d put "
+        "back at the next open); I/O error at %d points, %d consistent\n",
+        area, f.crashes, f.crashesConsistent, f.full, f.fullConsistent, f.putBackAtOpen, f.failing,
+        f.failingConsistent);
+    return f;
+}
+
+}  // namespace testing_support

@@ -27,7 +27,9 @@ class SpreadsheetTest : public TillStoreTest {
     // Runs Calc headless on `input` with its own profile in the test's directory; false when it
     // did not finish within the time limit or left no output.
     bool Convert(const std::string& input, const std::string& to, const char* infilter = nullptr) {
-        std::string command = "timeout 240 soffice -env:UserInstallation=file://" +
+        // Calc under the C locale, so that the numbers it shows in the sheet are the same on
+        // every machine (the values it reads are fixed by the filter's language, 1033).
+        std::string command = "LC_ALL=C.UTF-8 timeout 240 soffice -env:UserInstallation=file://" +
                               (Dir() / "profile").string() + " --headless --norestore";
         if (infilter) command += std::string(" '--infilter=") + infilter + "'";
         command += " --convert-to '" + to + "' --outdir '" + (Dir() / "out").string() + "' '" +

@@ -96,6 +96,10 @@ class CKolvaroDlg : public ui::Dialog {
     // it again instead of closing the window.
     void KeepingTheFocus(int id, const std::function<void()>& work);
 
+    // "Загрузить на КПК" and "Сохранить на ПК" (ui/main/exchange_handlers.cpp).
+    void OnImportGoods();
+    void OnExportJournal();
+
     TTill& m_till;
     // Every row of the selected group, under a scroll bar: none is out of the operator's reach.
     CDBListCtrl2 m_goodsList{kEveryRow, nullptr};

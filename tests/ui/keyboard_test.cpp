@@ -241,6 +241,9 @@ TEST_F(KeyboardTest, EveryCommandHasItsKey) {
         {"refund", Qt::Key_R, ctrl, kDialog, "----- ПРИНЯТЬ ВОЗВРАТ -----"_w},
         {"cash collection", Qt::Key_I, ctrl, kDialog, "cash"},
         {"price reset", Qt::Key_R, ctrl | Qt::ShiftModifier, kDialog, "СБРОС ЦЕН И ПРОДАЖ"_w},
+        // No column list here: the import says so before any file is chosen.
+        {"goods import", Qt::Key_O, ctrl, kMessage, res::kImportNoColumns},
+        {"journal export", Qt::Key_S, ctrl, kMessage, "ВЫГРУЗКА ЗАВЕРШЕНА"_w},
     };
     // The group buttons in slot order; the first group is selected at the start, so its case
     // starts from another.

@@ -152,8 +152,7 @@ void CKolvaroDlg::OnPay() {
         return;
     }
     if (paid.status == PaymentOutcome::Status::kNotBooked) {
-        // Nothing was sold: the order stays, shown as it is stored.
-        ShowStoredOrder();
+        // Nothing was sold: the order stays as it is shown, to be paid again.
         MessageBox(res::kPaymentNotBooked, res::kVendorCaption);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "platform/clock.h"
+#include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
@@ -49,6 +50,10 @@ int CKolvaroApp::InitInstance() {
         Report({StartProblem::kNotRestored, {}});
         return 0;
     }
+    // The new goods table of an import that stopped before taking the old one's place.
+    TString leftover = TablePath(kGoodsTable);
+    leftover.Append(".new");
+    RemoveLeftovers(leftover);
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "foundation/cp1251.h"
+#include "platform/files.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
 #include "tests/support/scripted_operator.h"
@@ -345,6 +346,34 @@ TEST_F(SaleWindowTest, APaymentWithoutSettingsIsRefused) {
     EXPECT_EQ(op.Messages(), (Lines{res::kSettingsUnavailable}));
     EXPECT_EQ(StoredOrder().size(), 1u);
     EXPECT_EQ(CountsOf(1).stock[0], 10);
+}
+
+// A disk that fills up in the middle of the payment: nothing is sold, the operator is told so,
+// and the order is still shown and stored, to be paid once there is room.
+TEST_F(SaleWindowTest, APaymentThatCannotBeWrittenLeavesTheOrderToBePaid) {
+    Run([&](CKolvaroDlg& d) {
+        Sell(d, 0, 1, "1");
+        op.OnDialog([](ui::Dialog& pay) {
+            TypeText(Edit(pay, res::kSecondEdit), "25");
+            Click(pay, ui::kIdOk);
+            platform::SetWriteBudget(300);  // the journal's first record, and no more
+        });
+        Click(d, res::kButtonPay);
+        platform::SetWriteBudget(-1);
+        EXPECT_EQ(Entries(d).size(), 1u);
+        EXPECT_EQ(Sum(d), "25.00");
+        op.OnDialog([](ui::Dialog& pay) {
+            TypeText(Edit(pay, res::kSecondEdit), "25");
+            Click(pay, ui::kIdOk);
+        });
+        Click(d, res::kButtonPay);
+        EXPECT_TRUE(Entries(d).empty());
+    });
+    EXPECT_EQ(op.Messages(), (Lines{res::kPaymentNotBooked}));
+    EXPECT_TRUE(StoredOrder().empty());
+    EXPECT_EQ(Journal().size(), 1u);
+    EXPECT_EQ(CountsOf(1).stock[0], 9);
+    EXPECT_EQ(Setting(kKeyCash), "25.00");
 }
 
 // Enter on a focused push button presses it. A group or paging button keeps the focus although

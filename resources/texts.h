@@ -79,5 +79,7 @@ inline const char* const kNotRestored =
 inline const char* const kTableDamaged = "Повреждена таблица "_w;
 inline const char* const kTablesDamaged = "Повреждены таблицы "_w;
 inline const char* const kNotStarted = ". Касса не запущена, файлы оставлены как есть."_w;
+// Followed by the folder of the newest earlier backup (README: how to restore it).
+inline const char* const kRestoreBackup = "\nПоследняя резервная копия: "_w;
 
 }  // namespace res

@@ -38,11 +38,14 @@ TString FormatNumber(double number, int32_t decimals) {
         (!text.empty() && text[0] == '-') ? 1 : 0;  // the sign stays outside the groups
     std::size_t point = text.find('.');
     std::size_t end = point == std::string::npos ? text.size() : point;
-    for (std::size_t digits = end - begin; digits > 3; digits -= 3) {
-        end -= 3;
-        text.insert(end, ",");
+    // A new string rather than inserts into this one: the same result, built left to right.
+    std::string grouped(text, 0, begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i > begin && (end - i) % 3 == 0) grouped += ',';
+        grouped += text[i];
     }
-    return TString(text.c_str());
+    grouped.append(text, end, std::string::npos);
+    return TString(grouped.c_str());
 }
 
 TString StripNumberText(const TString& text, int32_t decimals) {

@@ -160,6 +160,29 @@ TEST_F(CrashSweepTest, AnOperationOfTheTillCore) {
     Sweep("till operation", SaleThroughTheTill);
 }
 
+// A goods table of 400 rows: the tail of an insert or a delete at the front is longer than what a
+// move reads and writes at once, so that every chunk's write is a crash point of its own.
+TEST_F(CrashSweepTest, TailsLongerThanAChunk) {
+    std::filesystem::remove_all(m_files.Store());
+    m_files.Make(400);
+    Sweep("insert at the front, 400 rows", [] {
+        TWcConnection goods;
+        if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") ||
+            !goods.OpenTable() || !goods.AddNew())
+            return 0;
+        int32_t id = 5;
+        ExchangeLong(kGoodsId, id, goods.GetRecordset(), 1);
+        return goods.Update();
+    });
+    Sweep("delete at the front, 400 rows", [] {
+        TWcConnection goods;
+        if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") ||
+            !goods.OpenTable() || goods.MoveFirst() != 1)
+            return 0;
+        return goods.GetRecordset()->Delete();
+    });
+}
+
 // A file size limit (RLIMIT_FSIZE) anywhere from below the journal's record to past the grown
 // table: the insert fails and the table is as it was. Where the limit lies inside the table, the
 // process cannot write the old bytes back either; the next start (without the limit) does.

@@ -1,9 +1,14 @@
 #include "app/sample_goods.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "app/schema.h"
 #include "db/cursor.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
+#include "platform/files.h"
+#include "storage/file.h"
 
 namespace {
 
@@ -16,71 +21,140 @@ struct SampleItem {
     int32_t stock[3];
 };
 
+// clang-format off
+const SampleItem kItems[] = {
+    {101, "Напитки"_w, "Чай чёрный"_w, {"чашка"_w, "чайник"_w, "пачка"_w}, {25.0, 90.0, 120.5}, {100, 20, 12}},
+    {102, "Напитки"_w, "Кофе"_w, {"чашка"_w, "двойной"_w, "пачка"_w}, {45.0, 80.0, 310.0}, {100, 100, 5}},
+    {103, "Напитки"_w, "Сок яблочный"_w, {"стакан"_w, "литр"_w, "ящик"_w}, {30.0, 95.99, 1100.0}, {50, 12, 2}},
+    {104, "Напитки"_w, "Вода минеральная"_w, {"0,5 л"_w, "1,5 л"_w, "упаковка"_w}, {35.0, 60.0, 330.0}, {48, 24, 4}},
+    {105, "Напитки"_w, "Квас"_w, {"кружка"_w, "литр"_w, "бочонок"_w}, {40.0, 70.0, 650.0}, {60, 30, 1}},
+    {106, "Напитки"_w, "Лимонад \"Дюшес\""_w, {"бутылка"_w, "две"_w, "упаковка"_w}, {55.0, 100.0, 300.0}, {36, 18, 6}},
+    {201, "Выпечка"_w, "Булочка с маком"_w, {"шт."_w, "пара"_w, "десяток"_w}, {18.5, 35.0, 170.0}, {40, 20, 4}},
+    {202, "Выпечка"_w, "Пирожок с капустой"_w, {"шт."_w, "пара"_w, "десяток"_w}, {22.0, 42.0, 210.0}, {30, 15, 3}},
+    {203, "Выпечка"_w, "Пирожок с картошкой"_w, {"шт."_w, "пара"_w, "десяток"_w}, {22.0, 42.0, 210.0}, {30, 15, 3}},
+    {204, "Выпечка"_w, "Ватрушка"_w, {"шт."_w, "пара"_w, "десяток"_w}, {27.0, 52.0, 250.0}, {25, 10, 2}},
+    {205, "Выпечка"_w, "Хлеб ржаной"_w, {"половина"_w, "буханка"_w, "две"_w}, {24.0, 45.0, 88.0}, {20, 20, 10}},
+    {206, "Выпечка"_w, "Батон нарезной"_w, {"половина"_w, "батон"_w, "два"_w}, {20.0, 38.0, 74.0}, {20, 20, 10}},
+    {301, "Сладости"_w, "Шоколад молочный"_w, {"плитка"_w, "батончик"_w, "коробка"_w}, {89.9, 45.0, 450.0}, {25, 40, 6}},
+    {302, "Сладости"_w, "Мороженое пломбир"_w, {"рожок"_w, "стакан"_w, "брикет"_w}, {55.0, 40.0, 199.99}, {60, 60, 10}},
+    {303, "Сладости"_w, "Конфеты \"Ромашка\""_w, {"100 г"_w, "300 г"_w, "кг"_w}, {48.0, 140.0, 450.0}, {30, 10, 5}},
+    {304, "Сладости"_w, "Пряник тульский"_w, {"шт."_w, "три"_w, "коробка"_w}, {65.0, 190.0, 600.0}, {20, 10, 3}},
+    {305, "Сладости"_w, "Зефир"_w, {"шт."_w, "упаковка"_w, "коробка"_w}, {15.0, 120.0, 380.0}, {50, 12, 4}},
+    {306, "Сладости"_w, "Печенье овсяное"_w, {"100 г"_w, "пачка"_w, "кг"_w}, {19.0, 75.0, 240.0}, {40, 20, 5}},
+    {401, "Табак"_w, "Спички"_w, {"коробок"_w, "блок"_w, "упаковка"_w}, {2.5, 25.0, 240.0}, {200, 20, 2}},
+    {402, "Табак"_w, "Зажигалка"_w, {"шт."_w, "две"_w, "блок"_w}, {35.0, 65.0, 600.0}, {50, 25, 2}},
+    {403, "Табак"_w, "Пепельница"_w, {"шт."_w, "две"_w, "коробка"_w}, {90.0, 170.0, 800.0}, {10, 5, 1}},
+    {501, "Газеты"_w, "Газета городская"_w, {"номер"_w, "неделя"_w, "месяц"_w}, {15.0, 90.0, 350.0}, {30, 5, 2}},
+    {502, "Газеты"_w, "Журнал \"Огонёк\""_w, {"номер"_w, "два"_w, "подписка"_w}, {120.0, 230.0, 1300.0}, {15, 5, 2}},
+    {503, "Газеты"_w, "Кроссворды"_w, {"номер"_w, "два"_w, "подписка"_w}, {35.0, 65.0, 380.0}, {25, 10, 2}},
+    {504, "Газеты"_w, "Открытка"_w, {"шт."_w, "набор"_w, "коробка"_w}, {30.0, 150.0, 500.0}, {40, 8, 2}},
+    {601, "Хозтовары"_w, "Батарейка АА"_w, {"шт."_w, "пара"_w, "блистер"_w}, {35.0, 65.0, 120.0}, {48, 24, 12}},
+    {602, "Хозтовары"_w, "Лампочка"_w, {"шт."_w, "две"_w, "упаковка"_w}, {60.0, 115.0, 550.0}, {20, 10, 2}},
+    {603, "Хозтовары"_w, "Пакет, большой"_w, {"шт."_w, "десяток"_w, "сотня"_w}, {5.0, 45.0, 400.0}, {500, 50, 5}},
+    {604, "Хозтовары"_w, "Мыло хозяйственное"_w, {"кусок"_w, "два"_w, "коробка"_w}, {28.0, 54.0, 500.0}, {40, 20, 2}},
+    {605, "Хозтовары"_w, "Губка"_w, {"шт."_w, "пять"_w, "коробка"_w}, {12.0, 55.0, 420.0}, {60, 12, 2}},
+    {701, "Овощи"_w, "Картофель"_w, {"кг"_w, "сетка 5 кг"_w, "мешок"_w}, {35.0, 165.0, 800.0}, {200, 20, 5}},
+    {702, "Овощи"_w, "Лук репчатый"_w, {"кг"_w, "сетка"_w, "мешок"_w}, {40.0, 110.0, 700.0}, {80, 20, 3}},
+    {703, "Овощи"_w, "Морковь"_w, {"кг"_w, "сетка"_w, "мешок"_w}, {45.0, 120.0, 750.0}, {60, 15, 3}},
+    {704, "Овощи"_w, "Яблоки"_w, {"кг"_w, "ведро"_w, "ящик"_w}, {99.0, 450.0, 1400.0}, {50, 6, 3}},
+    {705, "Овощи"_w, "Огурцы"_w, {"кг"_w, "ведро"_w, "ящик"_w}, {120.0, 520.0, 1600.0}, {30, 5, 2}},
+    {706, "Овощи"_w, "Помидоры"_w, {"кг"_w, "ведро"_w, "ящик"_w}, {150.0, 650.0, 1900.0}, {30, 5, 2}},
+};
+// clang-format on
+
+// The columns of the sample file, in file order, with their import codes.
+const std::pair<const char*, int> kColumns[] = {
+    {"id", 3},         {"groupName", 8}, {"priceName1", 8}, {"priceName2", 8},
+    {"priceName3", 8}, {"price1", 5},    {"price2", 5},     {"price3", 5},
+    {"cnt1", 3},       {"cnt2", 3},      {"cnt3", 3},       {"description", 8}};
+
+// A text field as a spreadsheet writes it: quoted when it holds a comma or a quote.
+void AppendText(TString& line, const char* text) {
+    TString field(text);
+    bool quote = false;
+    for (uint32_t i = 0; i < field.Length(); ++i)
+        quote |= field.CharAt(i) == ',' || field.CharAt(i) == '"';
+    if (!quote) {
+        line.Append(field);
+        return;
+    }
+    line.Append("\"");
+    for (uint32_t i = 0; i < field.Length(); ++i) {
+        char c = field.CharAt(i);
+        line.Append(&c, 1);
+        if (c == '"') line.Append(&c, 1);
+    }
+    line.Append("\"");
+}
+
+int WriteIfMissing(const TString& path, const TString& text) {
+    TFile existing;
+    if (existing.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead))
+        return 1;
+    TFile out;
+    if (!out.Open(path, platform::kAccessReadWrite, platform::kCreateNew, platform::kShareNone))
+        return 0;
+    bool whole = out.Write(text, text.Length()) == text.Length() && out.Sync();
+    out.Close();
+    if (!whole) RemoveFile(path);
+    return whole ? 1 : 0;
+}
+
 }  // namespace
 
+TString SampleColumnList() {
+    TString text;
+    for (auto& [field, code] : kColumns) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s=%d\r\n", field, code);
+        text.Append(line);
+    }
+    return text;
+}
+
+TString SampleGoodsFile() {
+    TString text;
+    text.SetStep(4096);
+    for (const SampleItem& item : kItems) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%d,", item.id);
+        text.Append(number);
+        AppendText(text, item.group);
+        for (const char* level : item.levels) {
+            text.Append(",");
+            AppendText(text, level);
+        }
+        for (double price : item.prices) {
+            text.Append(",");
+            text.Append(MoneyText(price));
+        }
+        for (int32_t stock : item.stock) {
+            std::snprintf(number, sizeof number, ",%d", stock);
+            text.Append(number);
+        }
+        text.Append(",");
+        AppendText(text, item.description);
+        text.Append("\r\n");
+    }
+    return text;
+}
+
+int SampleGoodsCount() {
+    return static_cast<int>(std::size(kItems));
+}
+
+int WriteSampleFiles(const TString& settingsDir, const TString& goodsFile) {
+    platform::MakeDirectory(SystemPath(settingsDir));
+    TString list = settingsDir;
+    char separator = platform::kPathSeparator;
+    list.Append(&separator, 1);
+    list.Append("Load.os.$$$");
+    int a = WriteIfMissing(list, SampleColumnList());
+    int b = WriteIfMissing(goodsFile, SampleGoodsFile());
+    return a && b ? 1 : 0;
+}
+
 int FillSampleGoods() {
-    static const SampleItem kItems[] = {
-        {1,
-         "Напитки"_w,
-         "Чай"_w,
-         {"чашка"_w, "чайник"_w, "пачка"_w},
-         {25.0, 90.0, 120.5},
-         {100, 20, 12}},
-        {2,
-         "Напитки"_w,
-         "Кофе"_w,
-         {"чашка"_w, "двойной"_w, "пачка"_w},
-         {45.0, 80.0, 310.0},
-         {100, 100, 5}},
-        {3,
-         "Напитки"_w,
-         "Сок"_w,
-         {"стакан"_w, "литр"_w, "ящик"_w},
-         {30.0, 95.99, 1100.0},
-         {50, 12, 2}},
-        {4,
-         "Выпечка"_w,
-         "Булочка"_w,
-         {"шт."_w, "пара"_w, "десяток"_w},
-         {18.5, 35.0, 170.0},
-         {40, 20, 4}},
-        {5,
-         "Выпечка"_w,
-         "Пирожок"_w,
-         {"шт."_w, "пара"_w, "десяток"_w},
-         {22.0, 42.0, 210.0},
-         {30, 15, 3}},
-        {6,
-         "Сладости"_w,
-         "Шоколад"_w,
-         {"плитка"_w, "батончик"_w, "коробка"_w},
-         {89.9, 45.0, 450.0},
-         {25, 40, 6}},
-        {7,
-         "Сладости"_w,
-         "Мороженое"_w,
-         {"рожок"_w, "стакан"_w, "брикет"_w},
-         {55.0, 40.0, 199.99},
-         {60, 60, 10}},
-        {8,
-         "Табак"_w,
-         "Спички"_w,
-         {"коробок"_w, "блок"_w, "упаковка"_w},
-         {2.5, 25.0, 240.0},
-         {200, 20, 2}},
-        {9,
-         "Газеты"_w,
-         "Газета"_w,
-         {"номер"_w, "неделя"_w, "месяц"_w},
-         {15.0, 90.0, 350.0},
-         {30, 5, 2}},
-        {10,
-         "Хозтовары"_w,
-         "Батарейка"_w,
-         {"шт."_w, "пара"_w, "блистер"_w},
-         {35.0, 65.0, 120.0},
-         {48, 24, 12}},
-    };
     TWcConnection goods;
     if (!goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "") || !goods.OpenTable())
         return 0;

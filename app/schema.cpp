@@ -4,8 +4,8 @@
 #include "db/recordset.h"
 #include "foundation/tvariant.h"
 #include "storage/catalogue.h"
-#include "storage/journal.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
 
 TableDefList SchemaTables() {
     TableDefList list;

@@ -5,7 +5,6 @@
 
 #include "app/password_hash.h"
 #include "app/settings_keys.h"
-#include "foundation/cp1251.h"
 #include "platform/files.h"
 #include "storage/file.h"
 #include "storage/unit.h"
@@ -17,7 +16,9 @@ constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 TString SettingsDirectory() {
-    std::string program = cp1251::FromUtf8(platform::ProgramPath());
+    // The program's path as the file system spells it: a folder name outside Windows-1251 must
+    // not turn into "?" on the way.
+    std::string program = platform::ProgramPath();
     std::string::size_type slash = program.rfind(platform::kPathSeparator);
     std::string dir = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
     dir += platform::kPathSeparator;

@@ -3,8 +3,8 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "platform/clock.h"
-#include "storage/journal.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
 
 #ifndef KOLVARO_DEFAULT_PASSWORD

@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +12,8 @@
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include "platform/directories.h"
 
 namespace platform {
 namespace {
@@ -300,11 +301,7 @@ int SyncFile(FileHandle handle) {
 
 int SyncDirectoryOf(const std::string& path) {
     if (int error = TakeStep('d')) return error;
-    int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return LastError();
-    int result = ::fsync(dir) == 0 ? kErrorNone : LastError();
-    ::close(dir);
-    return result;
+    return SyncDirectory(DirectoryOf(path));
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
@@ -369,20 +366,6 @@ int MakeDirectory(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int NamesStartingWith(const std::string& directory, const std::string& prefix,
-                      std::vector<std::string>& names) {
-    names.clear();
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return LastError();
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
-    }
-    ::closedir(dir);
-    return kErrorNone;
 }
 
 int LockDirectory(const std::string& path, FileHandle& handle) {

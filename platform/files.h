@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -74,7 +73,8 @@ int FileLength(FileHandle handle, uint32_t& length);
 int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file);
 int TruncateFile(FileHandle handle, uint32_t size);
 int SyncFile(FileHandle handle);
-// Flushes the entries of the directory that holds `path` (a file made, renamed or removed there).
+// Flushes the entries of the directory that holds `path` (a file made, renamed or removed there);
+// SyncDirectory (platform/directories.h) that counts as a step of the fault seam.
 int SyncDirectoryOf(const std::string& path);
 // Replaces `to` by `from` in one step; the directory is not flushed.
 int RenameFile(const std::string& from, const std::string& to);
@@ -89,9 +89,6 @@ int RemoveFile(const std::string& path);
 bool FileExists(const std::string& path);
 int MakeDirectory(const std::string& path);  // one level; an existing directory is success
 bool DirectoryExists(const std::string& path);
-// The names in `directory` that begin with `prefix` (not "." or "..").
-int NamesStartingWith(const std::string& directory, const std::string& prefix,
-                      std::vector<std::string>& names);
 // Holds an exclusive lock on the directory until the handle is closed (CloseFile). Another holder
 // gives 18 (sharing violation) at once; nothing in the directory is created or changed. The
 // locks of the files inside are separate, so their sharing is unaffected.

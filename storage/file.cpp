@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/cp1251.h"
+#include "platform/directories.h"
 
 TFile::TFile(const TString& name, int access, int creation, int share) {
     Open(name, access, creation, share);
@@ -21,8 +21,7 @@ int TFile::Fail(int code) {
 int TFile::Open(const TString& name, int access, int creation, int share) {
     if (IsOpen()) return Fail(platform::kErrorAlreadyOpen);
     platform::FileHandle handle;
-    // Names are Windows-1251 like every text of the till; the file system speaks UTF-8.
-    int error = platform::OpenFile(cp1251::ToUtf8(name.CStr()), access, creation, share, handle);
+    int error = platform::OpenFile(SystemPath(name), access, creation, share, handle);
     if (error) return Fail(error);
     m_handle = handle;
     m_name = name;
@@ -30,13 +29,14 @@ int TFile::Open(const TString& name, int access, int creation, int share) {
 }
 
 int TFile::CreateUnique(const TString& prefix) {
-    if (IsOpen()) return Fail(8);
+    if (IsOpen()) return Fail(platform::kErrorAlreadyOpen);
     platform::FileHandle handle;
     std::string made;
-    int error = platform::CreateUniqueFile(cp1251::ToUtf8(prefix.CStr()), handle, made);
+    int error = platform::CreateUniqueFile(SystemPath(prefix), handle, made);
     if (error) return Fail(error);
     m_handle = handle;
-    m_name = TString(cp1251::FromUtf8(made).c_str());
+    m_name = TString();
+    m_name.Append(made.data(), static_cast<uint32_t>(made.size()));
     return 1;
 }
 
@@ -131,7 +131,7 @@ int TFile::Sync() {
 }
 
 void RemoveFile(const TString& name) {
-    platform::RemoveFile(cp1251::ToUtf8(name.CStr()));
+    platform::RemoveFile(SystemPath(name));
 }
 
 void RemoveLeftovers(const TString& prefix) {
@@ -139,12 +139,14 @@ void RemoveLeftovers(const TString& prefix) {
     std::string::size_type slash = path.rfind(platform::kPathSeparator);
     std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string start = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::vector<std::string> names;
-    if (platform::NamesStartingWith(dir, start, names) != 0) return;
-    for (const std::string& name : names)
-        platform::RemoveFile(dir + platform::kPathSeparator + name);
+    std::vector<platform::DirectoryEntry> entries;
+    if (platform::ListDirectory(dir, entries) != 0) return;
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.name.compare(0, start.size(), start) == 0)
+            platform::RemoveFile(dir + platform::kPathSeparator + entry.name);
+    }
 }
 
 std::string SystemPath(const TString& name) {
-    return cp1251::ToUtf8(name.CStr());
+    return std::string(name.CStr(), name.Length());
 }

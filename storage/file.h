@@ -68,5 +68,6 @@ void RemoveFile(const TString& name);
 // Removes the files whose names begin with `prefix` (a path and the start of a name): temporary
 // files that a save stopped by a crash left behind.
 void RemoveLeftovers(const TString& prefix);
-// A Windows-1251 name as the file system spells it.
+// A path as the file system spells it. Paths are the file system's own bytes from end to end (a
+// folder named in any script is reached); only their display goes through Windows-1251.
 std::string SystemPath(const TString& name);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "storage/catalogue.h"
-#include "storage/journal.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
 #include "storage/table_search.h"
 #include "storage/unit.h"
 #include "storage/value_codec.h"

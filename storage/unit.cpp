@@ -1,8 +1,8 @@
 #include "storage/unit.h"
 
 #include "platform/files.h"
-#include "storage/journal.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
 
 TUnit* TUnit::s_active = nullptr;
 

@@ -1,7 +1,7 @@
 // TUnit: one unit of work over the store. Every change made to a file while a unit is active --
 // a table's data file through TTableFile, the settings file through TSettings::Save -- is kept in
-// the database's rollback journal (storage/journal.h) before it is made, so that after a crash,
-// a full disk or a failing call either all of the unit is on disk or none of it is.
+// the database's rollback journal (storage/rollback_journal.h) before it is made, so that after a
+// crash, a full disk or a failing call either all of the unit is on disk or none of it is.
 //
 // An operation of the till core wraps its work in a TTillUnit (app/till_unit.h), which is this
 // and also reopens the till's tables after a rollback. At the level of the store:

@@ -1,10 +1,10 @@
 #include "toolkit/operator.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 
-#include "foundation/cp1251.h"
 #include "toolkit/dialog.h"
 #include "toolkit/text.h"
 
@@ -56,9 +56,11 @@ int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& items, QPoint at) {
 
 TString QtOperator::OpenFile(QWidget* owner, const TString& filter) {
     QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), ToQString(filter));
-    // Paths come from the operating system in UTF-8; the till keeps texts in Windows-1251.
-    std::string local = path.toStdString();
-    return TString(cp1251::FromUtf8(local).c_str());
+    // The path goes on as the file system's bytes; only texts shown go through Windows-1251.
+    QByteArray local = QFile::encodeName(path);
+    TString chosen;
+    chosen.Append(local.constData(), static_cast<uint32_t>(local.size()));
+    return chosen;
 }
 
 }  // namespace ui

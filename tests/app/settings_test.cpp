@@ -338,4 +338,21 @@ TEST_F(SettingsTest, HostileFiles) {
     EXPECT_FALSE(Open().CheckPassword("905"));  // too long for a hash string
 }
 
+// A program folder named outside Windows-1251 still finds its settings: the path reaches the file
+// system as its own bytes.
+TEST_F(SettingsTest, AProgramFolderOfAnyNameIsFound) {
+    for (const char* folder : {"Kasse \xC3\xBC", "Касса"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::path dir = Dir() / folder;
+        std::filesystem::create_directories(dir / "settings");
+        WriteAll(dir / "settings" / "Kolvaro.$$$", "SUMM=12.50\r\n");
+        platform::SetProgramPath((dir / "kolvaro").string());
+        TSettings s = Open();
+        EXPECT_EQ(Text(s, "SUMM"), "12.50");
+        s.Set("SUMM", TVariant(3.0));
+        EXPECT_EQ(s.Save(), 1);
+        EXPECT_EQ(ReadAll(dir / "settings" / "Kolvaro.$$$"), "SUMM=3.00\r\n");
+    }
+}
+
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "app/schema.h"
 #include "app/settings_keys.h"
-#include "storage/journal.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
 #include "storage/unit.h"
 #include "tests/support/temp_dir.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "storage/journal.h"
 #include "storage/paths.h"
+#include "storage/rollback_journal.h"
 #include "storage/table_file.h"
 #include "tests/support/temp_dir.h"
 

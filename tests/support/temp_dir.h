@@ -47,6 +47,18 @@ class TempDirTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // Whether a file whose name begins with `prefix`'s name is in its directory: a temporary
+    // file "<name>.new-XXXXXX" is found by "<name>.new".
+    static bool AnyStartingWith(const std::filesystem::path& prefix) {
+        std::filesystem::path dir = prefix.parent_path().empty() ? "." : prefix.parent_path();
+        std::string start = prefix.filename().string();
+        if (!std::filesystem::is_directory(dir)) return false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind(start, 0) == 0) return true;
+        }
+        return false;
+    }
+
     static void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
         std::filesystem::create_directories(path.parent_path().empty() ? "." : path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -108,6 +108,12 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kNextGroups:
             KeepingTheFocus(id, [this] { OnNextGroups(); });
             return true;
+        case res::kCmdImportGoods:
+            OnImportGoods();
+            return true;
+        case res::kCmdExportJournal:
+            OnExportJournal();
+            return true;
         default:
             break;
     }

@@ -89,6 +89,10 @@ class CKolvaroDlg : public ui::Dialog {
     // it again instead of closing the window.
     void KeepingTheFocus(int id, const std::function<void()>& work);
 
+    // "Загрузить на КПК" and "Сохранить на ПК" (ui/main/exchange_handlers.cpp).
+    void OnImportGoods();
+    void OnExportJournal();
+
     TTill& m_till;
     CDBListCtrl2 m_goodsList{15, nullptr};
     TString m_strSum{"0.00"};

@@ -1,4 +1,4 @@
-#include "storage/journal.h"
+#include "storage/rollback_journal.h"
 
 #include <array>
 #include <cstring>

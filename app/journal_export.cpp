@@ -1,0 +1,197 @@
+#include "app/journal_export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/schema.h"
+#include "app/settings_keys.h"
+#include "db/exchange.h"
+#include "foundation/number_text.h"
+#include "platform/directories.h"
+#include "storage/file.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+struct ExportFile {
+    TString name;
+    std::string lines;
+    std::vector<uint32_t> rows;  // journal rows (from 0) whose lines these are
+    bool written = false;
+};
+
+bool NeedsQuotes(const char* text, const TString& separator) {
+    return std::strpbrk(text, "\"\r\n") != nullptr ||
+           (separator.Length() > 0 && std::strstr(text, separator.CStr()) != nullptr);
+}
+
+// Appends a field as ExportField writes it, without a copy when it needs no quotes.
+void AppendField(std::string& line, const char* text, const TString& separator, bool first) {
+    if (!first) line.append(separator.CStr(), separator.Length());
+    if (!NeedsQuotes(text, separator)) {
+        line.append(text);
+        return;
+    }
+    line += '"';
+    for (const char* c = text; *c; ++c) {
+        line += *c;
+        if (*c == '"') line += '"';
+    }
+    line += '"';
+}
+
+void AppendNumber(std::string& line, int32_t value, const TString& separator) {
+    char text[100];
+    AppendField(line, IntToText(text, value, true, 10), separator, false);
+}
+
+// Appends the lines at the end of the file and flushes it. A write that falls short is undone,
+// so the file never ends in half a line.
+bool AppendLines(const ExportFile& file, int& error) {
+    TFile out;
+    if (!out.Open(file.name, platform::kAccessReadWrite, platform::kOpenAlways,
+                  platform::kShareNone)) {
+        error = out.GetError();
+        return false;
+    }
+    TString lines;
+    lines.Append(file.lines.data(), static_cast<uint32_t>(file.lines.size()));
+    uint32_t before = out.GetLength();
+    bool whole = out.GetError() == 0 && out.Seek(0, before) == before &&
+                 out.Write(lines, lines.Length()) == lines.Length() && out.Sync();
+    if (!whole) {
+        error = out.GetError() ? out.GetError() : 1;
+        out.Truncate(before);
+        out.Sync();
+    }
+    out.Close();
+    return whole;
+}
+
+// Takes the rows whose lines were written out of the journal, keeping the others in order.
+bool DropWrittenRows(TWcConnection& journal, const std::vector<bool>& written, bool all) {
+    if (all) return journal.ClearTable() != 0;
+    int32_t row = 1;
+    for (bool gone : written) {
+        if (!journal.MoveTo(row)) return false;
+        if (!gone) {
+            ++row;
+            continue;
+        }
+        int32_t count = journal.GetRecordCount();
+        journal.Delete();
+        if (journal.GetRecordCount() != count - 1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TString ExportFileStem(uint32_t moment) {
+    TDateTimeParts t;
+    SecondsToLocalTime(moment, t);
+    char text[64];
+    if (t.year == 1970 && t.month == 1 && t.day == 1) {
+        std::snprintf(text, sizeof text, "_%u.%u.%u", t.hour, t.minute, t.second);
+    } else {
+        std::snprintf(text, sizeof text, "%02u.%02u.%u_%u.%u.%u", t.day, t.month, t.year, t.hour,
+                      t.minute, t.second);
+    }
+    return TString(text);
+}
+
+void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
+                      int32_t level, double price, int32_t count, const TString& separator) {
+    AppendField(out, stem.CStr(), separator, true);
+    AppendNumber(out, id, separator);
+    AppendField(out, name.CStr(), separator, false);
+    AppendNumber(out, level, separator);
+    AppendField(out, MoneyText(price).CStr(), separator, false);
+    AppendNumber(out, count, separator);
+    out += kCrLf;
+}
+
+TString ExportField(const TString& text, const TString& separator) {
+    std::string field;
+    AppendField(field, text.CStr(), separator, true);
+    TString out;
+    out.Append(field.data(), static_cast<uint32_t>(field.size()));
+    return out;
+}
+
+JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings) {
+    JournalExportOutcome outcome;
+    TString separator = settings.Get(kKeyExportSeparator, kVtText).ToText();
+    TString extension(".");
+    extension.Append(settings.Get(kKeyExportExtension, kVtText).ToText());
+
+    // The lines of each file, in journal order; files in the order of their first row.
+    std::vector<ExportFile> files;
+    std::unordered_map<std::string, std::size_t> fileIndex;
+    uint32_t rowCount = 0;
+    IRecordset* rs = journal.GetRecordset();
+    // The rows of one payment follow each other and share their time: name their file once.
+    bool anyRow = false;
+    int32_t lastMoment = 0;
+    TString stem;
+    std::size_t fileAt = 0;
+    for (journal.MoveFirst(); !journal.IsEOF(); journal.MoveNext(), ++rowCount) {
+        int32_t moment = 0, id = 0, level = 0, count = 0;
+        double price = 0;
+        TString name;
+        ExchangeLong(kJournalTime, moment, rs, 0);
+        ExchangeLong(kJournalId, id, rs, 0);
+        ExchangeText(kJournalName, name, rs, 0);
+        ExchangeLong(kJournalLevel, level, rs, 0);
+        ExchangeDouble(kJournalPrice, price, rs, 0);
+        ExchangeLong(kJournalCount, count, rs, 0);
+
+        if (!anyRow || moment != lastMoment) {
+            stem = ExportFileStem(static_cast<uint32_t>(moment));
+            TString fileName = stem;
+            fileName.Append(extension);
+            auto [at, added] = fileIndex.try_emplace(SystemPath(fileName), files.size());
+            if (added) files.push_back(ExportFile{fileName, {}, {}, false});
+            fileAt = at->second;
+            anyRow = true;
+            lastMoment = moment;
+        }
+        ExportFile& file = files[fileAt];
+        AppendExportLine(file.lines, stem, id, name, level, price, count, separator);
+        file.rows.push_back(rowCount);
+    }
+
+    std::vector<bool> written(rowCount, false);
+    for (ExportFile& file : files) {
+        int error = 0;
+        file.written = AppendLines(file, error);
+        int32_t n = static_cast<int32_t>(file.rows.size());
+        if (file.written) {
+            ++outcome.filesWritten;
+            outcome.rowsWritten += n;
+            for (uint32_t row : file.rows) written[row] = true;
+        } else {
+            outcome.rowsKept += n;
+            if (!outcome.fileError) outcome.fileError = error;
+        }
+    }
+    // A file made by this export is only safe once its name is on the disk too.
+    if (outcome.filesWritten > 0) {
+        int error = platform::SyncDirectory(".");
+        if (error) {
+            outcome.fileError = outcome.fileError ? outcome.fileError : error;
+            outcome.rowsKept += outcome.rowsWritten;
+            outcome.rowsWritten = 0;
+            outcome.filesWritten = 0;
+            std::fill(written.begin(), written.end(), false);
+        }
+    }
+    if (rowCount > 0 && outcome.rowsWritten > 0)
+        outcome.journalUpdated = DropWrittenRows(journal, written, outcome.rowsKept == 0);
+    return outcome;
+}

@@ -1,0 +1,43 @@
+// The journal export: every row of the sales journal becomes a line of a text file for the
+// desktop, one file per journal time, named by the local date and time ("05.11.2005_9.5.7.txt")
+// in the current directory; a later export of the same second appends to the file. A line holds
+// the name's date and time, id, name, price level, price (money text) and count, joined by the
+// EXPORT_CHR text and ended by CR LF.
+//
+// Each file, and the directory that names it, is flushed to the disk before the journal lets go
+// of its rows, and only the rows whose lines were written leave the journal: a file that cannot
+// be opened or written keeps its rows for the next export, and a line cut short by a full disk is
+// taken back out of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/settings.h"
+#include "db/cursor.h"
+
+struct JournalExportOutcome {
+    bool lockedByEditor = false;  // editor mode was on: nothing was written
+    bool noSettings = false;      // the settings file could not be read: nothing was written
+    int32_t rowsWritten = 0;
+    int32_t rowsKept = 0;  // rows whose line could not be written; they stay in the journal
+    int32_t filesWritten = 0;
+    int fileError = 0;           // the first file error code met (storage/file.h)
+    bool journalUpdated = true;  // the written rows left the journal
+};
+
+// The file name's stem for a journal time: DD.MM.YYYY_H.M.S of the local time, or "_H.M.S" on
+// 1 January 1970.
+TString ExportFileStem(uint32_t moment);
+
+// A field as an export line holds it: between double quotes, with its quotes doubled, when it
+// holds the separator text, a double quote, a CR or an LF; otherwise unchanged.
+TString ExportField(const TString& text, const TString& separator);
+
+// Appends the line of one journal row: the stem, id, name, price level, price (money text) and
+// count, each through ExportField, joined by the separator and ended by CR LF.
+void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
+                      int32_t level, double price, int32_t count, const TString& separator);
+
+// Writes the journal's rows; separator EXPORT_CHR, extension EXPORT_FILE from `settings`.
+JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings);

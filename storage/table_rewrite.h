@@ -1,0 +1,55 @@
+// Writing a whole table at once, for a load that replaces every row of a table. The rows go to a
+// new file beside the table's data file, which is flushed and renamed over the data file, so a
+// crash or a full disk in the middle leaves the old table whole. The rows are ordered exactly as
+// inserting them one by one (TXT_DB_API's insert at the key place) would order them, so the file
+// holds the same bytes as such a row-by-row load.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbapi/database_api.h"
+#include "foundation/tvariant.h"
+
+// Rows of one table in memory, each encoded and padded to the row width (18 bytes per column).
+class TTableImage {
+  public:
+    explicit TTableImage(const FieldDescs& descs);
+
+    // Appends one row of values, one per column, each converted to its column's type. 0 (nothing
+    // added) when the encoded row does not fit the row width or a value cannot be encoded.
+    int AddRow(const TVariant* values, int32_t count);
+    // The bytes the values would take, encoded; -1 when they cannot be encoded.
+    int32_t EncodedSize(const TVariant* values, int32_t count) const;
+    uint32_t RowCount() const { return static_cast<uint32_t>(m_keys.size()); }
+    uint32_t RowWidth() const { return m_width; }
+    const FieldDescs& Descs() const { return m_descs; }
+
+    // Row indices in the order that inserting the rows one by one into an empty table gives:
+    // ascending by the first column; a row whose key matches one already there goes right after
+    // the row that the store's binary search meets.
+    std::vector<uint32_t> InsertionOrder() const;
+    // The data file's bytes: the rows in insertion order.
+    std::string FileBytes() const;
+    // The RowWidth() bytes of a row, by the order of adding.
+    const char* RowBytes(uint32_t row) const;
+
+  private:
+    static constexpr uint32_t kBlockRows = 128;
+
+    FieldDescs m_descs;
+    uint32_t m_width;
+    // The rows in the order added, kBlockRows to a block, so that growing copies nothing.
+    std::vector<std::string> m_blocks;
+    std::vector<TVariant> m_keys;  // each row's first column as the store decodes it
+    TString m_row;                 // scratch for encoding one row
+};
+
+// Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first
+// (never an existing file or a link; one a crashed load left is removed), flushed, then renamed
+// over `path` and the directory flushed. 1 on success; on failure the data file is as it was and
+// the new file is gone. Inside a unit of work (storage/unit.h) the old data file is kept in the
+// unit's journal first, and a failure fails the unit. The caller has the table closed while it
+// runs.
+int ReplaceTableFile(const TString& path, const TTableImage& image);

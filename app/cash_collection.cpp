@@ -1,14 +1,19 @@
 #include "app/cash_collection.h"
 
+#include "app/schema.h"
 #include "app/settings_keys.h"
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
 #include "platform/clock.h"
+#include "storage/unit.h"
 
 MoneyTotals ReadCashTotals() {
+    // A unit, though only the settings change: a journal that an earlier unit left is played
+    // back before the save, never after it.
+    TUnit unit(kDatabaseName);
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) return {};
-    if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
+    if (RollDayOver(settings, platform::NowSeconds()) && settings.Save()) unit.Commit();
     return ReadTotals(settings);
 }
 
@@ -29,5 +34,6 @@ TString CashPasswordPrompt(int32_t mode, double amount) {
 }
 
 bool BookCashCollection(double delta) {
-    return BookMoney({delta, 0.0, 0.0, false}).booked;
+    TUnit unit(kDatabaseName);
+    return BookMoney({delta, 0.0, 0.0, false}).booked && unit.Commit();
 }

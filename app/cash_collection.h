@@ -23,6 +23,7 @@ std::optional<double> CashDelta(int32_t mode, double amount, double cash);
 // The text of the password prompt: what is done and the amount as typed.
 TString CashPasswordPrompt(int32_t mode, double amount);
 
-// Books the delta on the money in the till alone (which may go below 0). Whether the settings
-// were saved; when not, the file is as it was.
+// Books the delta on the money in the till alone (which may go below 0), as one unit of work
+// (storage/unit.h) like every other operation. Whether the settings were saved; when not, the
+// file is as it was.
 bool BookCashCollection(double delta);

@@ -1,6 +1,7 @@
 #include "app/exchange_commands.h"
 
 #include "app/settings_keys.h"
+#include "app/till_unit.h"
 #include "platform/files.h"
 #include "storage/file.h"
 
@@ -56,8 +57,15 @@ GoodsImportOutcome ImportGoodsFile(TTill& till, const TString& path, bool journa
         outcome.status = GoodsImportStatus::kNoSettings;
         return outcome;
     }
+    TTillUnit unit(till);
     outcome = ImportGoods(till.goods, till.order, till.journal, settings, ColumnList(), path,
                           journalMayBeEmptied);
+    // A refusal wrote nothing, and commits nothing.
+    if (!unit.Commit() && outcome.status == GoodsImportStatus::kLoaded) {
+        GoodsImportOutcome failed;
+        failed.status = GoodsImportStatus::kStoreFailed;
+        return failed;
+    }
     if (outcome.status == GoodsImportStatus::kLoaded) till.state.currentGroup = outcome.firstGroup;
     return outcome;
 }
@@ -75,5 +83,8 @@ JournalExportOutcome ExportJournal(TTill& till) {
         outcome.rowsKept = till.journal.GetRecordCount();
         return outcome;
     }
-    return ExportJournal(till.journal, settings);
+    TTillUnit unit(till);
+    JournalExportOutcome outcome = ExportJournal(till.journal, settings);
+    if (!unit.Commit() && outcome.rowsWritten > 0) outcome.journalUpdated = false;
+    return outcome;
 }

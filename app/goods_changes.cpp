@@ -3,6 +3,7 @@
 #include "app/journal.h"
 #include "app/money.h"
 #include "app/schema.h"
+#include "app/till_unit.h"
 #include "db/exchange.h"
 #include "foundation/c_number.h"
 #include "foundation/cp1251.h"
@@ -79,16 +80,11 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     outcome.count = n;
 
     uint32_t now = platform::NowSeconds();
-    if (!BookMoney(Booking::OnAllTotals(-(n * price), true)).booked) {
-        outcome.status = TakeBackOutcome::Status::kNotBooked;
-        return outcome;
-    }
-    outcome.status = TakeBackOutcome::Status::kTakenBack;
+    TTillUnit unit(till);
     // Counts held in 32 bits wrap as the stored field does.
     sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
     stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));
-    bool written = till.FindGoods(static_cast<int32_t>(id)) &&
-                   ExchangeLong(GoodsSold(level), sold, rs, 1) &&
+    bool written = ExchangeLong(GoodsSold(level), sold, rs, 1) &&
                    ExchangeLong(GoodsCount(level), stock, rs, 1) && till.goods.Update();
     JournalEntry entry;
     entry.time = now;
@@ -97,12 +93,16 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     entry.price = price;
     entry.count = n;
     entry.uid = kMoneyPaidOut;
-    outcome.recorded = AddJournalEntry(till, entry) == 1 && written;
+    written = written && AddJournalEntry(till, entry) == 1 &&
+              BookMoney(Booking::OnAllTotals(-(n * price), true)).booked;
+    outcome.status = written && unit.Commit() ? TakeBackOutcome::Status::kTakenBack
+                                              : TakeBackOutcome::Status::kNotBooked;
     return outcome;
 }
 
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text) {
     if (!till.state.editorMode || id == 0 || !till.FindGoods(static_cast<int32_t>(id))) return -1;
+    TTillUnit unit(till);
     IRecordset* rs = till.goods.GetRecordset();
     if (type == kVtLong) {
         int32_t count = TextToInt(text.CStr());
@@ -111,5 +111,5 @@ int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const
         double price = LeadingNumber(text.CStr());
         ExchangeDouble(field, price, rs, 1);
     }
-    return till.goods.Update() == 1 ? 1 : 0;
+    return till.goods.Update() == 1 && unit.Commit() ? 1 : 0;
 }

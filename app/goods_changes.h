@@ -29,23 +29,23 @@ std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level);
 struct TakeBackOutcome {
     enum class Status {
         kGone,       // the goods row is gone: nothing changed
-        kNotBooked,  // the settings could not be opened or saved: nothing changed
+        kNotBooked,  // the settings could not be opened, or a write failed: nothing changed
         kTakenBack,
     };
     Status status = Status::kGone;
-    int32_t count = 0;      // the number taken back
-    bool recorded = false;  // the goods row and the journal entry were written
+    int32_t count = 0;  // the number taken back
 };
 // Takes the typed number of sold items of level `level` back (truncated toward zero, at most the
 // sold count; a negative number works the other way round): the sold count falls and the stock
 // count grows by it, its money comes off the three totals (none going below 0), and a journal
-// entry of money paid out records it. The money is booked first: when the settings cannot be
-// saved, the goods row and the journal stay as they were.
+// entry of money paid out records it. The goods row, the journal entry and the totals are one
+// unit (app/till_unit.h): all of them are on disk, or none.
 TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typed);
 
 // Writes the number text of an edited cell into the field its column shows (`field` of type
 // `type`) of goods row `id`: a count (type 3) as the leading whole number of the text, a price
 // (type 5) as its leading decimal number; other types are not written, but the row is still
-// updated. Returns 1 when the row was updated, 0 when it could not be written, and -1, storing
-// nothing, while editor mode is off, for id 0 or for a row that is gone.
+// updated. Returns 1 when the row was updated, 0 when it could not be written (the row is then as
+// it was on disk), and -1, storing nothing, while editor mode is off, for id 0 or for a row that
+// is gone. The stock view's change of a count is stored this way too.
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text);

@@ -10,6 +10,7 @@
 #include "foundation/number_text.h"
 #include "storage/file.h"
 #include "storage/paths.h"
+#include "storage/unit.h"
 
 namespace {
 
@@ -426,21 +427,28 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
     if (read.status != GoodsImportStatus::kLoaded) return read;
     outcome = read;
 
+    // The goods, the journal and the totals go together: the old table stays in the unit's
+    // journal until the unit commits.
+    TUnit unit(kDatabaseName);
+    const TSettings totalsBefore = settings;
     // The table's files are closed while the new data file takes the old one's place; the same
     // recordset opens again, so whatever shows it keeps a valid one.
     recordset->Close();
     bool replaced = ReplaceTableFile(TablePath(kGoodsTable), rows) != 0;
     bool reopened = goods.OpenTable(TString(kGoodsTable)) != 0;
-    if (!replaced || !reopened) {
-        outcome.status = GoodsImportStatus::kStoreFailed;
-        return outcome;
-    }
-    outcome.journalEmptied = journal.ClearTable() != 0;
-    if (goods.MoveFirst())
-        ExchangeText(kGoodsGroupName, outcome.firstGroup, goods.GetRecordset(), 0);
     settings.Set(kKeyCash, TVariant(0.0));
     settings.Set(kKeySales, TVariant(0.0));
     settings.Set(kKeyDaySales, TVariant(0.0));
-    outcome.totalsReset = settings.Save() != 0;
+    if (!replaced || !reopened || !journal.ClearTable() || !settings.Save() || !unit.Commit()) {
+        // The old table is back on disk: the cursors count its rows and the journal's again.
+        unit.Rollback();
+        goods.OpenTable(TString(kGoodsTable));
+        journal.OpenTable(TString(kJournalTable));
+        settings = totalsBefore;
+        outcome.status = GoodsImportStatus::kStoreFailed;
+        return outcome;
+    }
+    if (goods.MoveFirst())
+        ExchangeText(kGoodsGroupName, outcome.firstGroup, goods.GetRecordset(), 0);
     return outcome;
 }

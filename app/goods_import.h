@@ -1,7 +1,7 @@
 // The goods import: a new goods table from a delimited text file that a desktop spreadsheet
 // wrote, in the column order of the column list "Load.os". The file is read whole before anything
-// changes; the goods table is then replaced as one unit (storage/table_rewrite.h), the sales
-// journal emptied and the money totals set to 0.
+// changes; the goods table is then replaced (storage/table_rewrite.h), the sales journal emptied
+// and the money totals set to 0, all in one unit of work.
 //
 // Reading rules: a field ends at the separator (the first character of IMPORT_CHR), at CR LF or
 // at a 0 byte; the last two also end the record. A CR is never text; an LF is text unless a CR
@@ -52,7 +52,7 @@ enum class GoodsImportStatus {
     kFileNotOpened,   // missing, held by another program, no permission
     kFileNotRead,     // a read failed part way
     kTooManyRows,
-    kStoreFailed,  // the goods table could not be replaced; it is as it was
+    kStoreFailed,  // a write failed: the goods, the journal and the totals are as they were
     kNoSettings,   // the settings file could not be read
 };
 
@@ -62,9 +62,7 @@ struct GoodsImportOutcome {
     int32_t linesNotLoaded = 0;  // records that did not fit a goods row even shortened
     int32_t journalRows = 0;     // the journal's rows, for kJournalHasRows
     int fileError = 0;           // a file error code (storage/file.h)
-    bool journalEmptied = false;
-    bool totalsReset = false;  // SUMM, SUMM_REL and SUMM_DAY are 0 and saved
-    TString firstGroup;        // groupName of the first goods row after the load
+    TString firstGroup;          // groupName of the first goods row after the load
 };
 
 // Reads the import file into rows of the goods table's shape. Texts too long for the row are
@@ -81,8 +79,11 @@ GoodsImportOutcome CheckGoodsImport(TWcConnection& goods, TWcConnection& order,
                                     bool journalMayBeEmptied);
 
 // The whole command after the file was chosen. `settings` is the loaded store "Kolvaro": the
-// separator comes from IMPORT_CHR, and after the load the totals are set to 0 and saved. Every
-// status but kLoaded leaves the goods table, the journal and the settings as they were.
+// separator comes from IMPORT_CHR, and after the load the totals are set to 0 and saved. The new
+// goods table, the emptied journal and the totals are one unit of work (storage/unit.h; joined to
+// the unit that is active, if any): kLoaded means all three are on disk, and every other status
+// leaves the goods table, the journal and the settings (on disk and in `settings`) as they were,
+// with the cursors opened again on them.
 GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcConnection& journal,
                                TSettings& settings, const std::vector<ImportColumn>& columns,
                                const TString& path, bool journalMayBeEmptied);

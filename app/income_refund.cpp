@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/journal.h"
+#include "app/till_unit.h"
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
 #include "platform/clock.h"
@@ -33,13 +34,7 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     double delta = kind.sign * amount;
     if (delta == 0) return outcome;
     uint32_t now = platform::NowSeconds();
-    BookingOutcome booking = BookMoney(Booking::OnAllTotals(delta, true));
-    outcome.totals = booking.totals;
-    if (!booking.booked) {
-        outcome.status = MoneyEntryOutcome::Status::kNotBooked;
-        return outcome;
-    }
-    outcome.status = MoneyEntryOutcome::Status::kBooked;
+    TTillUnit unit(till);
     JournalEntry entry;
     entry.time = now;
     entry.name = name;
@@ -47,7 +42,14 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     entry.price = amount;
     entry.count = 1;
     entry.uid = kind.uid;
-    outcome.journalled = AddJournalEntry(till, entry) == 1;
+    BookingOutcome booking;
+    if (AddJournalEntry(till, entry) == 1) booking = BookMoney(Booking::OnAllTotals(delta, true));
+    if (!booking.booked || !unit.Commit()) {
+        outcome.status = MoneyEntryOutcome::Status::kNotBooked;
+        return outcome;
+    }
+    outcome.status = MoneyEntryOutcome::Status::kBooked;
+    outcome.totals = booking.totals;
     return outcome;
 }
 

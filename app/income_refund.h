@@ -24,17 +24,16 @@ const MoneyEntryKind& RefundEntry();
 struct MoneyEntryOutcome {
     enum class Status {
         kZeroAmount,  // nothing to book: nothing changed
-        kNotBooked,   // the settings could not be opened or saved: nothing changed
+        kNotBooked,   // the settings could not be opened, or a write failed: nothing changed
         kBooked,
     };
     Status status = Status::kZeroAmount;
-    bool journalled = false;  // the journal entry was written (only when booked)
-    MoneyTotals totals;       // as booked
+    MoneyTotals totals;  // as booked (only when booked)
 };
 
 // Books `amount` as typed (a negative one works the other way round) under `name`, at the present
-// moment. The totals are saved before the journal entry is written, so an entry never stands for
-// money that was not booked.
+// moment. The journal entry and the totals are one unit (app/till_unit.h): an entry never stands
+// for money that was not booked, nor money for an entry that was not written.
 MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double amount,
                                  const TString& name);
 

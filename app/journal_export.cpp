@@ -13,6 +13,7 @@
 #include "foundation/number_text.h"
 #include "platform/directories.h"
 #include "storage/file.h"
+#include "storage/unit.h"
 
 namespace {
 
@@ -191,7 +192,16 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
             std::fill(written.begin(), written.end(), false);
         }
     }
-    if (rowCount > 0 && outcome.rowsWritten > 0)
-        outcome.journalUpdated = DropWrittenRows(journal, written, outcome.rowsKept == 0);
+    if (rowCount > 0 && outcome.rowsWritten > 0) {
+        // The rows leave the journal as one unit: all the written ones, or (the journal then
+        // opened again as it is on disk) none.
+        TUnit unit(kDatabaseName);
+        outcome.journalUpdated =
+            DropWrittenRows(journal, written, outcome.rowsKept == 0) && unit.Commit();
+        if (!outcome.journalUpdated) {
+            unit.Rollback();
+            journal.OpenTable(TString(kJournalTable));
+        }
+    }
     return outcome;
 }

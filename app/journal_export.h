@@ -7,7 +7,10 @@
 // Each file, and the directory that names it, is flushed to the disk before the journal lets go
 // of its rows, and only the rows whose lines were written leave the journal: a file that cannot
 // be opened or written keeps its rows for the next export, and a line cut short by a full disk is
-// taken back out of the file.
+// taken back out of the file. The written rows then leave the journal as one unit of work
+// (storage/unit.h): all of them or none. The export files lie outside the store and cannot be
+// rolled back: when the journal cannot let go of the rows (a crash, a full disk), they stay and
+// the next export writes their lines once more.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,7 @@ struct JournalExportOutcome {
     int32_t rowsKept = 0;  // rows whose line could not be written; they stay in the journal
     int32_t filesWritten = 0;
     int fileError = 0;           // the first file error code met (storage/file.h)
-    bool journalUpdated = true;  // the written rows left the journal
+    bool journalUpdated = true;  // the written rows left the journal (when false, none did)
 };
 
 // The file name's stem for a journal time: DD.MM.YYYY_H.M.S of the local time, or "_H.M.S" on

@@ -3,29 +3,34 @@
 #include "app/schema.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
+#include "app/till_unit.h"
 #include "db/exchange.h"
 
 PriceResetOutcome ResetPricesAndSales(TTill& till) {
     PriceResetOutcome outcome;
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) return outcome;
-    for (const char* key : {kKeyCash, kKeySales, kKeyDaySales}) settings.Set(key, TVariant(0.0));
-    // The totals first: a reset whose totals could not be saved leaves the sold counts that
-    // match them.
-    if (settings.Save() != 1) return outcome;
-    outcome.saved = true;
-
+    TTillUnit unit(till);
     TWcConnection& goods = till.goods;
-    goods.MoveFirst();
-    while (!goods.IsEOF()) {
+    bool written = true;
+    for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
         IRecordset* rs = goods.GetRecordset();
-        bool written = true;
+        bool sold = false;
+        for (int k = 1; k <= 3; ++k) {
+            int32_t count = 0;
+            written = written && ExchangeLong(GoodsSold(k), count, rs, 0) == 1;
+            sold = sold || count != 0;
+        }
+        // A row with nothing sold is not written: on a shop of many goods every write costs a
+        // record in the unit's journal.
+        if (!sold) continue;
         for (int k = 1; k <= 3; ++k) {
             int32_t zero = 0;
-            written &= ExchangeLong(GoodsSold(k), zero, rs, 1) == 1;
+            written = written && ExchangeLong(GoodsSold(k), zero, rs, 1) == 1;
         }
-        if (!written || goods.Update() != 1) ++outcome.rowsNotWritten;
-        goods.MoveNext();
+        written = written && goods.Update() == 1;
     }
+    for (const char* key : {kKeyCash, kKeySales, kKeyDaySales}) settings.Set(key, TVariant(0.0));
+    outcome.saved = written && settings.Save() == 1 && unit.Commit() == 1;
     return outcome;
 }

@@ -7,12 +7,12 @@
 #include "app/till.h"
 
 struct PriceResetOutcome {
-    // Whether the totals were saved. When not, nothing was reset: the goods are not touched.
+    // Whether the reset was saved. When not (the settings could not be opened, or a write of a
+    // goods row or of the settings failed), nothing was reset: the goods and the totals are as
+    // they were.
     bool saved = false;
-    // Goods rows whose sold counts could not be written; the reset goes on past each.
-    int32_t rowsNotWritten = 0;
 };
 
-// Sets SUMM, SUMM_REL and SUMM_DAY of the settings "Kolvaro" to 0 (DT_SUMM_DAY stays), then the
-// sold counts of every goods row.
+// Sets the sold counts of every goods row and SUMM, SUMM_REL and SUMM_DAY of the settings
+// "Kolvaro" to 0 (DT_SUMM_DAY stays), all as one unit (app/till_unit.h).
 PriceResetOutcome ResetPricesAndSales(TTill& till);

@@ -6,6 +6,7 @@
 #include "app/journal.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
+#include "app/till_unit.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
 #include "foundation/format.h"
@@ -62,6 +63,16 @@ std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level
     ExchangeText(kGoodsDescription, item.description, rs, 0);
     ExchangeLong(GoodsCount(item.level), item.stock, rs, 0);
     return item;
+}
+
+std::optional<int32_t> FirstNamedLevel(TTill& till, int32_t goodsId) {
+    if (!till.FindGoods(goodsId)) return std::nullopt;
+    for (int32_t level = 1; level <= 3; ++level) {
+        TString name;
+        ExchangeText(GoodsPriceName(level), name, till.goods.GetRecordset(), 0);
+        if (name.Length() > 0) return level;
+    }
+    return std::nullopt;
 }
 
 TString LineHead(const TString& group, const SaleItem& item) {
@@ -131,6 +142,7 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     line.count = count;
     line.uid = till.state.nextLineUid;
     line.text = LineText(LineHead(till.state.currentGroup, item), count, item.price);
+    TTillUnit unit(till);
     if (!till.order.AddNew()) return std::nullopt;
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderId, line.goodsId, rs, 1);
@@ -139,7 +151,7 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     ExchangeDouble(kOrderPrice, line.price, rs, 1);
     ExchangeLong(kOrderCount, line.count, rs, 1);
     ExchangeLong(kOrderUid, line.uid, rs, 1);
-    if (!till.order.Update()) return std::nullopt;
+    if (!till.order.Update() || !unit.Commit()) return std::nullopt;
     ++till.state.nextLineUid;
     return line;
 }
@@ -156,19 +168,21 @@ std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleIt
     if (!line) return std::nullopt;
     line->count = count;
     line->text = LineText(LineHead(till.state.currentGroup, item), count, line->price);
+    TTillUnit unit(till);
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderCount, line->count, rs, 1);
     ExchangeText(kOrderText, line->text, rs, 1);
-    if (!till.order.Update()) return std::nullopt;
+    if (!till.order.Update() || !unit.Commit()) return std::nullopt;
     return line;
 }
 
 bool DeleteOrderLine(TTill& till, uint32_t uid) {
     if (!FindLine(till, uid)) return false;
+    TTillUnit unit(till);
     int32_t before = till.order.GetRecordCount();
     till.order.Delete();
     // Delete reports 0 when it removed the last row; the count tells.
-    return till.order.GetRecordCount() == before - 1;
+    return till.order.GetRecordCount() == before - 1 && unit.Commit();
 }
 
 std::vector<OrderLine> ReadOrder(TTill& till) {
@@ -190,7 +204,8 @@ double OrderTotal(const std::vector<OrderLine>& lines) {
 }
 
 bool CancelOrder(TTill& till) {
-    return till.order.ClearTable();
+    TTillUnit unit(till);
+    return till.order.ClearTable() && unit.Commit();
 }
 
 PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
@@ -201,8 +216,10 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
         return outcome;
     }
     int32_t minimum = settings.Get(kKeyMinimumStock, kVtLong).RawLong();
+    TTillUnit unit(till);
+    bool written = true;
     IRecordset* goods = till.goods.GetRecordset();
-    for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
+    for (bool more = till.order.MoveFirst(); written && more && !till.order.IsEOF();
          more = till.order.MoveNext()) {
         OrderLine line;
         if (!ReadLine(till.order.GetRecordset(), line)) continue;
@@ -218,7 +235,7 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
             outcome.total += static_cast<uint32_t>(line.count) * line.price;
             ExchangeLong(GoodsCount(k), stock, goods, 1);
             ExchangeLong(GoodsSold(k), sold, goods, 1);
-            till.goods.Update();
+            written = till.goods.Update() == 1;
             if (minimum >= stock) {
                 outcome.warning.Append("товара: "_w);
                 outcome.warning.Append(name);
@@ -227,16 +244,22 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
                 outcome.warning.Append("\r\n");
             }
         }
-        AddJournalEntry(
-            till, {moment, line.goodsId, name, line.level, line.price, line.count, kMoneyTakenIn});
+        written = written && AddJournalEntry(till, {moment, line.goodsId, name, line.level,
+                                                    line.price, line.count, kMoneyTakenIn}) == 1;
         ++outcome.lines;
     }
-    till.order.ClearTable();
-    if (outcome.total > 0) {
-        outcome.booked = ApplyBooking(settings, Booking::OnAllTotals(outcome.total, false),
-                                      platform::NowSeconds()) &&
-                         settings.Save();
+    written = written && till.order.ClearTable();
+    if (written && outcome.total > 0) {
+        written = ApplyBooking(settings, Booking::OnAllTotals(outcome.total, false),
+                               platform::NowSeconds()) &&
+                  settings.Save();
+        outcome.booked = true;
         outcome.totals = ReadTotals(settings);
+    }
+    if (!written || !unit.Commit()) {
+        PaymentOutcome refused;
+        refused.status = PaymentOutcome::Status::kNotBooked;
+        return refused;
     }
     return outcome;
 }

@@ -45,6 +45,10 @@ struct OrderLine {
 // reads level 1, as payment sells it.
 std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level);
 
+// The first of the goods row's three levels that has a price name: the level that Enter on the
+// goods list acts on. None when the row is gone or no level has a name.
+std::optional<int32_t> FirstNamedLevel(TTill& till, int32_t goodsId);
+
 // group " " description " " price name " ".
 TString LineHead(const TString& group, const SaleItem& item);
 // head, count "шт. ", the money text of count x price; the head cut so that it fits the slot.
@@ -64,6 +68,9 @@ QuantityCheck CheckQuantity(double number, int32_t& count);
 // The sum after a line of `oldAmount` became one of `newAmount`: the old amount comes off, the
 // sum never going below 0, then the new one goes on.
 double SumAfterChange(double sum, double oldAmount, double newAmount);
+
+// Each change of the order below, and the payment, is one unit of work (app/till_unit.h): when it
+// reports failure, nothing of it is on disk and the till's cursors count what is.
 
 // Stores a line of `count` (1 or more) of the item under the selected group, with the state's
 // next uid, which then grows. None, with nothing stored, when the row could not be written.
@@ -86,6 +93,10 @@ struct PaymentOutcome {
         kPaid,
         // The settings could not be opened: nothing was sold, the order is as it was.
         kSettingsUnavailable,
+        // A write of the goods, the journal, the order or the settings failed (a full disk): the
+        // whole payment was rolled back, nothing was sold and the order is as it was. Every other
+        // field is empty.
+        kNotBooked,
     };
     Status status = Status::kPaid;
     int32_t lines = 0;   // order lines sold (journalled)
@@ -101,5 +112,7 @@ struct PaymentOutcome {
 // Sells every stored line at `moment` (seconds since 1970 UTC): the level's stock falls and its
 // sold count grows by the line's quantity, one journal row per line carries the moment (a line
 // whose goods row is gone is journalled with its own text and moves no stock or money), the order
-// is emptied, and a total above 0 is booked on the three money totals.
+// is emptied, and a total above 0 is booked on the three money totals. All of it is one unit: a
+// crash or a failed write leaves the goods, the journal, the order and the totals as before, so
+// the order can be paid again and is booked once.
 PaymentOutcome PayOrder(TTill& till, uint32_t moment);

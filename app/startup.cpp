@@ -3,6 +3,7 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "platform/clock.h"
+#include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
@@ -26,6 +27,7 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
 }
 
 void CKolvaroApp::Report(StartProblem problem) {
+    if (problem.kind != StartProblem::kAlreadyRunning) problem.backup = m_backup.previous;
     if (reportProblem) reportProblem(problem);
 }
 
@@ -35,7 +37,7 @@ int CKolvaroApp::InitInstance() {
     // tables' own failures say what is wrong.
     TStoreLock lock;
     if (!lock.Acquire() && lock.HeldElsewhere()) {
-        Report({StartProblem::kAlreadyRunning, {}});
+        Report({StartProblem::kAlreadyRunning, {}, {}});
         return 0;
     }
     // Before anything is written: the settings save and the schema below already change files.
@@ -46,9 +48,13 @@ int CKolvaroApp::InitInstance() {
     }
     // Before the settings are read: the journal may hold their old bytes.
     if (!PlayBackJournal(JournalPath(kDatabaseName))) {
-        Report({StartProblem::kNotRestored, {}});
+        Report({StartProblem::kNotRestored, {}, {}});
         return 0;
     }
+    // The new goods table of an import that stopped before taking the old one's place.
+    TString leftover = TablePath(kGoodsTable);
+    leftover.Append(".new");
+    RemoveLeftovers(leftover);
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());
@@ -57,7 +63,7 @@ int CKolvaroApp::InitInstance() {
     EnsureSchema();
     std::vector<TString> damaged = DamagedTables();
     if (!damaged.empty()) {
-        Report({StartProblem::kDamagedTables, damaged});
+        Report({StartProblem::kDamagedTables, damaged, {}});
         return 0;
     }
     TTill till;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/backup.h"
@@ -26,6 +27,9 @@ struct StartProblem {
     };
     Kind kind;
     std::vector<TString> tables;
+    // For a damaged store: the newest backup of an earlier start (a file-system path; empty when
+    // there is none), the one to restore, since this start's copy holds the damage too.
+    std::string backup;
 };
 
 class CKolvaroApp {

@@ -18,7 +18,9 @@
 // back at once and every later write in it fails, so the operation may stop at the first failure
 // or run on; the result of Commit is what counts. Returning without Commit rolls back as well.
 // After a rollback the till's open tables are opened again, so that their row counts and current
-// rows are those on disk; what a window shows of them is the caller's to refresh.
+// rows are those on disk; what a window shows of them is the caller's to refresh. When the disk
+// allowed neither the rollback nor the opening (it had no room at all), the next unit plays the
+// journal back first and then opens them.
 #pragma once
 
 #include <optional>

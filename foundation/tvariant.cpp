@@ -266,22 +266,20 @@ TString MoneyAmountText(double x) {
         text.Append(magnitude);
         return text;
     }
-    TString text;
-    // The whole part in 64 bits: amounts past 2^31 keep their digits instead of wrapping. Beyond
-    // the 64-bit range the amount is held at its edge, so no conversion below overflows.
+    // Built in one buffer and made a text once: the goods list shows thousands of amounts at a
+    // time. The whole part in 64 bits: amounts past 2^31 keep their digits instead of wrapping.
+    // Beyond the 64-bit range the amount is held at its edge, so no conversion below overflows.
     if (x > kMoneyTextLimit) x = kMoneyTextLimit;
     double whole = std::trunc(x);
     int64_t units = static_cast<int64_t>(whole);
-    char digits[32];
-    *std::to_chars(digits, digits + 31, units).ptr = '\0';
-    text.Append(digits);
-    text.Append(".");
-    TString part;
+    char text[48];
+    char* end = std::to_chars(text, text + 24, units).ptr;
+    *end++ = '.';
     auto cents = static_cast<int8_t>(
         static_cast<int>(std::trunc(x * 100 - static_cast<double>(units) * 100)));
-    FormatEx(part, cents < 10 ? "0%L" : "%L", static_cast<int32_t>(cents));
-    text.Append(part);
-    return text;
+    if (cents < 10) *end++ = '0';
+    *std::to_chars(end, text + sizeof text - 1, static_cast<int32_t>(cents)).ptr = '\0';
+    return TString(text);
 }
 
 TString MoneyText(double amount) {

@@ -2,6 +2,7 @@
 
 #include "foundation/cp1251.h"
 #include "resources/ids.h"
+#include "resources/keys.h"
 
 namespace res {
 
@@ -39,18 +40,22 @@ ui::DialogTemplate MainDialogLayout() {
 }
 
 const ui::MenuSpec& MainMenuPopup(int index) {
+    auto item = [](int command, const char* text) {
+        return ui::MenuItem{command, text, KeyOf(command)};
+    };
     static const ui::MenuSpec popups[3] = {
-        {{kCmdIncome, "ПРИХОД"_w},
-         {kCmdRefund, "ВОЗВРАТ"_w},
+        {item(kCmdIncome, "ПРИХОД"_w),
+         item(kCmdRefund, "ВОЗВРАТ"_w),
          {0, nullptr},
-         {kCmdCashCollection, "ИНКАСАЦИЯ"_w},
-         {kCmdPriceReset, "СБРОС ЦЕН"_w}},
-        {{kCmdSalesView, "ПРОДАЖИ"_w}, {kCmdStockView, "ОСТАТКИ"_w}, {kCmdTotalsView, "ИТОГИ"_w}},
-        {{kCmdEditor, "Редактор"_w},
-         {kCmdImportGoods, "Загрузить на КПК"_w},
-         {kCmdExportJournal, "Сохранить на ПК"_w},
+         item(kCmdCashCollection, "ИНКАСАЦИЯ"_w),
+         item(kCmdPriceReset, "СБРОС ЦЕН"_w)},
+        {item(kCmdSalesView, "ПРОДАЖИ"_w), item(kCmdStockView, "ОСТАТКИ"_w),
+         item(kCmdTotalsView, "ИТОГИ"_w)},
+        {item(kCmdEditor, "Редактор"_w),
+         item(kCmdImportGoods, "Загрузить на КПК"_w),
+         item(kCmdExportJournal, "Сохранить на ПК"_w),
          {0, nullptr},
-         {kCmdExit, "ВЫХОД"_w}},
+         item(kCmdExit, "ВЫХОД"_w)},
     };
     return popups[index < 0 || index > 2 ? 0 : index];
 }

@@ -21,9 +21,9 @@ inline const char* const kQuantityOutOfRange =
 inline const char* const kLineNotStored = "Позиция не записана: заказ не изменён"_w;
 inline const char* const kSettingsUnavailable =
     "Не удалось открыть файл настроек: заказ не оплачен, ничего не изменено"_w;
-// Followed by the money text of the total that is missing from the totals.
-inline const char* const kTotalsNotSaved =
-    "Товар продан, но итоги не сохранены в файле настроек. Не учтена сумма: "_w;
+// A payment that could not be written whole: none of it was.
+inline const char* const kPaymentNotBooked =
+    "Не удалось записать оплату (нет места на диске?): заказ не оплачен, ничего не изменено"_w;
 
 // The back office.
 inline const char* const kWrongPassword = "Не правильный пароль"_w;
@@ -32,16 +32,12 @@ inline const char* const kResetPrompt = "СБРОС ЦЕН И ПРОДАЖ\r\nВ
 inline const char* const kResetDone = "Сброс цен и продаж произведен"_w;
 inline const char* const kCashCollected = "Произведена инкассация"_w;
 inline const char* const kWithdrawalTooLarge = "ОШИБКА ИЗЪЯТИЯ ДЕНЕГ\r\nБОЛЬШЕ НОРМЫ"_w;
-// A booking whose settings could not be opened or saved: the file keeps the totals it had.
+// A booking whose settings could not be opened, or whose files could not be written: the
+// settings and the tables are as they were.
 inline const char* const kNothingBooked =
-    "Не удалось записать файл настроек: ничего не проведено, итоги не изменены"_w;
+    "Не удалось записать изменения: ничего не проведено, итоги не изменены"_w;
 inline const char* const kResetNotSaved =
-    "Не удалось записать файл настроек: сброс не произведен, ничего не изменено"_w;
-// Followed by the number of goods rows whose sold counts are still there.
-inline const char* const kResetIncomplete =
-    "Итоги сброшены, но продажи остались у строк товаров: "_w;
-// The money was booked, but the goods row or the journal entry that goes with it was not written.
-inline const char* const kEntryNotWritten = "Итоги изменены, но запись в таблицу не сделана"_w;
+    "Не удалось записать изменения: сброс не произведен, ничего не изменено"_w;
 // An edited cell whose goods row could not be written; the list shows what is stored again.
 inline const char* const kCellNotStored = "Значение не записано"_w;
 
@@ -66,10 +62,8 @@ inline const char* const kImportFileNotRead = "Файл не прочитан д
 inline const char* const kImportTooManyRows = "В файле больше строк, чем можно загрузить ("_w;
 inline const char* const kImportTooManyRowsEnd = "). Товары не изменены."_w;
 inline const char* const kImportStoreFailed =
-    "Товары не записаны (нет места на диске?). Прежние товары сохранены."_w;
+    "Товары не записаны (нет места на диске?). Ничего не изменено: прежние товары, журнал и суммы сохранены."_w;
 inline const char* const kNoSettings = "Файл настроек не читается. Ничего не изменено."_w;
-inline const char* const kImportTotalsNotReset = "\nСуммы не обнулены: файл настроек не записан."_w;
-inline const char* const kImportJournalNotEmptied = "\nЖурнал продаж не очищен."_w;
 // Followed by the number of rows and kExportRowsKeptEnd.
 inline const char* const kExportRowsKept = "ВЫГРУЗКА НЕ ЗАВЕРШЕНА\nНе записано строк: "_w;
 inline const char* const kExportRowsKeptEnd =
@@ -85,5 +79,7 @@ inline const char* const kNotRestored =
 inline const char* const kTableDamaged = "Повреждена таблица "_w;
 inline const char* const kTablesDamaged = "Повреждены таблицы "_w;
 inline const char* const kNotStarted = ". Касса не запущена, файлы оставлены как есть."_w;
+// Followed by the folder of the newest earlier backup (README: how to restore it).
+inline const char* const kRestoreBackup = "\nПоследняя резервная копия: "_w;
 
 }  // namespace res

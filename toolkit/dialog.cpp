@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "foundation/c_number.h"
 #include "toolkit/canvas.h"
@@ -164,6 +165,36 @@ void Dialog::Initialize() {
     }
     UpdateData(false);
     OnInitDialog();
+}
+
+bool NotifyOwner(QWidget* control, ListNotification code, int item, int subItem) {
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* dialog = dynamic_cast<Dialog*>(w))
+            return dialog->OnNotify(control->property("controlId").toInt(), code, item, subItem);
+    }
+    return false;
+}
+
+void Dialog::AddCommandKey(int command, const char* keys, const TString& tip) {
+    QKeySequence sequence =
+        QKeySequence::fromString(QString::fromLatin1(keys), QKeySequence::PortableText);
+    // A key of the window, not of one control; a modal dialog or a menu over the window is a
+    // window of its own, so the key does not reach this one then.
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, command] { PressCommand(command); });
+    if (QWidget* control = Control(command)) {
+        QString key = sequence.toString(QKeySequence::NativeText);
+        control->setToolTip(tip.Length() > 0 ? ToQString(tip) + " (" + key + ")" : key);
+    }
+}
+
+void Dialog::PressCommand(int id) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(Control(id))) {
+        if (button->isVisible() && button->isEnabled()) button->click();
+        return;
+    }
+    OnCommand(id);
 }
 
 void Dialog::AttachControl(int id, QWidget* control) {

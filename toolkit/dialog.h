@@ -9,6 +9,9 @@
 //
 // Enter presses the push button that has the focus; elsewhere it presses the default button
 // (nothing while that is disabled), or sends OK when the dialog has none. Escape sends Cancel.
+// A list may take Enter first (ListNotification::Return). A command may have a key of its own
+// (AddCommandKey), which works from whichever control of the dialog has the focus, and never
+// while another window (a dialog over this one, a menu) has it.
 //
 // A derived dialog may put controls of its own classes in place of the standard ones by
 // attaching them (AttachControl) before the dialog is initialised. Initialize builds every
@@ -33,6 +36,9 @@ namespace ui {
 
 // The caption of the framework's own messages ("Please enter a number."): the program's name.
 void SetProgramTitle(const TString& title);
+
+// Hands a list's notification to the dialog that holds the list; whether the dialog handled it.
+bool NotifyOwner(QWidget* control, ListNotification code, int item, int subItem);
 
 class Dialog : public QDialog, public Window {
   public:
@@ -112,6 +118,13 @@ class Dialog : public QDialog, public Window {
 
     // Sends a command as a button click or a menu pick would.
     void SendCommand(int id) { OnCommand(id); }
+    // Gives a command a key (in the portable text of key sequences, "F4", "Ctrl+1"). When the
+    // command is a control's, the control shows the key in its tooltip, after `tip` if there is
+    // one.
+    void AddCommandKey(int command, const char* keys, const TString& tip = TString());
+    // What the key of a command does: a button's command presses the button, only while it is
+    // shown and enabled; any other command is sent.
+    virtual void PressCommand(int id);
 
   protected:
     virtual bool OnInitDialog() { return true; }

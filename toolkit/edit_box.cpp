@@ -85,10 +85,19 @@ bool MovesTheCaret(const QKeyEvent* event) {
     }
 }
 
+// Enter, Escape and Tab come with a control character as their text; they are keys, not
+// characters to type.
+QString TypedText(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace) return QString(QChar(u'\b'));
+    QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() < 0x20) text.clear();
+    return text;
+}
+
 // A key that the box has no use for and that its dialog may want (Enter, Escape, Tab).
 bool PassesToTheDialog(const QKeyEvent* event) {
     bool control = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    return !control && event->text().isEmpty() && event->key() != Qt::Key_Insert &&
+    return !control && TypedText(event).isEmpty() && event->key() != Qt::Key_Insert &&
            event->key() != Qt::Key_Backspace;
 }
 
@@ -98,8 +107,7 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
     int key = 0;
     if (event->key() == Qt::Key_Delete) key = kKeyDelete;
     if (key && OnKeyDown(key)) return;
-    QString text = event->text();
-    if (event->key() == Qt::Key_Backspace) text = QString(QChar(u'\b'));
+    QString text = TypedText(event);
     bool control = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (text.size() == 1 && !control && OnChar(text.at(0).unicode())) return;
     if (OwnsInput() && !MovesTheCaret(event)) {

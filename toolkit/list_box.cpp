@@ -1,5 +1,8 @@
 #include "toolkit/list_box.h"
 
+#include <QKeyEvent>
+
+#include "toolkit/dialog.h"
 #include "toolkit/text.h"
 
 namespace ui {
@@ -32,6 +35,16 @@ TString ListBox::GetText(int index) const {
 uint32_t ListBox::GetItemData(int index) const {
     QListWidgetItem* entry = item(index);
     return entry ? entry->data(Qt::UserRole).toUInt() : 0;
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        NotifyOwner(this, ListNotification::Return, currentRow(), 0)) {
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void ListBox::SetItemData(int index, uint32_t data) {

@@ -1,4 +1,5 @@
-// A list box whose entries each carry a 32-bit item data word.
+// A list box whose entries each carry a 32-bit item data word. Enter on it goes to the dialog as
+// ListNotification::Return first.
 #pragma once
 
 #include <QListWidget>
@@ -22,6 +23,9 @@ class ListBox : public QListWidget {
     void SetCurSel(int index) { setCurrentRow(index); }
     uint32_t GetItemData(int index) const;
     void SetItemData(int index, uint32_t data);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace ui

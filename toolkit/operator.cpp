@@ -1,7 +1,9 @@
 #include "toolkit/operator.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -40,16 +42,26 @@ int QtOperator::MessageBox(QWidget* owner, const TString& text, const TString& c
     return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
 }
 
-int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& items, QPoint at) {
-    QMenu menu(owner);
-    menu.setFont(owner ? owner->font() : menu.font());
+void FillMenu(QMenu& menu, const MenuSpec& items) {
     for (const MenuItem& item : items) {
         if (item.command == 0) {
             menu.addSeparator();
-        } else {
-            menu.addAction(ToQString(item.text))->setData(item.command);
+            continue;
+        }
+        QAction* action = menu.addAction(ToQString(item.text));
+        action->setData(item.command);
+        // Shown beside the item; while the menu is open the key picks it there too.
+        if (item.key) {
+            action->setShortcut(QKeySequence::fromString(QString::fromLatin1(item.key),
+                                                         QKeySequence::PortableText));
         }
     }
+}
+
+int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& items, QPoint at) {
+    QMenu menu(owner);
+    menu.setFont(owner ? owner->font() : menu.font());
+    FillMenu(menu, items);
     QAction* chosen = menu.exec(at);
     return chosen ? chosen->data().toInt() : 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/tstring.h"
 #include "toolkit/menu.h"
 
+class QMenu;
 class QWidget;
 
 namespace ui {
@@ -37,6 +38,9 @@ class Operator {
 Operator& CurrentOperator();
 // nullptr returns to the real operator. The caller keeps ownership.
 void SetOperator(Operator* op);
+
+// The items of a pop-up menu as actions, each with its command as data and its key shown beside it.
+void FillMenu(QMenu& menu, const MenuSpec& items);
 
 // The real operator, on Qt's dialogs.
 class QtOperator : public Operator {

@@ -2,18 +2,21 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "toolkit/dialog.h"
 #include "toolkit/text.h"
 
 namespace ui {
 
-ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
-    setColumnCount(0);
-    setRowCount(0);
+ReportList::ReportList(QWidget* parent) : QTableView(parent) {
+    setModel(&m_rows);
     verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
@@ -23,21 +26,25 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    setTabKeyNavigation(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { DoubleClicked(row, column); });
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row == previousRow) return;
-                if (!OnItemChanged(row)) Notify(ListNotification::ItemChanged, row, 0);
-            });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { DoubleClicked(index.row(), index.column()); });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QModelIndex index = indexAt(at);
         if (!OnRClick(index.row(), index.column()))
             Notify(ListNotification::RightClick, index.row(), index.column());
     });
+}
+
+// A move of the current row is an item change; a list whose signals are blocked moves it quietly
+// (SetSelectionMark).
+void ReportList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (signalsBlocked() || current.row() == previous.row()) return;
+    if (!OnItemChanged(current.row())) Notify(ListNotification::ItemChanged, current.row(), 0);
 }
 
 void ReportList::DoubleClicked(int item, int subItem) {
@@ -47,20 +54,28 @@ void ReportList::DoubleClicked(int item, int subItem) {
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
     QPoint at = event->position().toPoint();
     bool onCell = indexAt(at).isValid();
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     // The table reports double-clicks on cells only. Below the last row or right of the last
     // column the list reports one all the same, for no row (-1) and the column under the
     // pointer (-1 right of the last one).
     if (!onCell && event->button() == Qt::LeftButton) DoubleClicked(-1, columnAt(at.x()));
 }
 
-void ReportList::Notify(ListNotification code, int item, int subItem) {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* dialog = dynamic_cast<Dialog*>(w)) {
-            dialog->OnNotify(property("controlId").toInt(), code, item, subItem);
+bool ReportList::Notify(ListNotification code, int item, int subItem) {
+    return NotifyOwner(this, code, item, subItem);
+}
+
+// Enter also arrives here from an edit box over a cell that has no use for it.
+void ReportList::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        int row = currentIndex().row();
+        if (OnReturn(row) || Notify(ListNotification::Return, row, currentIndex().column())) {
+            event->accept();
             return;
         }
     }
+    QTableView::keyPressEvent(event);
 }
 
 int ReportList::InnerWidth() {
@@ -69,68 +84,69 @@ int ReportList::InnerWidth() {
 }
 
 int ReportList::InsertColumn(int index, const TString& caption, int width) {
-    if (index < 0 || index > columnCount()) index = columnCount();
-    insertColumn(index);
-    auto* header = new QTableWidgetItem(ToQString(caption));
-    header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setHorizontalHeaderItem(index, header);
+    if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
+    m_rows.InsertColumn(index, ToQString(caption));
     setColumnWidth(index, width);
     return index;
 }
 
+TString ReportList::GetColumnCaption(int index) const {
+    return FromQString(m_rows.headerData(index, Qt::Horizontal, Qt::DisplayRole).toString());
+}
+
 bool ReportList::DeleteColumn(int index) {
-    if (index < 0 || index >= columnCount()) return false;
-    removeColumn(index);
+    if (index < 0 || index >= GetColumnCount()) return false;
+    m_rows.RemoveColumn(index);
     return true;
 }
 
 int ReportList::InsertItem(int row, const TString& text) {
-    if (row < 0 || row > rowCount()) row = rowCount();
-    insertRow(row);
-    setItem(row, 0, new QTableWidgetItem(ToQString(text)));
+    std::vector<RowTexts> one(1);
+    one[0].cells.push_back(ToQString(text));
+    return InsertRows(row, std::move(one));
+}
+
+int ReportList::InsertRows(int row, std::vector<RowTexts> rows) {
+    if (row < 0 || row > GetItemCount()) row = GetItemCount();
+    m_rows.InsertRows(row, std::move(rows));
     return row;
 }
 
 bool ReportList::SetItemText(int row, int column, const TString& text) {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return false;
-    if (QTableWidgetItem* cell = item(row, column)) {
-        cell->setText(ToQString(text));
-    } else {
-        setItem(row, column, new QTableWidgetItem(ToQString(text)));
-    }
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return false;
+    m_rows.SetText(row, column, ToQString(text));
     return true;
 }
 
 TString ReportList::GetItemText(int row, int column) const {
-    QTableWidgetItem* cell = item(row, column);
-    return cell ? FromQString(cell->text()) : TString();
+    return FromQString(m_rows.Text(row, column));
 }
 
 bool ReportList::DeleteAllItems() {
-    setRowCount(0);
+    m_rows.RemoveAllRows();
     return true;
 }
 
 uint32_t ReportList::GetItemData(int row) const {
-    QTableWidgetItem* cell = item(row, 0);
-    return cell ? cell->data(Qt::UserRole).toUInt() : 0;
+    return row >= 0 && row < GetItemCount() ? m_rows.Data(row) : 0;
 }
 
 bool ReportList::SetItemData(int row, uint32_t data) {
-    QTableWidgetItem* cell = item(row, 0);
-    if (!cell) return false;
-    cell->setData(Qt::UserRole, data);
+    if (row < 0 || row >= GetItemCount()) return false;
+    m_rows.SetData(row, data);
     return true;
 }
 
 void ReportList::SelectRow(int row) {
-    if (row >= 0 && row < rowCount()) selectRow(row);
+    if (row >= 0 && row < GetItemCount()) selectRow(row);
 }
 
 void ReportList::SetSelectionMark(int row) {
-    if (row < 0 || row >= rowCount()) return;
+    if (row < 0 || row >= GetItemCount()) return;
     QSignalBlocker quiet(this);  // moving the mark is not an item change the list reports
-    setCurrentCell(row, currentColumn() < 0 ? 0 : currentColumn(), QItemSelectionModel::NoUpdate);
+    int column = currentIndex().column();
+    selectionModel()->setCurrentIndex(m_rows.index(row, column < 0 ? 0 : column),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void ReportList::SetFullRowSelect(bool on) {
@@ -138,7 +154,7 @@ void ReportList::SetFullRowSelect(bool on) {
 }
 
 QRect ReportList::CellRect(int row, int column) const {
-    QRect cell = visualRect(model()->index(row, column));
+    QRect cell = visualRect(m_rows.index(row, column));
     return cell;
 }
 
@@ -151,10 +167,13 @@ bool ReportList::OnItemChanged(int) {
 bool ReportList::OnRClick(int, int) {
     return false;
 }
+bool ReportList::OnReturn(int) {
+    return false;
+}
 void ReportList::OnPaintOver(Canvas&) {}
 
 int ReportList::RowBottom(int row) const {
-    if (row < 0 || row >= rowCount()) return -1;
+    if (row < 0 || row >= GetItemCount()) return -1;
     return rowViewportPosition(row) + rowHeight(row);
 }
 
@@ -175,21 +194,21 @@ Window* ReportList::ParentWindow() const {
 void ReportList::OnSize() {}
 
 void ReportList::paintEvent(QPaintEvent* event) {
-    QTableWidget::paintEvent(event);
+    QTableView::paintEvent(event);
     QPainter painter(viewport());
     Canvas canvas(painter);
     OnPaintOver(canvas);
 }
 
 void ReportList::changeEvent(QEvent* event) {
-    QTableWidget::changeEvent(event);
+    QTableView::changeEvent(event);
     // Rows follow the font the dialog gives the list.
     if (event->type() == QEvent::FontChange)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void ReportList::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     OnSize();
 }
 

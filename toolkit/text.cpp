@@ -1,12 +1,19 @@
 #include "toolkit/text.h"
 
+#include <cstring>
+
 #include "foundation/cp1251.h"
 
 namespace ui {
 
 QString ToQString(const char* text) {
-    std::u16string wide = cp1251::ToUtf16(text ? text : "");
-    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+    std::size_t length = text ? std::strlen(text) : 0;
+    // Straight into the QString: the goods list turns tens of thousands of cells at a time.
+    QString out(static_cast<qsizetype>(length), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (std::size_t i = 0; i < length; ++i)
+        to[i] = QChar(cp1251::ToUnicode(static_cast<unsigned char>(text[i])));
+    return out;
 }
 
 TString FromQString(const QString& text) {

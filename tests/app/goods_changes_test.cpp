@@ -122,7 +122,6 @@ TEST_F(GoodsChangesTest, TakingBackReturnsGoodsToStockAndTakesTheirMoneyOut) {
         ASSERT_EQ(till.goods.Update(), 1);
         TakeBackOutcome outcome = TakeBackSold(till, 7, 1, c.typed);
         EXPECT_EQ(outcome.status, TakeBackOutcome::Status::kTakenBack);
-        EXPECT_TRUE(outcome.recorded);
         EXPECT_EQ(outcome.count, c.count);
         GoodsRow after = GoodsById(7);
         EXPECT_EQ(after.sold, (std::array<int32_t, 3>{c.sold, 0, 1}));

@@ -190,8 +190,6 @@ TEST_F(GoodsImportTest, ReplacesTheTablesAndResetsTheTotals) {
     uint32_t dayStarted = static_cast<uint32_t>(before.Get(kKeyDayStarted, kVtLong).RawLong());
     GoodsImportOutcome outcome = Import("3,B\r\n2,A\r\n", kIdGroup, true);
     ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
-    EXPECT_TRUE(outcome.journalEmptied);
-    EXPECT_TRUE(outcome.totalsReset);
     EXPECT_EQ(IdsAndGroups(), (Rows{{"2", "A"}, {"3", "B"}}));
     EXPECT_EQ(outcome.firstGroup.CStr(), std::string("A"));
     EXPECT_EQ(journal.GetRecordCount(), 0);

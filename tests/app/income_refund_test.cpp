@@ -44,7 +44,6 @@ TEST_F(IncomeRefundTest, TheTotalsMoveByTheAmountAndNeverBelowZero) {
         const MoneyEntryKind& kind = c.income ? IncomeEntry() : RefundEntry();
         MoneyEntryOutcome outcome = BookMoneyEntry(till, kind, c.amount, TString(kind.defaultName));
         EXPECT_EQ(outcome.status, MoneyEntryOutcome::Status::kBooked);
-        EXPECT_TRUE(outcome.journalled);
         EXPECT_EQ(Setting(kKeyCash), c.cash);
         EXPECT_EQ(Setting(kKeySales), c.sales);
         EXPECT_EQ(Setting(kKeyDaySales), c.day);
@@ -84,7 +83,7 @@ TEST_F(IncomeRefundTest, TheNameIsWhatTheOperatorLeftShortenedToItsSlot) {
     for (const auto& c : cases) {
         till.journal.ClearTable();
         MoneyEntryOutcome outcome = BookMoneyEntry(till, IncomeEntry(), 1, TString(c.name.c_str()));
-        EXPECT_TRUE(outcome.journalled) << c.name.size();
+        EXPECT_EQ(outcome.status, MoneyEntryOutcome::Status::kBooked) << c.name.size();
         std::vector<JournalRow> journal = Journal();
         ASSERT_EQ(journal.size(), 1u);
         EXPECT_EQ(journal[0].name, c.stored);
@@ -101,7 +100,6 @@ TEST_F(IncomeRefundTest, AZeroAmountOrAFailedSaveBooksNothing) {
         MoneyEntryOutcome outcome = BookMoneyEntry(till, *kind, 10, TString("x"));
         platform::SetWriteBudget(-1);
         EXPECT_EQ(outcome.status, MoneyEntryOutcome::Status::kNotBooked);
-        EXPECT_FALSE(outcome.journalled);
     }
     EXPECT_EQ(ReadAll(SettingsFile()), before);
     EXPECT_TRUE(Journal().empty());

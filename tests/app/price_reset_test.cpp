@@ -5,6 +5,7 @@
 
 #include "app/editor_mode.h"
 #include "foundation/cp1251.h"
+#include "platform/files.h"
 #include "tests/support/back_office_fixture.h"
 
 namespace {
@@ -37,7 +38,6 @@ TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
     AddJournalAndOrderRows();
     PriceResetOutcome outcome = ResetPricesAndSales(till);
     EXPECT_TRUE(outcome.saved);
-    EXPECT_EQ(outcome.rowsNotWritten, 0);
     EXPECT_EQ(Setting(kKeyCash), "0.00");
     EXPECT_EQ(Setting(kKeySales), "0.00");
     EXPECT_EQ(Setting(kKeyDaySales), "0.00");
@@ -59,7 +59,6 @@ TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
     ASSERT_EQ(till.Open(), 1);
     PriceResetOutcome outcome = ResetPricesAndSales(till);
     EXPECT_TRUE(outcome.saved);
-    EXPECT_EQ(outcome.rowsNotWritten, 0);
     EXPECT_EQ(Setting(kKeySales), "0.00");
 }
 
@@ -76,20 +75,30 @@ TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
     EXPECT_EQ(GoodsById(1).sold, (std::array<int32_t, 3>{1, 2, 3}));
 }
 
-TEST_F(PriceResetTest, GoodsRowsThatCannotBeWrittenAreCounted) {
-    // The saved settings are as long as these, so the budget lets the save through and no more.
-    WriteTotals(0, 0, 0);
-    int64_t settingsBytes = static_cast<int64_t>(ReadAll(SettingsFile()).size());
+// The sold counts and the totals are one unit: a write that fails anywhere -- a goods row's or the
+// settings' -- leaves all of them as they were, and the next try resets everything.
+TEST_F(PriceResetTest, AWriteThatFailsAnywhereResetsNothing) {
     WriteTotals(120.5, 300, 45.25);
     FillTwo();
     ASSERT_EQ(till.Open(), 1);
-    platform::SetWriteBudget(settingsBytes);
-    PriceResetOutcome outcome = ResetPricesAndSales(till);
-    platform::SetWriteBudget(-1);
-    EXPECT_TRUE(outcome.saved);
-    EXPECT_EQ(outcome.rowsNotWritten, 2);
+    const std::string settingsBefore = ReadAll(SettingsFile());
+    int failures = 0;
+    for (int64_t step = 1;; ++step) {
+        ASSERT_LT(step, 200);
+        platform::SetFault(platform::Fault::kFailOnce, step);
+        PriceResetOutcome outcome = ResetPricesAndSales(till);
+        platform::SetFault(platform::Fault::kNone, 0);
+        if (outcome.saved) break;
+        ++failures;
+        EXPECT_EQ(ReadAll(SettingsFile()), settingsBefore) << step;
+        std::vector<GoodsRow> goods = Goods();
+        ASSERT_EQ(goods.size(), 2u);
+        EXPECT_EQ(goods[0].sold, (std::array<int32_t, 3>{1, 2, 3})) << step;
+        EXPECT_EQ(goods[1].sold[0], 7) << step;
+    }
+    EXPECT_GT(failures, 4);  // both goods rows and the settings save failed at some step
     EXPECT_EQ(Setting(kKeyCash), "0.00");
-    EXPECT_EQ(GoodsById(2).sold[0], 7);
+    EXPECT_EQ(Goods()[1].sold[0], 0);
 }
 
 TEST_F(PriceResetTest, EditorModeNeedsThePasswordAndGoesOffWithout) {

@@ -85,6 +85,17 @@ TEST_F(SaleTest, ALineIsStoredWithItsTextAndUid) {
     EXPECT_FALSE(FindSaleItem(till, 9, 1).has_value());
 }
 
+// Enter on the goods list acts on the first level that has a price name, whichever it is.
+TEST_F(SaleTest, TheFirstNamedLevel) {
+    AddGoods({{4, "Напитки"_w, "Сок"_w, {"", "", "литр"_w}, {0, 0, 90}, {0, 0, 5}},
+              {5, "Напитки"_w, "Вода"_w, {"", "", ""}, {10, 0, 0}, {3, 0, 0}}});
+    Open();
+    EXPECT_EQ(FirstNamedLevel(till, 1), 1);
+    EXPECT_EQ(FirstNamedLevel(till, 4), 3);
+    EXPECT_EQ(FirstNamedLevel(till, 5), std::nullopt);  // nothing to sell
+    EXPECT_EQ(FirstNamedLevel(till, 9), std::nullopt);  // no such row
+}
+
 // A text longer than the row's slot is cut in its head; the quantity and the amount stay whole,
 // and the stored text is the shown one.
 TEST_F(SaleTest, ALongLineTextIsShortenedInItsHead) {

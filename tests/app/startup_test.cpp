@@ -210,6 +210,19 @@ TEST_F(StartProblemTest, AHalfDoneUnitIsUndoneBeforeTheSettingsAreRead) {
     EXPECT_FALSE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
 }
 
+// The new goods table of an import that a crash stopped before the rename: the start removes it
+// and keeps the old table.
+TEST_F(StartProblemTest, TheNewTableOfAnImportCutShortIsRemoved) {
+    EXPECT_EQ(Start(), 0);
+    const auto goods = Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$";
+    const std::string table = ReadAll(goods);
+    const auto leftover = Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$.new-aBc123";
+    WriteAll(leftover, std::string(288, 'n'));
+    EXPECT_EQ(Start(), 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(ReadAll(goods), table);
+}
+
 TEST_F(StartProblemTest, AJournalThatCannotBePlayedBackStopsTheStart) {
     EXPECT_EQ(Start(), 0);
     // A complete record for a table file that is no longer there.

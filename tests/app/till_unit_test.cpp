@@ -92,3 +92,28 @@ TEST_F(TillUnitTest, AnOperationThatStopsWithoutCommitBooksNothing) {
 }
 
 }  // namespace
+// A disk with no room left even for putting the files back: the journal stays, and the cursors
+// cannot open the tables until it has been played back. The next operation plays it back first
+// and then works on the tables as they were.
+TEST_F(TillUnitTest, AfterARollbackThatTheDiskRefusedTheNextOperationWorks) {
+    m_files.Restore();
+    {
+        TTill till;
+        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(PayLineTwo(till), 1);
+    }
+    const auto after = testing_support::ReadTill();
+    m_files.Restore();
+    TTill till;
+    ASSERT_EQ(till.Open(), 1);
+    platform::SetWriteBudget(300);  // the first journal record and a little more
+    EXPECT_EQ(PayLineTwo(till), 0);
+    platform::SetWriteBudget(-1);
+    ASSERT_TRUE(std::filesystem::exists(m_files.Journal()));
+    EXPECT_EQ(PayLineTwo(till), 1);
+    EXPECT_EQ(till.goods.GetRecordCount(), 12);
+    EXPECT_EQ(till.order.GetRecordCount(), 0);
+    EXPECT_EQ(till.journal.GetRecordCount(), 5);
+    till.Close();
+    EXPECT_EQ(testing_support::ReadTill(), after);
+}

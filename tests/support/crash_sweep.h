@@ -20,6 +20,8 @@
 #include <functional>
 
 #include "platform/files.h"
+#include "storage/file.h"
+#include "storage/paths.h"
 #include "tests/support/till_files.h"
 
 namespace testing_support {
@@ -51,11 +53,15 @@ inline Ended RunInChild(const Change& change, platform::Fault fault, int64_t ste
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::kSucceeded : Ended::kFailed;
 }
 
-// A saved setting removes what a crashed save left; then only the till's own files remain.
+// What a new start removes -- what a crashed settings save left (a saved setting removes it) and
+// the new goods table of a crashed import --; then only the till's own files remain.
 inline bool NothingLeftOver(const TillFiles& files) {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     settings.Save();
+    TString leftover = TablePath(kGoodsTable);
+    leftover.Append(".new");
+    RemoveLeftovers(leftover);
     return files.Strays().empty();
 }
 

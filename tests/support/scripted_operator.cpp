@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 
 namespace testing_support {
@@ -47,9 +48,13 @@ int ScriptedOperator::RunModal(ui::Dialog& dialog) {
     }
     DialogScript script = std::move(m_dialogs.front());
     m_dialogs.pop_front();
+    // As on a desktop, the window under the dialog is the active one again once it has closed,
+    // with the focus where it was.
+    QPointer<QWidget> under = QApplication::activeWindow();
     Activate(&dialog);
     script(dialog);
     if (!dialog.HasEnded()) dialog.EndDialog(ui::kIdCancel);
+    if (under && under->isVisible()) QApplication::setActiveWindow(under);
     return dialog.EndResult();
 }
 

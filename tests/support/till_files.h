@@ -123,6 +123,12 @@ class TillFiles {
         Write(SettingsFile(),
               "DB=Kolvaro\r\nSUMM=100.00\r\nSUMM_REL=250.50\r\nSUMM_DAY=20.00\r\n"
               "IMPORT_CHR=,\r\nDT_SUMM_DAY=1131364800\r\nMIN_COUNT=2\r\n");
+        Keep();
+    }
+
+    // Keeps the bytes of both directories as they are now for Restore: a test that starts from
+    // another state changes what Make made, then keeps that.
+    void Keep() {
         m_files.clear();
         for (const auto& dir : {Store(), Settings()}) {
             for (const auto& entry : std::filesystem::directory_iterator(dir))

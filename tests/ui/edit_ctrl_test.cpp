@@ -176,7 +176,8 @@ TEST(TEditCtrl, NumberModeSwallowsShortcutsAndTheContextMenu) {
     EXPECT_STREQ(edit.GetText().CStr(), "Tea");
 }
 
-// Enter and Escape go on to the dialog around the box in number mode too.
+// Enter and Escape go on to the dialog around the box in number mode too, also with the control
+// character that a keyboard gives them as their text.
 TEST(TEditCtrl, EnterAndEscapeStillReachTheDialog) {
     QWidget window;
     auto* edit = new TEditCtrl;
@@ -184,12 +185,15 @@ TEST(TEditCtrl, EnterAndEscapeStillReachTheDialog) {
     testing_support::Activate(&window);
     edit->SetDecimals(2);
     edit->setFocus();
-    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        press.setAccepted(true);
-        QApplication::sendEvent(edit, &press);
-        EXPECT_FALSE(press.isAccepted()) << key;
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        for (QString text : {QString(), key == Qt::Key_Escape ? QString("\x1b") : QString("\r")}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            press.setAccepted(true);
+            QApplication::sendEvent(edit, &press);
+            EXPECT_FALSE(press.isAccepted()) << key << " " << text.size();
+        }
     }
+    EXPECT_STREQ(edit->GetText().CStr(), "0.00");
 }
 
 }  // namespace

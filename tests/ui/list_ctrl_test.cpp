@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <clocale>
 #include <cstdlib>
@@ -100,9 +101,9 @@ TEST_F(ListCtrlTest, EditingANumberCellStoresTheFormattedValueAndTellsTheParent)
 TEST_F(ListCtrlTest, AnUnchangedCellIsNotRewrittenButTheParentIsTold) {
     DoubleClick(0, 1);
     ASSERT_TRUE(list.IsEditing());
-    QTableWidgetItem* before = list.item(0, 1);
+    QSignalSpy rewritten(list.model(), &QAbstractItemModel::dataChanged);
     FocusElsewhere();
-    EXPECT_EQ(list.item(0, 1), before);
+    EXPECT_EQ(rewritten.count(), 0);
     EXPECT_STREQ(list.GetItemText(0, 1).CStr(), "12.50");
     EXPECT_EQ(host->editsDone, 1);
 }
@@ -286,7 +287,7 @@ TEST_F(DbListTest, FillsOnePageWithKeysAsItemData) {
     EXPECT_STREQ(list.GetItemText(0, 2).CStr(), "true");
     EXPECT_STREQ(list.GetItemText(1, 2).CStr(), "false");
     EXPECT_EQ(list.GetSelectionMark(), 0);
-    EXPECT_TRUE(list.item(0, 0)->isSelected());
+    EXPECT_TRUE(list.selectionModel()->isRowSelected(0, QModelIndex()));
 }
 
 TEST_F(DbListTest, AFillStartsAtTheFirstRowItIsGiven) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <cstdlib>
+#include <tuple>
 
 #include "app/schema.h"
 #include "db/cursor.h"
@@ -224,20 +225,21 @@ TEST_F(MainDialogTest, PagingThroughSixSevenAndTenGroups) {
     }
 }
 
-TEST_F(MainDialogTest, AGroupFarDownTheTableShowsItsFirstFifteenInTableOrder) {
+TEST_F(MainDialogTest, AGroupFarDownTheTableShowsAllItsGoodsInTableOrder) {
     std::vector<Goods> rows;
     static std::vector<std::string> names;
     names.clear();
     for (int i = 1; i <= 60; ++i) names.push_back("item " + std::to_string(i));
-    // 20 goods of A, 25 of B, 15 of C: a page shows 15.
+    // 20 goods of A, 25 of B, 15 of C: more than a screen each but C.
     for (int i = 1; i <= 60; ++i)
         rows.push_back({i, i <= 20 ? "A" : i <= 45 ? "B" : "C", names[i - 1].c_str(), "x", 1, 1});
     Fill(rows);
     Run([&](CKolvaroDlg& d) {
-        for (auto [button, first] : {std::pair{res::kGroupLower1, 21}, {res::kGroupUpper2, 46}}) {
+        for (auto [button, first, count] :
+             {std::tuple{res::kGroupLower1, 21, 25}, {res::kGroupUpper2, 46, 15}}) {
             Click(d, button);
-            ASSERT_EQ(d.GoodsList().GetItemCount(), 15);
-            for (int row = 0; row < 15; ++row)
+            ASSERT_EQ(d.GoodsList().GetItemCount(), count);
+            for (int row = 0; row < count; ++row)
                 EXPECT_EQ(d.GoodsList().GetItemData(row), static_cast<uint32_t>(first + row));
             EXPECT_EQ(Descriptions(d).front(), "item " + std::to_string(first));
             op.PickMenu(res::kCmdStockView);  // the other views start there too
@@ -267,9 +269,7 @@ TEST_F(MainDialogTest, ViewsChangeColumnsHeadersAndBackground) {
           {3, "Выпечка"_w, "Булка"_w, "шт."_w, 18.5, 40}});
     Run([&](CKolvaroDlg& d) {
         CDBListCtrl2& list = d.GoodsList();
-        auto header = [&](int column) {
-            return ui::FromQString(list.horizontalHeaderItem(column)->text());
-        };
+        auto header = [&](int column) { return list.GetColumnCaption(column); };
         // One group selected: the headers are the price names of its first row.
         EXPECT_STREQ(header(0).CStr(), "Имя"_w);
         EXPECT_STREQ(header(1).CStr(), "чашка"_w);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "foundation/cp1251.h"
+#include "platform/files.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
 #include "tests/support/scripted_operator.h"
@@ -347,43 +348,61 @@ TEST_F(SaleWindowTest, APaymentWithoutSettingsIsRefused) {
     EXPECT_EQ(CountsOf(1).stock[0], 10);
 }
 
-// Enter on a focused push button presses it; elsewhere (the goods list here) Enter is the
-// window's OK, which closes it. A group or paging button keeps the focus although the goods list
-// it fills would take it.
+// A disk that fills up in the middle of the payment: nothing is sold, the operator is told so,
+// and the order is still shown and stored, to be paid once there is room.
+TEST_F(SaleWindowTest, APaymentThatCannotBeWrittenLeavesTheOrderToBePaid) {
+    Run([&](CKolvaroDlg& d) {
+        Sell(d, 0, 1, "1");
+        op.OnDialog([](ui::Dialog& pay) {
+            TypeText(Edit(pay, res::kSecondEdit), "25");
+            Click(pay, ui::kIdOk);
+            platform::SetWriteBudget(300);  // the journal's first record, and no more
+        });
+        Click(d, res::kButtonPay);
+        platform::SetWriteBudget(-1);
+        EXPECT_EQ(Entries(d).size(), 1u);
+        EXPECT_EQ(Sum(d), "25.00");
+        op.OnDialog([](ui::Dialog& pay) {
+            TypeText(Edit(pay, res::kSecondEdit), "25");
+            Click(pay, ui::kIdOk);
+        });
+        Click(d, res::kButtonPay);
+        EXPECT_TRUE(Entries(d).empty());
+    });
+    EXPECT_EQ(op.Messages(), (Lines{res::kPaymentNotBooked}));
+    EXPECT_TRUE(StoredOrder().empty());
+    EXPECT_EQ(Journal().size(), 1u);
+    EXPECT_EQ(CountsOf(1).stock[0], 9);
+    EXPECT_EQ(Setting(kKeyCash), "25.00");
+}
+
+// Enter on a focused push button presses it. A group or paging button keeps the focus although
+// the goods list it fills would take it. (Enter on the lists: tests/ui/keyboard_test.cpp.)
 TEST_F(SaleWindowTest, EnterPressesTheFocusedButton) {
     struct Case {
         const char* what;
         int button;
-        bool closes;
     } cases[] = {
-        {"\">>\" with nothing to page to", res::kNextGroups, false},
-        {"a group button", res::kGroupLower1, false},
-        {"\"<<\" at the first page", res::kPrevGroups, false},
-        {"the goods list", res::kGoodsList, true},
+        {"\">>\" with nothing to page to", res::kNextGroups},
+        {"a group button", res::kGroupLower1},
+        {"\"<<\" at the first page", res::kPrevGroups},
     };
     for (const Case& c : cases) {
         bool ended = false;
         int presses = 0;
         Run([&](CKolvaroDlg& d) {
-            QWidget* control = d.Control(c.button);
-            if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
-                QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
-            } else {
-                QTest::mouseClick(d.GoodsList().viewport(), Qt::LeftButton, {},
-                                  d.GoodsList().CellRect(1, 1).center());
-            }
+            auto* button = d.ControlAs<QAbstractButton>(c.button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
+            QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ended = d.HasEnded();
-            if (!ended) {
-                EXPECT_EQ(QApplication::focusWidget(), control) << c.what;
-                EXPECT_STREQ(d.Till().state.currentGroup.CStr(),
-                             c.button == res::kGroupLower1 ? "Выпечка"_w : "Напитки"_w);
-            }
+            EXPECT_EQ(QApplication::focusWidget(), button) << c.what;
+            EXPECT_STREQ(d.Till().state.currentGroup.CStr(),
+                         c.button == res::kGroupLower1 ? "Выпечка"_w : "Напитки"_w);
         });
-        EXPECT_EQ(ended, c.closes) << c.what;
-        EXPECT_EQ(presses, c.closes ? 0 : 1) << c.what;
+        EXPECT_FALSE(ended) << c.what;
+        EXPECT_EQ(presses, 1) << c.what;
         till.Close();
     }
     EXPECT_TRUE(op.Messages().empty());

@@ -43,11 +43,28 @@ TEST_F(StartProblemWindowTest, TheDamagedTablesAreNamed) {
                       ". Касса не запущена, файлы оставлены как есть."_w;
     EXPECT_EQ(op.Messages(), std::vector<std::string>{one});
 
-    StartProblem two{StartProblem::kDamagedTables, {"[main_goods]", "[operations_data]"}};
+    StartProblem two{StartProblem::kDamagedTables, {"[main_goods]", "[operations_data]"}, {}};
     EXPECT_STREQ(StartProblemText(two).CStr(),
                  (std::string("Повреждены таблицы "_w) + "[main_goods], [operations_data]" +
                   ". Касса не запущена, файлы оставлены как есть."_w)
                      .c_str());
+}
+
+// The copy to restore is the newest one of an earlier start: this start's holds the damage too.
+TEST_F(StartProblemWindowTest, ADamagedStorePointsAtTheBackupBeforeThisStart) {
+    ASSERT_TRUE(Start());  // makes the store and the settings: nothing to copy yet
+    ASSERT_TRUE(Start());  // the first backup
+    std::vector<std::filesystem::path> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "FlashDisk/backup"))
+        backups.push_back(entry.path());
+    ASSERT_EQ(backups.size(), 1u);
+    WriteAll(Dir() / "FlashDisk/brelmot_db/[operations_data].$tab$", std::string(7, 'j'));
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(op.Messages().size(), 1u);
+    const std::string text = op.Messages()[0];
+    const std::string tail = std::string(res::kRestoreBackup) + backups[0].string();
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
 }
 
 TEST_F(StartProblemWindowTest, AStartWithoutAProblemShowsNoMessage) {

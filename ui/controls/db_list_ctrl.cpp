@@ -1,6 +1,7 @@
 #include "ui/controls/db_list_ctrl.h"
 
 #include "db/fields.h"
+#include "toolkit/text.h"
 
 CDBListCtrl::CDBListCtrl(int32_t pageSize, IRecordset* recordset)
     : m_pageSize(pageSize), m_recordset(recordset) {
@@ -41,14 +42,16 @@ bool CDBListCtrl::AcceptRow(TFields*) {
 int CDBListCtrl::FillRows(int first) {
     if (!m_recordset || m_pageSize == 0 || m_columns.empty()) return 0;
     if (!(m_firstRow > 1 && m_recordset->MoveTo(m_firstRow)) && !m_recordset->MoveTo(1)) return 0;
-    int row = first;
-    bool inserted = false;
-    while (row < m_pageSize) {
-        if (m_recordset->IsEOF()) break;
+    // The accepted rows are gathered first and go into the list in one insertion, so that a list
+    // of thousands of rows costs one change of the list, not one per row.
+    std::vector<ui::ReportList::RowTexts> rows;
+    int64_t room = static_cast<int64_t>(m_pageSize) - first;
+    while (static_cast<int64_t>(rows.size()) < room && !m_recordset->IsEOF()) {
         TFields* values = m_recordset->Fetch(-1);
         if (values && AcceptRow(values)) {
-            for (std::size_t j = 0; j < m_columns.size(); ++j) {
-                const TColumnDef& column = m_columns[j];
+            ui::ReportList::RowTexts row;
+            row.cells.reserve(m_columns.size());
+            for (const TColumnDef& column : m_columns) {
                 const TVariant* value = values->GetValue(column.field);
                 TString text;
                 if (value) {
@@ -56,21 +59,18 @@ int CDBListCtrl::FillRows(int first) {
                 } else if (column.type != kVtText) {
                     text = TString("0");
                 }
-                if (j == 0) {
-                    InsertItem(row++, text);
-                    inserted = true;
-                } else {
-                    SetItemText(row - 1, static_cast<int>(j), text);
-                }
+                row.cells.push_back(ui::ToQString(text));
             }
-            SelectRow(0);
-            SetSelectionMark(0);
-            if (inserted) {
-                const TVariant* key = values->GetValue(m_keyField);
-                SetItemData(row - 1, key ? static_cast<uint32_t>(key->RawLong()) : 0u);
-            }
+            const TVariant* key = values->GetValue(m_keyField);
+            row.data = key ? static_cast<uint32_t>(key->RawLong()) : 0u;
+            rows.push_back(std::move(row));
         }
         m_recordset->MoveNext();
     }
+    if (rows.empty()) return 1;
+    InsertRows(first, std::move(rows));
+    // After a fill the first row is selected and carries the selection mark.
+    SelectRow(0);
+    SetSelectionMark(0);
     return 1;
 }

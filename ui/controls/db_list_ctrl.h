@@ -1,16 +1,21 @@
 // CDBListCtrl: the report list bound to the rows of a table. Given column definitions (which
 // field each column shows, its caption and its width as a fraction of the list's inner width) and
-// a recordset, it fills one page of the rows its row filter accepts, each list row carrying the
-// row's key value as item data. It does not follow later changes of the table: callers empty the
+// a recordset, it fills one page of the rows its row filter accepts (every one of them with a
+// page size of kEveryRow, under a scroll bar), each list row carrying the row's key value as item
+// data. It does not follow later changes of the table: callers empty the
 // list and bind it again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "dbapi/database_api.h"
 #include "ui/controls/list_ctrl.h"
 
 class TFields;
+
+// The page size of a list that shows every accepted row.
+inline constexpr int32_t kEveryRow = INT32_MAX;
 
 struct TColumnDef {
     TString header;

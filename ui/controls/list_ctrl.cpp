@@ -171,6 +171,12 @@ bool Tx86ListCtrl::OnRClick(int, int) {
     return false;
 }
 
+bool Tx86ListCtrl::OnReturn(int) {
+    if (!m_editing) return false;
+    TakeFocus();
+    return true;
+}
+
 bool Tx86ListCtrl::OnCopyData(ui::Window*, const ui::CopyDataBlock* block) {
     if (block && block->data != kEndOfEditWord) {
         TakeFocus();
@@ -210,9 +216,12 @@ void Tx86ListCtrl::OnPaintOver(ui::Canvas& canvas) {
         x += GetColumnWidth(i);
         canvas.Line(x - 1, 0, x - 1, bottom, kGridGrey);
     }
-    for (int row = 0; row < rows; ++row) {
+    // Only the rows in sight: a list may hold every row of a group.
+    int top = RowAtY(0);
+    for (int row = top < 0 ? 0 : top; row < rows; ++row) {
         int y = RowBottom(row) - 1;
         canvas.Line(0, y, CellAreaWidth(), y, kGridGrey);
+        if (y > CellAreaHeight()) break;
     }
 }
 

@@ -1,7 +1,7 @@
 // Tx86ListCtrl: the till's report list. Beside the platform's list it keeps column formats (a
 // number format that also makes a column's cells editable in place), opens the number editor over
-// a double-clicked formatted cell, stores the formatted value when the editor loses the focus and
-// tells its parent with the edit-done copy-data message, and draws grid lines.
+// a double-clicked formatted cell, stores the formatted value when the editor loses the focus (or
+// takes Enter) and tells its parent with the edit-done copy-data message, and draws grid lines.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,9 @@ class Tx86ListCtrl : public ui::ReportList {
     bool OnDblClk(int item, int subItem) override;
     bool OnItemChanged(int item) override;
     bool OnRClick(int item, int subItem) override;
+    // Enter in the editor over a cell ends the edit as a move of the focus does: the value is
+    // stored and the list has the focus again.
+    bool OnReturn(int item) override;
     // The end of an edit (data word 1): stores the value and reports the edit to the parent.
     bool OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) override;
     void OnPaintOver(ui::Canvas& canvas) override;

@@ -103,8 +103,6 @@ void CKolvaroDlg::ChangeTotal(int row, int column) {
         return;
     }
     ReloadGoodsList();
-    if (outcome.status == TakeBackOutcome::Status::kTakenBack && !outcome.recorded)
-        MessageBox(res::kEntryNotWritten, res::kVendorCaption);
 }
 
 int CKolvaroDlg::StoreEditedGoodsCell(const ui::CopyDataBlock* block) {
@@ -147,7 +145,6 @@ void CKolvaroDlg::OnMoneyEntry(const MoneyEntryKind& kind) {
         case MoneyEntryOutcome::Status::kBooked:
             MessageBox(MoneyEntryDoneText(kind, dialog.m_dCount, dialog.m_strSecond),
                        res::kVendorCaption);
-            if (!outcome.journalled) MessageBox(res::kEntryNotWritten, res::kVendorCaption);
             return;
     }
 }
@@ -206,12 +203,5 @@ void CKolvaroDlg::OnPriceReset() {
         return;
     }
     ShowCurrentView();
-    if (outcome.rowsNotWritten > 0) {
-        TString text(res::kResetIncomplete), rows;
-        FormatEx(rows, "%L", outcome.rowsNotWritten);
-        text.Append(rows);
-        MessageBox(text, res::kVendorCaption);
-        return;
-    }
     MessageBox(res::kResetDone, res::kVendorCaption);
 }

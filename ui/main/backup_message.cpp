@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/cp1251.h"
+#include "platform/files.h"
 #include "resources/texts.h"
 #include "toolkit/operator.h"
 
@@ -10,13 +11,13 @@ namespace {
 
 std::string Reason(int error) {
     switch (error) {
-        case 9:
+        case platform::kErrorNotFound:
             return "файл не найден"_w;
-        case 10:
+        case platform::kErrorBadPath:
             return "неверный путь"_w;
-        case 12:
+        case platform::kErrorAccessDenied:
             return "нет доступа"_w;
-        case 20:
+        case platform::kErrorDiskFull:
             return "нет места на диске"_w;
         default: {
             std::string text = "ошибка "_w;

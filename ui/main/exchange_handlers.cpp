@@ -79,8 +79,6 @@ void CKolvaroDlg::OnImportGoods() {
     TString text(res::kImportDone);
     if (outcome.linesNotLoaded > 0)
         text = Joined({text, "\n", res::kImportLinesNotLoaded, Number(outcome.linesNotLoaded)});
-    if (!outcome.journalEmptied) text.Append(res::kImportJournalNotEmptied);
-    if (!outcome.totalsReset) text.Append(res::kImportTotalsNotReset);
     MessageBox(text, res::kExchangeCaption);
 }
 

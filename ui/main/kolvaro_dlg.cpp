@@ -4,6 +4,7 @@
 #include "app/group_pages.h"
 #include "app/schema.h"
 #include "resources/ids.h"
+#include "resources/keys.h"
 #include "resources/main_dialog.h"
 #include "resources/pictures.h"
 #include "resources/texts.h"
@@ -32,6 +33,9 @@ bool CKolvaroDlg::OnInitDialog() {
         SetButtonPictures(res::kButtonMenu1 + i, res::PictureXpm(res::kPictureCoin + i),
                           res::PictureXpm(res::kPicturePressed));
     }
+
+    for (const res::CommandKey& key : res::MainWindowKeys())
+        AddCommandKey(key.command, key.keys, key.tip ? TString(key.tip) : TString());
 
     m_till.Open();
     ShowStoredOrder();
@@ -125,6 +129,11 @@ bool CKolvaroDlg::OnCommand(int id) {
     return ui::Dialog::OnCommand(id);
 }
 
+void CKolvaroDlg::PressCommand(int id) {
+    if (m_goodsList.IsEditing()) m_goodsList.TakeFocus();
+    ui::Dialog::PressCommand(id);
+}
+
 void CKolvaroDlg::KeepingTheFocus(int id, const std::function<void()>& work) {
     QWidget* button = Control(id);
     bool focused = button && button == focusWidget();
@@ -137,7 +146,21 @@ bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subI
         OnDblclkGoodsList(item, subItem);
         return true;
     }
+    // Enter on either list is taken here, so that it never closes the window by the way.
+    if (code == ui::ListNotification::Return) {
+        if (id == res::kGoodsList) OnReturnGoodsList(item);
+        if (id == res::kOrderList) OnChangeLine();
+        return id == res::kGoodsList || id == res::kOrderList;
+    }
     return false;
+}
+
+void CKolvaroDlg::OnReturnGoodsList(int row) {
+    if (row < 0) return;
+    auto goodsId = static_cast<int32_t>(m_goodsList.GetItemData(row));
+    // Columns 1 to 3 show the levels 1 to 3 in every view.
+    if (std::optional<int32_t> level = FirstNamedLevel(m_till, goodsId))
+        m_goodsList.ActivateCell(row, *level);
 }
 
 void CKolvaroDlg::ShowView(int32_t view) {

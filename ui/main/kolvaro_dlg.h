@@ -1,8 +1,9 @@
 // CKolvaroDlg: the till's main window while it runs. It shows the goods list, the lines of the
 // current order with their sum, the six picture buttons (three menus and the order's actions)
-// and eight group buttons with paging. The work behind every command is the till core's; the
-// window reads its controls, calls the core and shows what came out. Its background tells which
-// view of the goods list is active.
+// and eight group buttons with paging. Every command has a key as well (resources/keys.h); Enter
+// on a goods row acts on it, Enter on an order line changes the line. The work behind every command
+// is the till core's; the window reads its controls, calls the core and shows what came out. Its
+// background tells which view of the goods list is active.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,9 @@ class CKolvaroDlg : public ui::Dialog {
     explicit CKolvaroDlg(TTill& till);
 
     bool OnCommand(int id) override;
+    // A key ends an edit in place first, as the click it stands for would by taking the focus:
+    // the value is stored in its own row before the command refills the list under the editor.
+    void PressCommand(int id) override;
     bool OnNotify(int id, ui::ListNotification code, int item, int subItem) override;
     // The goods list's report of an edited cell: stored into the goods row in editor mode.
     bool OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) override;
@@ -37,6 +41,9 @@ class CKolvaroDlg : public ui::Dialog {
 
     // The sale (ui/main/sale_handlers.cpp).
     void OnDblclkGoodsList(int row, int column);
+    // Enter on a goods row: what a double-click does on its first level with a price name (in
+    // the sales view, the item goes into the order).
+    void OnReturnGoodsList(int row);
     void AddOrderLine(int row, int column);
     void OnPay();
     void OnCancelOrder();
@@ -94,6 +101,7 @@ class CKolvaroDlg : public ui::Dialog {
     void OnExportJournal();
 
     TTill& m_till;
-    CDBListCtrl2 m_goodsList{15, nullptr};
+    // Every row of the selected group, under a scroll bar: none is out of the operator's reach.
+    CDBListCtrl2 m_goodsList{kEveryRow, nullptr};
     TString m_strSum{"0.00"};
 };

@@ -151,16 +151,16 @@ void CKolvaroDlg::OnPay() {
         MessageBox(res::kSettingsUnavailable, res::kVendorCaption);
         return;
     }
+    if (paid.status == PaymentOutcome::Status::kNotBooked) {
+        // Nothing was sold: the order stays as it is shown, to be paid again.
+        MessageBox(res::kPaymentNotBooked, res::kVendorCaption);
+        return;
+    }
     OrderList().ResetContent();
     UpdateData(false);
     if (paid.total > 0) {
         m_strSum = TString("0.00");
         UpdateData(false);
-        if (!paid.booked) {
-            TString text(res::kTotalsNotSaved);
-            text.Append(MoneyText(paid.total));
-            MessageBox(text, res::kVendorCaption);
-        }
     }
     // The list shows the new counts.
     ReloadGoodsList();

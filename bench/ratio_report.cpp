@@ -9,13 +9,14 @@
 
 namespace {
 
-enum class Kind { kTime, kSpeed, kBudget, kCounter };
+enum class Kind { kTime, kSpeed, kBudget, kCounter, kSum };
 
 struct Comparison {
     Kind kind;
     std::string label, subject, reference;  // for a counter, `reference` is its name
     double goal;
     std::string unit;
+    std::vector<Term> terms;  // kSum: what the reference adds up
 };
 
 std::vector<Comparison>& Comparisons() {
@@ -43,7 +44,9 @@ class Collector : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            // Each repetition's own run, or (with --benchmark_report_aggregates_only) their median.
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
             const std::string& name = run.run_name.function_name;
             times[name].push_back(ToMs(run.GetAdjustedRealTime(), run.time_unit));
             for (const auto& [counter, value] : run.counters)
@@ -86,21 +89,26 @@ std::string TimeText(double ms) {
 
 void CompareTime(const std::string& label, const std::string& subject, const std::string& reference,
                  double goal) {
-    Comparisons().push_back({Kind::kTime, label, subject, reference, goal, ""});
+    Comparisons().push_back({Kind::kTime, label, subject, reference, goal, "", {}});
 }
 
 void CompareSpeed(const std::string& label, const std::string& subject,
                   const std::string& reference, double goal) {
-    Comparisons().push_back({Kind::kSpeed, label, subject, reference, goal, ""});
+    Comparisons().push_back({Kind::kSpeed, label, subject, reference, goal, "", {}});
+}
+
+void CompareToSum(const std::string& label, const std::string& subject,
+                  const std::vector<Term>& terms) {
+    Comparisons().push_back({Kind::kSum, label, subject, "", 1.0, "", terms});
 }
 
 void CompareBudget(const std::string& label, const std::string& subject, double budgetMs) {
-    Comparisons().push_back({Kind::kBudget, label, subject, "", budgetMs, "ms"});
+    Comparisons().push_back({Kind::kBudget, label, subject, "", budgetMs, "ms", {}});
 }
 
 void CompareCounter(const std::string& label, const std::string& subject,
                     const std::string& counter, double budget, const std::string& unit) {
-    Comparisons().push_back({Kind::kCounter, label, subject, counter, budget, unit});
+    Comparisons().push_back({Kind::kCounter, label, subject, counter, budget, unit, {}});
 }
 
 int RunAndReport(int argc, char** argv, const std::string& title) {
@@ -118,6 +126,13 @@ int RunAndReport(int argc, char** argv, const std::string& title) {
         double subject = c.kind == Kind::kCounter ? collector.CounterMedian(c.subject, c.reference)
                                                   : collector.Median(c.subject);
         double reference = fixed ? c.goal : collector.Median(c.reference);
+        if (c.kind == Kind::kSum) {
+            reference = 0;
+            for (const Term& t : c.terms) {
+                double time = collector.Median(t.benchmark);
+                reference = time < 0 || reference < 0 ? -1 : reference + t.factor * time;
+            }
+        }
         if (subject < 0 || reference < 0) continue;  // filtered out of this run
         double ratio = 0;
         bool met = false;
@@ -137,12 +152,17 @@ int RunAndReport(int argc, char** argv, const std::string& title) {
             case Kind::kBudget:
                 ratio = subject / reference;
                 met = ratio <= 1.0;
-                std::snprintf(text, sizeof text, "≤ 1.00 of %s", TimeText(c.goal).c_str());
+                std::snprintf(text, sizeof text, "≤ 1.00");
+                break;
+            case Kind::kSum:
+                ratio = subject / reference;
+                met = ratio <= 1.0;
+                std::snprintf(text, sizeof text, "≤ 1.00");
                 break;
             case Kind::kCounter:
                 ratio = subject / reference;
                 met = ratio <= 1.0;
-                std::snprintf(text, sizeof text, "≤ 1.00 of %.0f %s", c.goal, c.unit.c_str());
+                std::snprintf(text, sizeof text, "≤ 1.00");
                 break;
         }
         goal = text;
@@ -151,9 +171,14 @@ int RunAndReport(int argc, char** argv, const std::string& title) {
             std::snprintf(text, sizeof text, "%.1f %s", subject, c.unit.c_str());
             shown = text;
         }
+        std::string against = TimeText(reference);
+        if (c.kind == Kind::kBudget) against = "budget " + TimeText(c.goal);
+        if (c.kind == Kind::kCounter) {
+            std::snprintf(text, sizeof text, "budget %.0f %s", c.goal, c.unit.c_str());
+            against = text;
+        }
         std::printf("| %s | %s | %s | %.2f | %s | %s |\n", c.label.c_str(), shown.c_str(),
-                    fixed ? "budget" : TimeText(reference).c_str(), ratio, goal.c_str(),
-                    met ? "yes" : "no");
+                    against.c_str(), ratio, goal.c_str(), met ? "yes" : "no");
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The subject's time over the reference's, to be at most `goal`.
 void CompareTime(const std::string& label, const std::string& subject, const std::string& reference,
@@ -12,6 +13,14 @@ void CompareTime(const std::string& label, const std::string& subject, const std
 // reference's), to be at least `goal`.
 void CompareSpeed(const std::string& label, const std::string& subject,
                   const std::string& reference, double goal);
+// A benchmark's time with the factor it counts with.
+struct Term {
+    std::string benchmark;
+    double factor;
+};
+// The subject's time over the sum of the terms' times, to be at most 1.
+void CompareToSum(const std::string& label, const std::string& subject,
+                  const std::vector<Term>& terms);
 // The subject's time against a fixed budget in milliseconds.
 void CompareBudget(const std::string& label, const std::string& subject, double budgetMs);
 // A counter that the subject reports (for example its peak memory) against a fixed budget, both

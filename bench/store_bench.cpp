@@ -7,6 +7,7 @@
 //   store_bench [--sqlite_sync=full|normal] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -281,6 +282,44 @@ void StoreDeleteOneFront(benchmark::State& state) {
     }
 }
 
+// The flushes that a journalled change of the whole tail makes, timed alone: the journal with the
+// tail's old bytes flushed (and its name in the directory), the table with the moved tail
+// flushed, the journal removed and the directory flushed. The writes before them are not timed:
+// they are the copies. This is the "its fsyncs" of the goal for an insert or delete at the front.
+void FlushesOfAChange(benchmark::State& state) {
+    TailFile file;
+    platform::FileHandle table;
+    if (platform::OpenFile(file.path, platform::kAccessReadWrite, platform::kOpenExisting,
+                           platform::kShareReadWrite, table))
+        std::abort();
+    const std::string journal = file.path + ".flush-probe";
+    const uint32_t length = kGoods * kGoodsWidth;
+    std::vector<char> tail(length, 't');
+    for (auto _ : state) {
+        uint32_t done = 0, position = 0;
+        platform::FileHandle kept;
+        if (platform::OpenFile(journal, platform::kAccessReadWrite, platform::kCreateNew,
+                               platform::kShareNone, kept))
+            std::abort();
+        platform::WriteFile(kept, tail.data(), length, done);
+        auto start = std::chrono::steady_clock::now();
+        platform::SyncFile(kept);
+        platform::SyncDirectoryOf(journal);
+        std::chrono::duration<double> flushed = std::chrono::steady_clock::now() - start;
+        platform::CloseFile(kept);
+        platform::SeekFile(table, 0, kGoodsWidth, position);
+        platform::WriteFile(table, tail.data(), length - kGoodsWidth, done);
+        start = std::chrono::steady_clock::now();
+        platform::SyncFile(table);
+        platform::RemoveFile(journal);
+        platform::SyncDirectoryOf(journal);
+        state.SetIterationTime(
+            flushed.count() +
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    platform::CloseFile(table);
+}
+
 // One row written and flushed to the disk: what each flush of a change costs on this machine.
 void FlushReference(benchmark::State& state) {
     BenchDir dir;
@@ -351,14 +390,18 @@ void Register() {
     timed("store/insert_front", StoreInsertFront);
     timed("store/delete_one_front", StoreDeleteOneFront);
     timed("flush/row", FlushReference);
+    benchmark::RegisterBenchmark("flush/change", FlushesOfAChange)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     CompareSpeed("tail move up by one row (2.88 MB) vs 64 KiB copy", "store/tail_move_up",
                  "copy/tail_64k", 0.7);
     CompareSpeed("tail move down by one row (2.88 MB) vs 64 KiB copy", "store/tail_move_down",
                  "copy/tail_64k", 0.7);
-    CompareTime("insert at the front of 10 000 rows vs the copy", "store/insert_front",
-                "copy/tail_64k", 1.5);
-    CompareTime("delete at the front of 10 000 rows vs the copy", "store/delete_one_front",
-                "copy/tail_64k", 1.5);
+    const std::vector<Term> budget = {{"copy/tail_64k", 1.5}, {"flush/change", 1.0}};
+    CompareToSum("insert at the front of 10 000 rows vs 1.5 × the copy + its flushes",
+                 "store/insert_front", budget);
+    CompareToSum("delete at the front of 10 000 rows vs 1.5 × the copy + its flushes",
+                 "store/delete_one_front", budget);
 }
 
 }  // namespace

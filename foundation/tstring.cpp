@@ -232,10 +232,14 @@ void TString::Reallocate(uint32_t capacity) {
 char* TString::Overwrite(uint32_t n) {
     RestoreFront();
     if (!m_buffer || m_capacity < n + 1) {
-        // The old text is not wanted: a fresh zeroed block instead of a copy.
+        // The old text is not wanted: a fresh block instead of a copy. Only what lies past the n
+        // bytes to come is zeroed; SetLength zeroes what of them is not written.
         Free();
         m_capacity = CapacityFor(n + 1);
-        m_buffer = AllocateZeroed(m_capacity);
+        m_buffer = static_cast<char*>(std::malloc(m_capacity));
+        if (!m_buffer) throw std::bad_alloc();
+        std::memset(m_buffer + n, 0, m_capacity - n);
+        m_length = n;
     }
     return m_buffer;
 }

@@ -84,9 +84,14 @@ uint32_t TFile::ReadAt(uint64_t offset, char* data, uint32_t count) {
 
 uint32_t TFile::Write(const TString& buffer, uint32_t count) {
     if (!IsOpen() || count > buffer.Capacity()) return Fail(platform::kErrorNotOpen);
+    return Write(buffer.CStr(), count);
+}
+
+uint32_t TFile::Write(const char* data, uint32_t count) {
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     if (count == 0) return 0;
     uint32_t done = 0;
-    int error = platform::WriteFile(m_handle, buffer.CStr(), count, done);
+    int error = platform::WriteFile(m_handle, data, count, done);
     if (error) Fail(error);
     return done;
 }

@@ -10,6 +10,14 @@ namespace {
 
 // What a sequential read brings in at once: a block of the file that holds a few hundred rows.
 constexpr uint32_t kReadAhead = 64 * 1024;
+// What a tail move reads and writes at once, at least.
+constexpr uint32_t kMoveChunk = 64 * 1024;
+
+// The chunk of a move by n bytes: a whole multiple of n of at least kMoveChunk bytes, so that a
+// table's tail moves in whole rows.
+uint32_t ChunkFor(uint32_t n) {
+    return n * ((kMoveChunk + n - 1) / n);
+}
 
 }  // namespace
 
@@ -109,7 +117,7 @@ int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
             to = offset + n;
             return n > 0;
         },
-        [&](uint32_t) { return m_writer.Seek(0, offset) == offset && WriteChunk(bytes, n); });
+        [&](uint32_t) { return WriteChunk(offset, bytes.CStr(), n); });
 }
 
 int TTableFile::Append(const TString& bytes) {
@@ -118,9 +126,7 @@ int TTableFile::Append(const TString& bytes) {
             from = to = length;
             return true;
         },
-        [&](uint32_t length) {
-            return m_writer.Seek(0, length) == length && WriteChunk(bytes, bytes.Length());
-        });
+        [&](uint32_t length) { return WriteChunk(length, bytes.CStr(), bytes.Length()); });
 }
 
 int TTableFile::Truncate(uint32_t size) {
@@ -133,8 +139,8 @@ int TTableFile::Truncate(uint32_t size) {
         [&](uint32_t) { return m_writer.Truncate(size) == 1; });
 }
 
-bool TTableFile::WriteChunk(const TString& chunk, uint32_t count) {
-    return m_writer.Write(chunk, count) == count;
+bool TTableFile::WriteChunk(uint32_t offset, const char* data, uint32_t count) {
+    return m_writer.Seek(0, offset) == offset && m_writer.Write(data, count) == count;
 }
 
 int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
@@ -148,31 +154,20 @@ int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
 }
 
 bool TTableFile::MoveTailUp(uint32_t offset, const TString& bytes, uint32_t length) {
-    m_writer.Seek(0, offset);
-    m_reader.Seek(0, offset);
-    uint32_t n = bytes.Length();
-    // The reader stops at the old end of the file: past it lie bytes the writer has just moved
-    // there, and reading those would chase the writer for ever when the tail is not a whole
-    // number of chunks.
-    uint32_t unread = length - offset;
-    auto readChunk = [&](TString& chunk) {
-        uint32_t want = unread < n ? unread : n;
-        uint32_t got = want ? m_reader.Read(chunk, want) : 0;
-        unread -= got;
-        return got;
-    };
-    // A failed write stops the move at once: the unit puts the file back.
-    uint32_t d = readChunk(m_scratch1);
-    if (!WriteChunk(bytes, n)) return false;
-    m_reader.Seek(0, static_cast<int64_t>(offset) + n);
-    while (d > 0) {
-        uint32_t e = readChunk(m_scratch2);
-        if (!WriteChunk(m_scratch1, d)) return false;
-        if (e == 0) break;
-        d = readChunk(m_scratch1);
-        if (!WriteChunk(m_scratch2, e)) return false;
+    const uint32_t n = bytes.Length();
+    const uint32_t chunk = ChunkFor(n);
+    m_scratch.resize(chunk);
+    // From the end backwards, the reader a chunk ahead of the writer: each chunk is read before
+    // the writer overwrites it, and the writer only writes over bytes already read. A failed read
+    // or write stops the move at once: the unit puts the file back.
+    for (uint32_t end = length; end > offset;) {
+        uint32_t want = end - offset < chunk ? end - offset : chunk;
+        uint32_t from = end - want;
+        if (m_reader.ReadAt(from, m_scratch.data(), want) != want) return false;
+        if (!WriteChunk(from + n, m_scratch.data(), want)) return false;
+        end = from;
     }
-    return m_writer.Truncate(length + n) == 1;
+    return WriteChunk(offset, bytes.CStr(), n);
 }
 
 int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
@@ -187,15 +182,16 @@ int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
 }
 
 bool TTableFile::MoveTailDown(uint32_t offset, uint32_t count, uint32_t length) {
-    m_writer.Seek(0, offset);
-    m_reader.Seek(0, static_cast<int64_t>(offset) + count);
-    if (count > 0) {
-        for (;;) {
-            uint32_t got = m_reader.Read(m_scratch1, count);
-            if (got == 0) break;
-            if (!WriteChunk(m_scratch1, got)) return false;
-        }
+    const uint32_t chunk = ChunkFor(count);
+    m_scratch.resize(chunk);
+    // The reader stays `count` bytes ahead of the writer: each chunk is read before any of it is
+    // overwritten.
+    for (uint32_t from = offset + count, to = offset; from < length;) {
+        uint32_t want = length - from < chunk ? length - from : chunk;
+        if (m_reader.ReadAt(from, m_scratch.data(), want) != want) return false;
+        if (!WriteChunk(to, m_scratch.data(), want)) return false;
+        from += want;
+        to += want;
     }
-    m_reader.Seek(0, 0);
     return m_writer.Truncate(length - count) == 1;
 }

@@ -1,7 +1,8 @@
 // TTableFile: a table's data file held open twice, through a writer and a reader, with byte-range
-// operations on it. InsertAt and RemoveAt move the tail of the file one chunk at a time through
-// two scratch buffers (the reader runs a chunk ahead of the writer), so their cost is
-// proportional to the bytes after the offset and no buffer holds the whole file.
+// operations on it. InsertAt and RemoveAt move the tail of the file in large chunks (whole
+// multiples of the bytes inserted or removed: whole rows for the table store) through a scratch
+// buffer, the reader always a chunk ahead of the writer, so their cost is proportional to the
+// bytes after the offset and no buffer holds the whole file.
 //
 // Both handles see the same bytes at every moment; nothing is cached per handle.
 //
@@ -81,15 +82,14 @@ class TTableFile : public ITableHandle {
     // every write succeeded.
     template <typename Plan, typename Change>
     int Guarded(Plan plan, Change change);
-    // Writes the first `count` bytes of `chunk` through the writer; false if it fell short.
-    bool WriteChunk(const TString& chunk, uint32_t count);
+    // Writes `count` bytes of `data` at `offset` through the writer; false if it fell short.
+    bool WriteChunk(uint32_t offset, const char* data, uint32_t count);
     bool MoveTailUp(uint32_t offset, const TString& bytes, uint32_t length);
     bool MoveTailDown(uint32_t offset, uint32_t count, uint32_t length);
     // Whether the bytes read ahead are current and hold the range.
     bool AheadHolds(uint64_t offset, uint32_t count) const;
 
-    TString m_scratch1;
-    TString m_scratch2;
+    std::vector<char> m_scratch;  // one chunk of a tail move
     TFile m_writer;
     TFile m_reader;
     // Shared by every table file of this process open on the same file.

@@ -1,5 +1,7 @@
 #include "storage/unit.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
@@ -36,16 +38,66 @@ bool TUnit::Failed() const {
     return m_joined ? s_active->m_failed : m_failed;
 }
 
+bool TUnit::Covered(const KeptFile& file, uint32_t from, uint32_t to) {
+    if (to > file.firstLength) to = file.firstLength;
+    for (const auto& [start, end] : file.ranges) {
+        if (from >= to) break;
+        if (start <= from && from < end) from = end;
+    }
+    return from >= to;
+}
+
+void TUnit::AddRange(KeptFile& file, uint32_t from, uint32_t to) {
+    if (from >= to) return;
+    auto& ranges = file.ranges;
+    auto at = ranges.begin();
+    while (at != ranges.end() && at->second < from) ++at;
+    // Merges every range that touches [from, to) into one.
+    while (at != ranges.end() && at->first <= to) {
+        from = std::min(from, at->first);
+        to = std::max(to, at->second);
+        at = ranges.erase(at);
+    }
+    ranges.insert(at, {from, to});
+}
+
 int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
                 bool flushAtCommit) {
     if (m_joined) return Root()->Keep(path, oldLength, offset, kept, flushAtCommit);
     if (m_failed || m_ended) return 0;
+    KeptFile* known = nullptr;
+    for (KeptFile& k : m_kept) {
+        if (k.path.Equals(path)) known = &k;
+    }
+    const uint32_t end = offset + kept.Length();
+    // Bytes past the file's present length that the change writes lie either past its first
+    // length, or in a range that the change which cut the file shorter has kept: either way
+    // the kept range alone tells whether an older record covers the change.
+    bool needed = !known || !Covered(*known, offset, end);
+    if (needed && !WriteRecord(path, oldLength, offset, kept)) return 0;
+    if (needed) {
+        if (!known) {
+            m_kept.push_back({path, oldLength, {}});
+            known = &m_kept.back();
+        }
+        AddRange(*known, offset, end);
+    }
+    if (flushAtCommit) {
+        bool listed = false;
+        for (const TString& p : m_toFlush) listed = listed || p.Equals(path);
+        if (!listed) m_toFlush.push_back(path);
+    }
+    return 1;
+}
+
+bool TUnit::WriteRecord(const TString& path, uint32_t oldLength, uint32_t offset,
+                        const TString& kept) {
     bool first = !m_journal.IsOpen();
     if (first) {
         if (!m_journal.Open(m_journalPath, platform::kAccessReadWrite, platform::kCreateNew,
                             platform::kShareNone)) {
             m_failed = m_ended = true;
-            return 0;
+            return false;
         }
         m_journalMade = true;
     }
@@ -56,14 +108,9 @@ int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const 
     if (flushed && first) flushed = platform::SyncDirectoryOf(SystemPath(m_journalPath)) == 0;
     if (!flushed) {
         Fail();
-        return 0;
+        return false;
     }
-    if (flushAtCommit) {
-        bool listed = false;
-        for (const TString& p : m_toFlush) listed = listed || p.Equals(path);
-        if (!listed) m_toFlush.push_back(path);
-    }
-    return 1;
+    return true;
 }
 
 void TUnit::Fail() {

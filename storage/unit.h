@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/tstring.h"
@@ -60,6 +61,12 @@ class TUnit {
     // flushed to the journal before this returns 1; on 0 the change must not be made (the unit
     // has failed and been rolled back). With `flushAtCommit` the file is flushed at Commit
     // (the settings file flushes itself when it is saved).
+    //
+    // A change that writes only over bytes that an earlier record of the unit holds, or past the
+    // length the file had when the unit first changed it, needs no record of its own: playing the
+    // journal back puts those bytes back from the older record, or cuts them off with the file's
+    // first length. Such a Keep writes nothing and returns 1 (appending one journal row after
+    // another costs one flush, not one each).
     int Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
              bool flushAtCommit = true);
     // A change failed part-way: the unit is rolled back now.
@@ -77,4 +84,19 @@ class TUnit {
     TString m_journalPath;
     TFile m_journal;
     std::vector<TString> m_toFlush;
+
+    // What the records so far put back of one file: its length when the unit first changed it,
+    // and the ranges of its bytes that they hold, apart and in order.
+    struct KeptFile {
+        TString path;
+        uint32_t firstLength;
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;  // [from, to)
+    };
+    std::vector<KeptFile> m_kept;
+    // Whether the records of `file` already put back [from, to) (or the file's first length cuts
+    // it off).
+    static bool Covered(const KeptFile& file, uint32_t from, uint32_t to);
+    // Writes a record to the journal and flushes it; false when the unit failed.
+    bool WriteRecord(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept);
+    static void AddRange(KeptFile& file, uint32_t from, uint32_t to);
 };

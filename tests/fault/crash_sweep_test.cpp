@@ -118,6 +118,39 @@ int SaleThroughTheTill() {
     return settings.Save() && unit.Commit();
 }
 
+// A unit whose later changes fall on bytes that its earlier records already hold, so that they
+// add no record of their own: journal rows appended one after another and one of them changed,
+// a goods row changed twice and another once, the order cleared and a line put back, the
+// settings saved twice.
+int ChangesOverEarlierOnes() {
+    TTill till;
+    if (!till.Open()) return 0;
+    TTillUnit unit(till);
+    for (int32_t i = 0; i < 3; ++i) {
+        if (!TillFiles::AddJournalRow(till.journal, 1131364900 + i, 20, 2.5 + i)) return 0;
+    }
+    int32_t id = 77;
+    if (till.journal.MoveLast() != 1 ||
+        !ExchangeLong(kJournalId, id, till.journal.GetRecordset(), 1) || !till.journal.Update())
+        return 0;
+    // Row 2 twice (the second covered by the first), then row 5 (a record of its own).
+    for (auto [row, stock] : {std::pair{2, 5}, {2, 4}, {5, 3}}) {
+        if (till.goods.MoveTo(row) != 1 ||
+            !ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 1) ||
+            !till.goods.Update())
+            return 0;
+    }
+    if (!till.order.ClearTable()) return 0;
+    TillFiles::AddOrderLine(till.order, 40, 9);
+    for (double cash : {101.5, 102.5}) {
+        TSettings settings;
+        OpenSettings(kSettingsName, settings);
+        settings.Set(kKeyCash, TVariant(cash));
+        if (!settings.Save()) return 0;
+    }
+    return unit.Commit();
+}
+
 class CrashSweepTest : public testing_support::TempDirTest {
   protected:
     void SetUp() override {
@@ -158,6 +191,33 @@ TEST_F(CrashSweepTest, TwoTablesAndTheSettingsInOneUnit) {
 
 TEST_F(CrashSweepTest, AnOperationOfTheTillCore) {
     Sweep("till operation", SaleThroughTheTill);
+}
+
+TEST_F(CrashSweepTest, ChangesOverEarlierOnesInOneUnit) {
+    Sweep("changes over earlier ones", ChangesOverEarlierOnes);
+}
+
+// A goods table of 400 rows: the tail of an insert or a delete at the front is longer than what a
+// move reads and writes at once, so that every chunk's write is a crash point of its own.
+TEST_F(CrashSweepTest, TailsLongerThanAChunk) {
+    std::filesystem::remove_all(m_files.Store());
+    m_files.Make(400);
+    Sweep("insert at the front, 400 rows", [] {
+        TWcConnection goods;
+        if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") ||
+            !goods.OpenTable() || !goods.AddNew())
+            return 0;
+        int32_t id = 5;
+        ExchangeLong(kGoodsId, id, goods.GetRecordset(), 1);
+        return goods.Update();
+    });
+    Sweep("delete at the front, 400 rows", [] {
+        TWcConnection goods;
+        if (!goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "") ||
+            !goods.OpenTable() || goods.MoveFirst() != 1)
+            return 0;
+        return goods.GetRecordset()->Delete();
+    });
 }
 
 // A file size limit (RLIMIT_FSIZE) anywhere from below the journal's record to past the grown

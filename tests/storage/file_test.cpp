@@ -252,6 +252,38 @@ TEST_F(TableFileTest, LongTailsMoveChunkByChunk) {
     EXPECT_EQ(ReadAll(Dir() / "big"), expected);
 }
 
+// Tails of several chunks (a move reads and writes 64 KiB or more at once, whole multiples of the
+// bytes moved), of a whole number of chunks or not, and moves by more than a chunk.
+TEST_F(FileTest, TailsOfManyChunksMoveWhole) {
+    struct Case {
+        uint32_t length, offset, n;
+    } cases[] = {
+        {200000, 0, 288},   {200000, 1000, 288}, {65664 * 2, 0, 288}, {65664 * 2 + 288, 288, 288},
+        {200003, 5, 70000}, {200000, 200000, 7}, {100000, 99999, 1},  {288, 0, 288},
+    };
+    for (const Case& c : cases) {
+        std::string bytes(c.length, '\0');
+        for (uint32_t i = 0; i < c.length; ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+        std::string inserted(c.n, '#');
+        Make("long", bytes);
+        TTableFile table;
+        ASSERT_EQ(table.Open("long"), 1);
+        ASSERT_EQ(table.InsertAt(c.offset, TString(inserted.c_str())), 1);
+        std::string expected = bytes;
+        expected.insert(c.offset, inserted);
+        EXPECT_TRUE(ReadAll(Dir() / "long") == expected)
+            << c.length << " " << c.offset << " " << c.n;
+        ASSERT_EQ(table.RemoveAt(c.offset, c.n), 1);
+        EXPECT_TRUE(ReadAll(Dir() / "long") == bytes) << c.length << " " << c.offset << " " << c.n;
+        if (c.offset + 2 * c.n <= c.length) {
+            ASSERT_EQ(table.RemoveAt(c.offset + c.n, c.n), 1);
+            expected = bytes;
+            expected.erase(c.offset + c.n, c.n);
+            EXPECT_TRUE(ReadAll(Dir() / "long") == expected) << c.length << " " << c.offset;
+        }
+    }
+}
+
 TEST_F(TableFileTest, ReadAtWriteAtAppendAndBounds) {
     TString buffer;
     EXPECT_EQ(m_table.ReadAt(2, 4, buffer), 1);  // offset + count == length

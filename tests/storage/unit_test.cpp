@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
@@ -151,6 +152,46 @@ TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
         EXPECT_EQ(unit.Commit(), 0);
     }
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
+}
+
+// A change that writes only over bytes an earlier record of the unit holds, or past the file's
+// length when the unit first changed it, adds no record to the journal; a rollback still brings
+// every byte back.
+TEST_F(UnitTest, ChangesThatEarlierRecordsCoverAddNoRecord) {
+    const std::string path = "FlashDisk/brelmot_db/[a].$tab$";
+    struct Case {
+        const char* what;
+        std::function<void(TTableFile&)> changes;
+        std::string records;  // what the journal holds after the changes
+    } cases[] = {
+        {"appends", [](TTableFile& a) { a.Append("x"), a.Append("yz"), a.Append("!"); },
+         Record(path, 6, 6, "")},
+        {"appends, then over them",
+         [](TTableFile& a) { a.Append("xy"), a.WriteAt(6, "XY"), a.InsertAt(7, "--"); },
+         Record(path, 6, 6, "")},
+        {"a range twice", [](TTableFile& a) { a.WriteAt(2, "12"), a.WriteAt(2, "34"); },
+         Record(path, 6, 2, "CD")},
+        {"a range and one reaching past it",
+         [](TTableFile& a) { a.WriteAt(2, "12"), a.WriteAt(3, "345"); },
+         Record(path, 6, 2, "CD") + Record(path, 6, 3, "2EF")},
+        {"cut, then grown back and over",
+         [](TTableFile& a) { a.Truncate(2), a.Append("wxyz"), a.WriteAt(1, "b"); },
+         Record(path, 6, 2, "CDEF") + Record(path, 6, 1, "B")},
+        {"an insert, then its tail rewritten",
+         [](TTableFile& a) { a.InsertAt(1, "ij"), a.WriteAt(3, "klm"), a.RemoveAt(2, 4); },
+         Record(path, 6, 1, "BCDEF")},
+    };
+    for (const Case& c : cases) {
+        TTableFile a;
+        Table(a, "[a]", "ABCDEF");
+        {
+            TUnit unit("D");
+            c.changes(a);
+            EXPECT_EQ(ReadAll(Journal()), c.records) << c.what;
+        }
+        EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Journal())) << c.what;
+    }
 }
 
 TEST_F(UnitTest, AFailedWriteRollsTheUnitBackAtOnceAndRefusesTheRest) {

@@ -87,12 +87,12 @@ class TillFiles {
     std::filesystem::path Journal() const { return Store() / "Dorvine.$jnl$"; }
 
     // Makes the store and the settings that every try starts from, and keeps their bytes.
-    void Make() {
+    void Make(int32_t goodsRows = 12) {
         EnsureSchema();
         TWcConnection goods, order, journal;
         goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "");
         goods.OpenTable();
-        for (int32_t i = 1; i <= 12; ++i) {
+        for (int32_t i = 1; i <= goodsRows; ++i) {
             goods.AddNew();
             IRecordset* rs = goods.GetRecordset();
             int32_t id = 10 * i, stock = 20 + i, sold = i;

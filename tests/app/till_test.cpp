@@ -50,7 +50,8 @@ class TillTest : public testing_support::TempDirTest {
     static void FillGroups(int count) {
         static std::vector<std::string> names;
         names.clear();
-        for (int i = 1; i <= count; ++i) names.push_back("G" + std::to_string(i));
+        for (int i = 1; i <= count; ++i)
+            names.push_back(std::string("G").append(std::to_string(i)));
         std::vector<Item> items;
         for (int i = 0; i < count; ++i) items.push_back({i + 1, names[i].c_str(), "x"});
         Fill(items);

@@ -74,7 +74,8 @@ class MainDialogTest : public testing_support::TempDirTest {
         std::vector<Goods> rows;
         static std::vector<std::string> names;
         names.clear();
-        for (int i = 1; i <= count; ++i) names.push_back("G" + std::to_string(i));
+        for (int i = 1; i <= count; ++i)
+            names.push_back(std::string("G").append(std::to_string(i)));
         for (int i = 0; i < count; ++i)
             rows.push_back({i + 1, names[i].c_str(), "item", "one", 1.0, 1});
         Fill(rows);

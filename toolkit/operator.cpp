@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "toolkit/dialog.h"
 #include "toolkit/text.h"
@@ -15,6 +16,22 @@ namespace {
 
 QtOperator g_qtOperator;
 Operator* g_operator = &g_qtOperator;
+
+// When a dialog, a message or a menu closes, its owner's window takes the keys again. A window
+// manager does that on a desktop; without one (a kiosk session) the keys of the main window
+// would stay dead until the operator clicks into it.
+class GiveKeysBack {
+  public:
+    explicit GiveKeysBack(QWidget* owner) : m_window(owner ? owner->window() : nullptr) {}
+    ~GiveKeysBack() {
+        if (m_window) m_window->activateWindow();
+    }
+    GiveKeysBack(const GiveKeysBack&) = delete;
+    GiveKeysBack& operator=(const GiveKeysBack&) = delete;
+
+  private:
+    QPointer<QWidget> m_window;
+};
 
 }  // namespace
 
@@ -27,6 +44,7 @@ void SetOperator(Operator* op) {
 }
 
 int QtOperator::RunModal(Dialog& dialog) {
+    GiveKeysBack keys(dialog.parentWidget());
     dialog.Initialize();
     return dialog.exec();
 }
@@ -39,6 +57,7 @@ int QtOperator::MessageBox(QWidget* owner, const TString& text, const TString& c
         owner);
     // In the window's own font, as the pop-up menus are: the system's is tiny beside it.
     if (owner) box.setFont(owner->font());
+    GiveKeysBack keys(owner);
     return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
 }
 
@@ -62,11 +81,13 @@ int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& items, QPoint at) {
     QMenu menu(owner);
     menu.setFont(owner ? owner->font() : menu.font());
     FillMenu(menu, items);
+    GiveKeysBack keys(owner);
     QAction* chosen = menu.exec(at);
     return chosen ? chosen->data().toInt() : 0;
 }
 
 TString QtOperator::OpenFile(QWidget* owner, const TString& filter) {
+    GiveKeysBack keys(owner);
     QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), ToQString(filter));
     // The path goes on as the file system's bytes; only texts shown go through Windows-1251.
     QByteArray local = QFile::encodeName(path);

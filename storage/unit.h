@@ -69,6 +69,20 @@ class TUnit {
     // another costs one flush, not one each).
     int Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
              bool flushAtCommit = true);
+    // The present bytes of one range of a file, for KeepAll: `kept` is the file's bytes from
+    // `offset` on, the file `oldLength` bytes long.
+    struct Range {
+        TString path;
+        uint32_t oldLength = 0;
+        uint32_t offset = 0;
+        TString kept;
+    };
+    // Keeps the ranges ahead of the changes that will write over them (storage/keep_ahead.h):
+    // one record for each that no earlier record covers, all written together and flushed once.
+    // The later Keep of a change inside them then writes nothing. 1 when they are on disk; 0
+    // when the unit has failed (and been rolled back). The files are flushed at Commit only when
+    // a change is made to them.
+    int KeepAll(const std::vector<Range>& ranges);
     // A change failed part-way: the unit is rolled back now.
     void Fail();
 
@@ -96,7 +110,12 @@ class TUnit {
     // Whether the records of `file` already put back [from, to) (or the file's first length cuts
     // it off).
     static bool Covered(const KeptFile& file, uint32_t from, uint32_t to);
-    // Writes a record to the journal and flushes it; false when the unit failed.
-    bool WriteRecord(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept);
+    // The kept file of that path, or null.
+    KeptFile* Known(const TString& path);
+    // Whether a change of `path` over [offset, offset + count) needs a record: none of the unit
+    // puts those bytes back yet. Notes the range as kept when it does.
+    bool NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count);
+    // Writes encoded records to the journal and flushes it; false when the unit failed.
+    bool WriteRecords(const TString& records);
     static void AddRange(KeptFile& file, uint32_t from, uint32_t to);
 };

@@ -26,14 +26,18 @@ TString SettingsDirectory() {
     return TString(dir.c_str());
 }
 
-int OpenSettings(const TString& name, TSettings& store) {
+TString SettingsPath(const TString& name) {
     TString path = SettingsDirectory();
-    platform::MakeDirectory(SystemPath(path));
     char separator = platform::kPathSeparator;
     path.Append(&separator, 1);
     path.Append(name);
     path.Append(".$$$");
-    return store.Load(path);
+    return path;
+}
+
+int OpenSettings(const TString& name, TSettings& store) {
+    platform::MakeDirectory(SystemPath(SettingsDirectory()));
+    return store.Load(SettingsPath(name));
 }
 
 void TSettings::AddLine(const TString& line) {

@@ -81,3 +81,5 @@ class TSettings {
 int OpenSettings(const TString& name, TSettings& store);
 // The directory that holds the settings files.
 TString SettingsDirectory();
+// The file of the store `name`, as OpenSettings opens it.
+TString SettingsPath(const TString& name);

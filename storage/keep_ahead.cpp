@@ -47,10 +47,17 @@ void TKeepAhead::File(const TString& path) {
 
 int TKeepAhead::Keep() {
     TUnit* unit = TUnit::Active();
-    if (!unit) return 1;
-    if (m_unread) {
+    int kept = 1;
+    if (unit && m_unread) {
         unit->Fail();
-        return 0;
+        kept = 0;
+    } else if (unit) {
+        kept = unit->KeepAll(m_ranges);
     }
-    return unit->KeepAll(m_ranges);
+    // The bytes are in the journal now (or the unit has failed): a whole table's need not stay
+    // in memory while the unit goes on.
+    m_ranges.clear();
+    m_ranges.shrink_to_fit();
+    m_unread = false;
+    return kept;
 }

@@ -93,12 +93,11 @@ int TTableFile::Guarded(Plan plan, Change change) {
     if (unit) {
         if (from > length) from = length;
         if (to > length) to = length;
-        TString kept;
-        if (to > from && (!ReadAt(from, to - from, kept) || kept.Length() != to - from)) {
-            unit->Fail();
-            return 0;
-        }
-        if (!unit->Keep(m_writer.GetName(), length, from, kept)) return 0;
+        // Read only when no earlier record of the unit holds them, straight into the record.
+        auto read = [&](char* data) {
+            return to == from || m_writer.ReadAt(from, data, to - from) == to - from;
+        };
+        if (!unit->KeepRead(m_writer.GetName(), length, from, to - from, read)) return 0;
     }
     // Counted before the first byte changes: nothing read of the file before stands from here on.
     ++*m_changes;

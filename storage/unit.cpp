@@ -1,6 +1,7 @@
 #include "storage/unit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/files.h"
 #include "storage/paths.h"
@@ -85,11 +86,27 @@ bool TUnit::NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, u
 
 int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
                 bool flushAtCommit) {
-    if (m_joined) return Root()->Keep(path, oldLength, offset, kept, flushAtCommit);
+    return KeepRead(
+        path, oldLength, offset, kept.Length(),
+        [&](char* data) {
+            if (kept.Length() > 0) std::memcpy(data, kept.CStr(), kept.Length());
+            return true;
+        },
+        flushAtCommit);
+}
+
+int TUnit::KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
+                    const std::function<bool(char*)>& read, bool flushAtCommit) {
+    if (m_joined) return Root()->KeepRead(path, oldLength, offset, count, read, flushAtCommit);
     if (m_failed || m_ended) return 0;
-    if (NoteKept(path, oldLength, offset, kept.Length())) {
+    if (NoteKept(path, oldLength, offset, count)) {
         TString record;
-        EncodeJournalRecord(record, path, oldLength, offset, kept);
+        char* kept = StartJournalRecord(record, path, oldLength, offset, count);
+        if (!read(kept)) {
+            Fail();
+            return 0;
+        }
+        FinishJournalRecord(record, 0);
         if (!WriteRecords(record)) return 0;
     }
     if (flushAtCommit) {

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,11 @@ class TUnit {
     // when the unit has failed (and been rolled back). The files are flushed at Commit only when
     // a change is made to them.
     int KeepAll(const std::vector<Range>& ranges);
+    // As Keep, for the `count` bytes at `offset`: only when no earlier record covers them are
+    // they read, by `read(data)` straight into the record (false when they could not be read:
+    // the unit fails). A large range is neither read for nothing nor copied twice.
+    int KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
+                 const std::function<bool(char*)>& read, bool flushAtCommit = true);
     // A change failed part-way: the unit is rolled back now.
     void Fail();
 

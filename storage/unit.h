@@ -25,8 +25,11 @@
 // - When even the rollback cannot write (the disk gave up), the journal stays and is played back
 //   at the next open of the database, or by the next unit, before anything else is changed.
 //
-// The settings file is saved whole (temporary file, flush, rename, directory flush) inside the
-// unit; the unit keeps its old bytes, so a rollback puts the old settings back with the tables.
+// Inside a unit the settings file is written over in place, as the tables are, and flushed at
+// Commit; the unit keeps its old bytes, so a rollback puts the old settings back with the tables.
+//
+// An operation that changes many rows of several tables names them first (storage/keep_ahead.h):
+// their records go to the journal together, flushed once, and the changes inside them add none.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +64,7 @@ class TUnit {
     // `kept` holds its present bytes from there up to where the change writes. The record is
     // flushed to the journal before this returns 1; on 0 the change must not be made (the unit
     // has failed and been rolled back). With `flushAtCommit` the file is flushed at Commit
-    // (the settings file flushes itself when it is saved).
+    // (a file replaced by a rename, a new table file, flushes itself before it takes the name).
     //
     // A change that writes only over bytes that an earlier record of the unit holds, or past the
     // length the file had when the unit first changed it, needs no record of its own: playing the

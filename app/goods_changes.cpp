@@ -3,6 +3,8 @@
 #include "app/journal.h"
 #include "app/money.h"
 #include "app/schema.h"
+#include "app/settings.h"
+#include "app/settings_keys.h"
 #include "app/till_unit.h"
 #include "db/exchange.h"
 #include "foundation/c_number.h"
@@ -10,6 +12,7 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "platform/clock.h"
+#include "storage/keep_ahead.h"
 
 namespace {
 
@@ -81,10 +84,15 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
 
     uint32_t now = platform::NowSeconds();
     TTillUnit unit(till);
+    // The goods row, the journal's end and the settings are kept in the unit's journal together.
+    TKeepAhead ahead;
+    ahead.Row(rs);
+    ahead.End(till.journal.GetRecordset());
+    ahead.File(SettingsPath(TString(kSettingsName)));
     // Counts held in 32 bits wrap as the stored field does.
     sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
     stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));
-    bool written = ExchangeLong(GoodsSold(level), sold, rs, 1) &&
+    bool written = ahead.Keep() && ExchangeLong(GoodsSold(level), sold, rs, 1) &&
                    ExchangeLong(GoodsCount(level), stock, rs, 1) && till.goods.Update();
     JournalEntry entry;
     entry.time = now;

@@ -9,6 +9,7 @@
 #include "foundation/date_time.h"
 #include "foundation/number_text.h"
 #include "storage/file.h"
+#include "storage/keep_ahead.h"
 #include "storage/paths.h"
 #include "storage/unit.h"
 
@@ -436,10 +437,15 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
     recordset->Close();
     bool replaced = ReplaceTableFile(TablePath(kGoodsTable), rows) != 0;
     bool reopened = goods.OpenTable(TString(kGoodsTable)) != 0;
+    // The journal and the settings go to the unit's journal together, flushed once.
+    TKeepAhead ahead;
+    ahead.AllRows(journal.GetRecordset());
+    ahead.File(settings.Path());
+    bool kept = reopened && ahead.Keep() == 1;
     settings.Set(kKeyCash, TVariant(0.0));
     settings.Set(kKeySales, TVariant(0.0));
     settings.Set(kKeyDaySales, TVariant(0.0));
-    if (!replaced || !reopened || !journal.ClearTable() || !settings.Save() || !unit.Commit()) {
+    if (!replaced || !kept || !journal.ClearTable() || !settings.Save() || !unit.Commit()) {
         // The old table is back on disk: the cursors count its rows and the journal's again.
         unit.Rollback();
         goods.OpenTable(TString(kGoodsTable));

@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "app/journal.h"
+#include "app/schema.h"
+#include "app/settings.h"
+#include "app/settings_keys.h"
 #include "app/till_unit.h"
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
 #include "platform/clock.h"
+#include "storage/keep_ahead.h"
 
 const MoneyEntryKind& IncomeEntry() {
     static const MoneyEntryKind kind{+1,
@@ -42,8 +46,13 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     entry.price = amount;
     entry.count = 1;
     entry.uid = kind.uid;
+    // The journal's end and the settings are kept in the unit's journal together.
+    TKeepAhead ahead;
+    ahead.End(till.journal.GetRecordset());
+    ahead.File(SettingsPath(TString(kSettingsName)));
     BookingOutcome booking;
-    if (AddJournalEntry(till, entry) == 1) booking = BookMoney(Booking::OnAllTotals(delta, true));
+    if (ahead.Keep() && AddJournalEntry(till, entry) == 1)
+        booking = BookMoney(Booking::OnAllTotals(delta, true));
     if (!booking.booked || !unit.Commit()) {
         outcome.status = MoneyEntryOutcome::Status::kNotBooked;
         return outcome;

@@ -5,6 +5,7 @@
 #include "app/settings_keys.h"
 #include "app/till_unit.h"
 #include "db/exchange.h"
+#include "storage/keep_ahead.h"
 
 PriceResetOutcome ResetPricesAndSales(TTill& till) {
     PriceResetOutcome outcome;
@@ -13,17 +14,27 @@ PriceResetOutcome ResetPricesAndSales(TTill& till) {
     TTillUnit unit(till);
     TWcConnection& goods = till.goods;
     bool written = true;
-    for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
-        IRecordset* rs = goods.GetRecordset();
-        bool sold = false;
+    auto sold = [&](IRecordset* rs) {
+        bool any = false;
         for (int k = 1; k <= 3; ++k) {
             int32_t count = 0;
             written = written && ExchangeLong(GoodsSold(k), count, rs, 0) == 1;
-            sold = sold || count != 0;
+            any = any || count != 0;
         }
-        // A row with nothing sold is not written: on a shop of many goods every write costs a
-        // record in the unit's journal.
-        if (!sold) continue;
+        return any;
+    };
+    // The rows to reset and the settings are kept in the unit's journal together, flushed once.
+    TKeepAhead ahead;
+    for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
+        if (sold(goods.GetRecordset())) ahead.Row(goods.GetRecordset());
+    }
+    ahead.File(settings.Path());
+    written = written && ahead.Keep() == 1;
+    for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
+        IRecordset* rs = goods.GetRecordset();
+        // A row with nothing sold is not written: on a shop of many goods every write costs its
+        // bytes in the unit's journal.
+        if (!sold(rs)) continue;
         for (int k = 1; k <= 3; ++k) {
             int32_t zero = 0;
             written = written && ExchangeLong(GoodsSold(k), zero, rs, 1) == 1;

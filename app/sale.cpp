@@ -12,6 +12,7 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "platform/clock.h"
+#include "storage/keep_ahead.h"
 
 namespace {
 
@@ -43,6 +44,23 @@ bool ReadLine(IRecordset* rs, OrderLine& line) {
            ExchangeLong(kOrderLevel, line.level, rs, 0) &&
            ExchangeDouble(kOrderPrice, line.price, rs, 0) &&
            ExchangeLong(kOrderCount, line.count, rs, 0) && ExchangeLong(kOrderUid, line.uid, rs, 0);
+}
+
+// Keeps every row the payment will change in the unit's journal at once: the goods rows of the
+// order's lines, the end of the journal, the order and the settings file.
+bool KeepPaymentAhead(TTill& till, const TSettings& settings) {
+    TKeepAhead ahead;
+    for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
+         more = till.order.MoveNext()) {
+        int32_t goodsId = 0;
+        if (ExchangeLong(kOrderId, goodsId, till.order.GetRecordset(), 0) &&
+            till.FindGoods(goodsId))
+            ahead.Row(till.goods.GetRecordset());
+    }
+    ahead.End(till.journal.GetRecordset());
+    ahead.AllRows(till.order.GetRecordset());
+    ahead.File(settings.Path());
+    return ahead.Keep() == 1;
 }
 
 bool FindLine(TTill& till, uint32_t uid) {
@@ -217,7 +235,7 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
     }
     int32_t minimum = settings.Get(kKeyMinimumStock, kVtLong).RawLong();
     TTillUnit unit(till);
-    bool written = true;
+    bool written = KeepPaymentAhead(till, settings);
     IRecordset* goods = till.goods.GetRecordset();
     for (bool more = till.order.MoveFirst(); written && more && !till.order.IsEOF();
          more = till.order.MoveNext()) {

@@ -26,14 +26,18 @@ TString SettingsDirectory() {
     return TString(dir.c_str());
 }
 
-int OpenSettings(const TString& name, TSettings& store) {
+TString SettingsPath(const TString& name) {
     TString path = SettingsDirectory();
-    platform::MakeDirectory(SystemPath(path));
     char separator = platform::kPathSeparator;
     path.Append(&separator, 1);
     path.Append(name);
     path.Append(".$$$");
-    return store.Load(path);
+    return path;
+}
+
+int OpenSettings(const TString& name, TSettings& store) {
+    platform::MakeDirectory(SystemPath(SettingsDirectory()));
+    return store.Load(SettingsPath(name));
 }
 
 void TSettings::AddLine(const TString& line) {
@@ -106,19 +110,7 @@ int TSettings::Save() {
     return 0;
 }
 
-int TSettings::Write(TUnit* unit) {
-    TString old;
-    {
-        // Another opener that holds the settings file keeps it as it is.
-        TFile guard;
-        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
-                        platform::kShareNone))
-            return 0;
-        if (unit) {
-            uint32_t length = guard.GetLength();
-            if (length > 0 && guard.Read(old, length) != length) return 0;
-        }
-    }
+bool TSettings::Text(TString& body) {
     // Gathered in a std::string, which grows geometrically: one pass however many entries.
     std::string text;
     for (Entry& entry : m_entries) {
@@ -126,12 +118,26 @@ int TSettings::Write(TUnit* unit) {
         text.append(entry.key.CStr(), entry.key.Length());
         if (!entry.key.Equals(TString(";"))) text += '=';
         TString value;
-        if (!StoredText(entry, value)) return 0;
+        if (!StoredText(entry, value)) return false;
         text.append(value.CStr(), value.Length());
         text += kCrLf;
     }
-    TString body;
+    body.Clear();
     body.Append(text.data(), static_cast<uint32_t>(text.size()));
+    return true;
+}
+
+int TSettings::Write(TUnit* unit) {
+    TString body;
+    if (!Text(body)) return 0;
+    if (unit) return WriteInUnit(*unit, body);
+    {
+        // Another opener that holds the settings file keeps it as it is.
+        TFile guard;
+        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
+                        platform::kShareNone))
+            return 0;
+    }
     TString prefix = m_path;
     prefix.Append(".new");
     RemoveLeftovers(prefix);  // what a save stopped by a crash left
@@ -142,17 +148,38 @@ int TSettings::Write(TUnit* unit) {
     bool written = body.Length() == 0 || out.Write(body, body.Length()) == body.Length();
     written = written && out.Sync();
     out.Close();
-    // The old bytes go to the unit's journal before the file changes.
-    written = written && (!unit || unit->Keep(m_path, old.Length(), 0, old, false));
     if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
         RemoveFile(temporary);
         return 0;
     }
-    // The rename is the save. Inside a unit the new name must be on disk before the unit
-    // commits, or a power cut could keep the new tables with the old settings; alone, a
-    // directory that fails to flush leaves a saved file that an outage could still undo.
-    if (platform::SyncDirectoryOf(SystemPath(m_path)) != 0 && unit) return 0;
+    // The rename is the save; a directory that fails to flush leaves a saved file that an outage
+    // could still undo.
+    platform::SyncDirectoryOf(SystemPath(m_path));
     return 1;
+}
+
+int TSettings::WriteInUnit(TUnit& unit, const TString& body) {
+    TString old;
+    {
+        // Another opener that holds the settings file keeps it as it is.
+        TFile guard;
+        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
+                        platform::kShareNone))
+            return 0;
+        uint32_t length = guard.GetLength();
+        if (length > 0 && guard.Read(old, length) != length) return 0;
+    }
+    // The old bytes are in the unit's journal before the file changes (a rollback while the
+    // file is held open could not put them back), and the unit flushes the file when it
+    // commits: the file is written over in place, as the tables are, and a rollback or the next
+    // open puts the old bytes and length back.
+    if (!unit.Keep(m_path, old.Length(), 0, old)) return 0;
+    TFile file;
+    if (!file.Open(m_path, platform::kAccessReadWrite, platform::kOpenExisting,
+                   platform::kShareNone))
+        return 0;
+    bool written = body.Length() == 0 || file.Write(body, body.Length()) == body.Length();
+    return written && file.Truncate(body.Length()) == 1 ? 1 : 0;
 }
 
 const TSettings::Entry* TSettings::Find(const TString& key) const {

@@ -15,8 +15,9 @@
 // (never an existing file or a link), flushes it, renames it over the settings file and syncs the
 // directory, so a crash or a full disk leaves the old file or the new one, never an empty or
 // half-written one; a temporary file a crash left is removed by the next save. Inside a unit of
-// work (storage/unit.h) the old bytes go to the unit's journal first, so a rollback of the unit
-// puts the old settings back with its tables, and a failed save fails the unit.
+// work (storage/unit.h) the old bytes go to the unit's journal first and the file is written over
+// in place, flushed when the unit commits: a crash or a rollback of the unit puts the old settings
+// back with its tables, and a failed save fails the unit.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +64,12 @@ class TSettings {
     void AddLine(const TString& line);
     // The text that Save writes for an entry's value; false when PASS could not be hashed.
     bool StoredText(Entry& entry, TString& text);
+    // The file's text; false when PASS could not be hashed.
+    bool Text(TString& body);
     // Writes the file; inside a unit its old bytes are kept in the unit's journal first.
     int Write(TUnit* unit);
+    // Inside a unit: the file written over in place, flushed when the unit commits.
+    int WriteInUnit(TUnit& unit, const TString& body);
 
     uint32_t m_cursor = 0;
     std::vector<Entry> m_entries;
@@ -76,3 +81,5 @@ class TSettings {
 int OpenSettings(const TString& name, TSettings& store);
 // The directory that holds the settings files.
 TString SettingsDirectory();
+// The file of the store `name`, as OpenSettings opens it.
+TString SettingsPath(const TString& name);

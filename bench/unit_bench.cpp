@@ -2,8 +2,10 @@
 // action is one unit of work (storage/unit.h), flushed to the disk before it is reported done,
 // beside SQLite doing the same work in one transaction with its rollback journal
 // (journal_mode=DELETE, synchronous=FULL):
-//   Payment        a payment of five order lines: five goods rows found and overwritten, five
-//                  journal rows appended, the order emptied, the totals saved in the settings;
+//   Payment        the till core's payment (PayOrder) of a 10-line order: ten goods rows found
+//                  and overwritten, ten journal rows appended, the order emptied, the totals
+//                  saved in the settings; it also counts the flushes of one payment (files and
+//                  directories), beside SQLite's fsync calls counted by strace;
 //   ClearJournal   the export's emptying of the 100 000-row journal;
 //   GoodsInsert    one goods row inserted into the middle of the 10 000 (the rest moves up).
 // Reported as the time of one action.
@@ -11,13 +13,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/sale.h"
 #include "app/schema.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
+#include "app/till.h"
 #include "db/cursor.h"
 #include "db/exchange.h"
 #include "platform/files.h"
@@ -32,7 +37,7 @@ namespace {
 
 constexpr int kGoods = 10000;
 constexpr int kJournal = 100000;
-constexpr int kLines = 5;
+constexpr int kLines = 10;
 
 class TempDir {
   public:
@@ -110,14 +115,7 @@ class Shop {
         Open();
     }
 
-    void Open() {
-        goods.Connect(kBackendTextStore, kDatabaseName, nullptr, "", "");
-        goods.OpenTable(kGoodsTable);
-        order.Attach(goods.GetDatabase());
-        order.OpenTable(kOrderTable);
-        journal.Attach(goods.GetDatabase());
-        journal.OpenTable(kJournalTable);
-    }
+    void Open() { till.Open(); }
 
     void RefillJournal() {
         journal.CloseTable();
@@ -141,64 +139,38 @@ class Shop {
         }
     }
 
-    // The work of a payment, as the sale does it line by line.
-    bool Pay(int32_t time) {
-        bool done = true;
-        for (order.MoveFirst(); !order.IsEOF(); order.MoveNext()) {
-            int32_t id = 0, count = 0, stock = 0, sold = 0;
-            ExchangeLong(kOrderId, id, order.GetRecordset(), 0);
-            ExchangeLong(kOrderCount, count, order.GetRecordset(), 0);
-            TVariant key(static_cast<long>(id));
-            if (goods.Find(&key, 0, 0, 0) != 1) return false;
-            ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 0);
-            ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 0);
-            stock -= count;
-            sold += count;
-            ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 1);
-            ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 1);
-            done = done && goods.Update();
-            journal.AddNew();
-            int32_t level = 1, in = 1;
-            double price = 3.0;
-            TString name("Item");
-            ExchangeLong(kJournalTime, time, journal.GetRecordset(), 1);
-            ExchangeLong(kJournalId, id, journal.GetRecordset(), 1);
-            ExchangeText(kJournalName, name, journal.GetRecordset(), 1);
-            ExchangeLong(kJournalLevel, level, journal.GetRecordset(), 1);
-            ExchangeDouble(kJournalPrice, price, journal.GetRecordset(), 1);
-            ExchangeLong(kJournalCount, count, journal.GetRecordset(), 1);
-            ExchangeLong(kJournalUid, in, journal.GetRecordset(), 1);
-            done = done && journal.Update();
-        }
-        done = done && order.ClearTable();
-        TSettings settings;
-        OpenSettings(kSettingsName, settings);
-        for (const char* key : {kKeyCash, kKeySales, kKeyDaySales})
-            settings.Set(key, TVariant(settings.Get(key, kVtDouble).RawDouble() + 15.0));
-        return done && settings.Save();
-    }
-
-    TWcConnection goods, order, journal;
+    TTill till;
+    TWcConnection& goods = till.goods;
+    TWcConnection& order = till.order;
+    TWcConnection& journal = till.journal;
 
   private:
     std::string m_goods, m_journal;
 };
 
+// The flushes of files ('s') and directories ('d') among the steps counted since SetFault.
+int Flushes() {
+    const std::string& kinds = platform::FaultStepKinds();
+    return static_cast<int>(std::count(kinds.begin(), kinds.end(), 's') +
+                            std::count(kinds.begin(), kinds.end(), 'd'));
+}
+
 void BM_Payment(benchmark::State& state) {
     TempDir dir;
     Shop shop;
-    int32_t time = 1131364800 + kJournal;
+    uint32_t time = 1131364800 + kJournal;
+    int flushes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         shop.AddOrderLines();
+        platform::SetFault(platform::Fault::kNone, 0);
         state.ResumeTiming();
-#ifdef KOLVARO_UNITS
-        TUnit unit(kDatabaseName);
-        if (!shop.Pay(++time) || !unit.Commit()) state.SkipWithError("the payment failed");
-#else
-        if (!shop.Pay(++time)) state.SkipWithError("the payment failed");
-#endif
+        PaymentOutcome paid = PayOrder(shop.till, ++time);
+        if (paid.status != PaymentOutcome::Status::kPaid || paid.lines != kLines)
+            state.SkipWithError("the payment failed");
+        flushes = Flushes();
     }
+    state.counters["flushes"] = flushes;
 }
 
 void BM_ClearJournal(benchmark::State& state) {

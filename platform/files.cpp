@@ -296,7 +296,7 @@ int TruncateFile(FileHandle handle, uint32_t size) {
 
 int SyncFile(FileHandle handle) {
     if (int error = TakeStep('s')) return error;
-    return ::fsync(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
+    return ::fdatasync(static_cast<int>(handle)) == 0 ? kErrorNone : LastError();
 }
 
 int SyncDirectoryOf(const std::string& path) {

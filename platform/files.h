@@ -72,6 +72,8 @@ int FileLength(FileHandle handle, uint32_t& length);
 // names, gives the same two numbers (the device and the file's number on it).
 int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file);
 int TruncateFile(FileHandle handle, uint32_t size);
+// Flushes the file's bytes and its length to the disk (fdatasync: times that only changed are not
+// waited for); its name is the directory's to flush.
 int SyncFile(FileHandle handle);
 // Flushes the entries of the directory that holds `path` (a file made, renamed or removed there);
 // SyncDirectory (platform/directories.h) that counts as a step of the fault seam.

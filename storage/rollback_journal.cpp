@@ -138,19 +138,32 @@ bool Flush(const TString& path) {
 
 }  // namespace
 
-void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
-                         const TString& kept) {
+char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+                         uint32_t count) {
     uint32_t start = out.Length();
-    uint32_t length = kHeaderSize + path.Length() + kept.Length() + kCrcSize;
-    out.Reserve(start + length + 1);  // the kept bytes are copied once
+    uint32_t length = kHeaderSize + path.Length() + count + kCrcSize;
+    out.Reserve(start + length + 1);  // the kept bytes are written in place
     out.Append(kMagic, sizeof kMagic);
     PutNumber(out, length, 4);
     PutNumber(out, oldLength, 4);
     PutNumber(out, offset, 4);
     PutNumber(out, path.Length(), 2);
     out.Append(path.CStr(), path.Length());
-    out.Append(kept.CStr(), kept.Length());
-    PutNumber(out, Crc32(out.CStr() + start, length - kCrcSize), 4);
+    uint32_t kept = out.Length();
+    out.SetLength(kept + count);
+    return out.Buffer() + kept;
+}
+
+void FinishJournalRecord(TString& out, uint32_t start) {
+    PutNumber(out, Crc32(out.CStr() + start, out.Length() - start), 4);
+}
+
+void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+                         const TString& kept) {
+    uint32_t start = out.Length();
+    char* to = StartJournalRecord(out, path, oldLength, offset, kept.Length());
+    if (kept.Length() > 0) std::memcpy(to, kept.CStr(), kept.Length());
+    FinishJournalRecord(out, start);
 }
 
 int PlayBackJournal(const TString& journal) {

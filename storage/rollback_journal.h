@@ -20,6 +20,13 @@
 // Appends one record to `out`.
 void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept);
+// The same in two steps, for kept bytes read straight into the record: StartJournalRecord appends
+// the record's head and room for `count` kept bytes and returns where they go; once they are
+// written there, FinishJournalRecord(out, start) appends the CRC of the record that began at
+// `start` (out's length before StartJournalRecord).
+char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+                         uint32_t count);
+void FinishJournalRecord(TString& out, uint32_t start);
 
 // Plays back the journal at `journal` when there is one: the complete records newest first (the
 // kept bytes written back at their offset, the file cut to its old length), then every file they

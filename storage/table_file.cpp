@@ -93,12 +93,11 @@ int TTableFile::Guarded(Plan plan, Change change) {
     if (unit) {
         if (from > length) from = length;
         if (to > length) to = length;
-        TString kept;
-        if (to > from && (!ReadAt(from, to - from, kept) || kept.Length() != to - from)) {
-            unit->Fail();
-            return 0;
-        }
-        if (!unit->Keep(m_writer.GetName(), length, from, kept)) return 0;
+        // Read only when no earlier record of the unit holds them, straight into the record.
+        auto read = [&](char* data) {
+            return to == from || m_writer.ReadAt(from, data, to - from) == to - from;
+        };
+        if (!unit->KeepRead(m_writer.GetName(), length, from, to - from, read)) return 0;
     }
     // Counted before the first byte changes: nothing read of the file before stands from here on.
     ++*m_changes;
@@ -137,6 +136,18 @@ int TTableFile::Truncate(uint32_t size) {
             return true;
         },
         [&](uint32_t) { return m_writer.Truncate(size) == 1; });
+}
+
+bool TTableFile::PresentRange(uint32_t offset, uint32_t count, TUnit::Range& range) {
+    if (!m_writer.IsOpen()) return false;
+    uint32_t length = GetLength();
+    uint32_t from = offset < length ? offset : length;
+    uint32_t to = count < length - from ? from + count : length;
+    range.path = m_writer.GetName();
+    range.oldLength = length;
+    range.offset = from;
+    range.kept.Clear();
+    return to == from || (ReadAt(from, to - from, range.kept) && range.kept.Length() == to - from);
 }
 
 bool TTableFile::WriteChunk(uint32_t offset, const char* data, uint32_t count) {

@@ -27,6 +27,7 @@
 #include "dbapi/database_api.h"
 #include "storage/file.h"
 #include "storage/row_keys.h"
+#include "storage/unit.h"
 
 // The table store's per-table handle: a recordset owns it while its table is open.
 class TTableFile : public ITableHandle {
@@ -64,6 +65,9 @@ class TTableFile : public ITableHandle {
     int RemoveAt(uint32_t offset, uint32_t count);
     // Makes `size` the end of the file.
     int Truncate(uint32_t size);
+    // The present bytes of [offset, offset + count), cut at the end of the file, as a range for
+    // TUnit::KeepAll ahead of changes over them; false when they cannot be read.
+    bool PresentRange(uint32_t offset, uint32_t count, TUnit::Range& range);
 
     // These belong to the table store, which sets and uses them; the byte-range operations above
     // do not touch them.

@@ -143,12 +143,9 @@ bool KeepWholeFile(TUnit& unit, const TString& path) {
     TFile old(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
     if (!old.IsOpen()) return unit.Keep(path, 0, 0, TString(), false) == 1;
     uint32_t length = old.GetLength();
-    TString bytes;
-    if (length > 0 && old.Read(bytes, length) != length) {
-        unit.Fail();
-        return false;
-    }
-    return unit.Keep(path, length, 0, bytes, false) == 1;
+    // Read straight into the journal record, and only when no record holds the file yet.
+    auto read = [&](char* data) { return length == 0 || old.ReadAt(0, data, length) == length; };
+    return unit.KeepRead(path, length, 0, length, read, false) == 1;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "storage/unit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/files.h"
 #include "storage/paths.h"
@@ -61,26 +62,52 @@ void TUnit::AddRange(KeptFile& file, uint32_t from, uint32_t to) {
     ranges.insert(at, {from, to});
 }
 
-int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
-                bool flushAtCommit) {
-    if (m_joined) return Root()->Keep(path, oldLength, offset, kept, flushAtCommit);
-    if (m_failed || m_ended) return 0;
-    KeptFile* known = nullptr;
+TUnit::KeptFile* TUnit::Known(const TString& path) {
     for (KeptFile& k : m_kept) {
-        if (k.path.Equals(path)) known = &k;
+        if (k.path.Equals(path)) return &k;
     }
-    const uint32_t end = offset + kept.Length();
+    return nullptr;
+}
+
+bool TUnit::NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count) {
+    KeptFile* known = Known(path);
+    const uint32_t end = offset + count;
     // Bytes past the file's present length that the change writes lie either past its first
     // length, or in a range that the change which cut the file shorter has kept: either way
     // the kept range alone tells whether an older record covers the change.
-    bool needed = !known || !Covered(*known, offset, end);
-    if (needed && !WriteRecord(path, oldLength, offset, kept)) return 0;
-    if (needed) {
-        if (!known) {
-            m_kept.push_back({path, oldLength, {}});
-            known = &m_kept.back();
+    if (known && Covered(*known, offset, end)) return false;
+    if (!known) {
+        m_kept.push_back({path, oldLength, {}});
+        known = &m_kept.back();
+    }
+    AddRange(*known, offset, end);
+    return true;
+}
+
+int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
+                bool flushAtCommit) {
+    return KeepRead(
+        path, oldLength, offset, kept.Length(),
+        [&](char* data) {
+            if (kept.Length() > 0) std::memcpy(data, kept.CStr(), kept.Length());
+            return true;
+        },
+        flushAtCommit);
+}
+
+int TUnit::KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
+                    const std::function<bool(char*)>& read, bool flushAtCommit) {
+    if (m_joined) return Root()->KeepRead(path, oldLength, offset, count, read, flushAtCommit);
+    if (m_failed || m_ended) return 0;
+    if (NoteKept(path, oldLength, offset, count)) {
+        TString record;
+        char* kept = StartJournalRecord(record, path, oldLength, offset, count);
+        if (!read(kept)) {
+            Fail();
+            return 0;
         }
-        AddRange(*known, offset, end);
+        FinishJournalRecord(record, 0);
+        if (!WriteRecords(record)) return 0;
     }
     if (flushAtCommit) {
         bool listed = false;
@@ -90,8 +117,18 @@ int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const 
     return 1;
 }
 
-bool TUnit::WriteRecord(const TString& path, uint32_t oldLength, uint32_t offset,
-                        const TString& kept) {
+int TUnit::KeepAll(const std::vector<Range>& ranges) {
+    if (m_joined) return Root()->KeepAll(ranges);
+    if (m_failed || m_ended) return 0;
+    TString records;
+    for (const Range& r : ranges) {
+        if (NoteKept(r.path, r.oldLength, r.offset, r.kept.Length()))
+            EncodeJournalRecord(records, r.path, r.oldLength, r.offset, r.kept);
+    }
+    return records.Length() == 0 || WriteRecords(records) ? 1 : 0;
+}
+
+bool TUnit::WriteRecords(const TString& records) {
     bool first = !m_journal.IsOpen();
     if (first) {
         if (!m_journal.Open(m_journalPath, platform::kAccessReadWrite, platform::kCreateNew,
@@ -101,9 +138,8 @@ bool TUnit::WriteRecord(const TString& path, uint32_t oldLength, uint32_t offset
         }
         m_journalMade = true;
     }
-    TString record;
-    EncodeJournalRecord(record, path, oldLength, offset, kept);
-    bool flushed = m_journal.Write(record, record.Length()) == record.Length() && m_journal.Sync();
+    bool flushed =
+        m_journal.Write(records, records.Length()) == records.Length() && m_journal.Sync();
     // A new journal's name must be on disk before any file relies on it.
     if (flushed && first) flushed = platform::SyncDirectoryOf(SystemPath(m_journalPath)) == 0;
     if (!flushed) {

@@ -25,11 +25,15 @@
 // - When even the rollback cannot write (the disk gave up), the journal stays and is played back
 //   at the next open of the database, or by the next unit, before anything else is changed.
 //
-// The settings file is saved whole (temporary file, flush, rename, directory flush) inside the
-// unit; the unit keeps its old bytes, so a rollback puts the old settings back with the tables.
+// Inside a unit the settings file is written over in place, as the tables are, and flushed at
+// Commit; the unit keeps its old bytes, so a rollback puts the old settings back with the tables.
+//
+// An operation that changes many rows of several tables names them first (storage/keep_ahead.h):
+// their records go to the journal together, flushed once, and the changes inside them add none.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -60,7 +64,7 @@ class TUnit {
     // `kept` holds its present bytes from there up to where the change writes. The record is
     // flushed to the journal before this returns 1; on 0 the change must not be made (the unit
     // has failed and been rolled back). With `flushAtCommit` the file is flushed at Commit
-    // (the settings file flushes itself when it is saved).
+    // (a file replaced by a rename, a new table file, flushes itself before it takes the name).
     //
     // A change that writes only over bytes that an earlier record of the unit holds, or past the
     // length the file had when the unit first changed it, needs no record of its own: playing the
@@ -69,6 +73,25 @@ class TUnit {
     // another costs one flush, not one each).
     int Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
              bool flushAtCommit = true);
+    // The present bytes of one range of a file, for KeepAll: `kept` is the file's bytes from
+    // `offset` on, the file `oldLength` bytes long.
+    struct Range {
+        TString path;
+        uint32_t oldLength = 0;
+        uint32_t offset = 0;
+        TString kept;
+    };
+    // Keeps the ranges ahead of the changes that will write over them (storage/keep_ahead.h):
+    // one record for each that no earlier record covers, all written together and flushed once.
+    // The later Keep of a change inside them then writes nothing. 1 when they are on disk; 0
+    // when the unit has failed (and been rolled back). The files are flushed at Commit only when
+    // a change is made to them.
+    int KeepAll(const std::vector<Range>& ranges);
+    // As Keep, for the `count` bytes at `offset`: only when no earlier record covers them are
+    // they read, by `read(data)` straight into the record (false when they could not be read:
+    // the unit fails). A large range is neither read for nothing nor copied twice.
+    int KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
+                 const std::function<bool(char*)>& read, bool flushAtCommit = true);
     // A change failed part-way: the unit is rolled back now.
     void Fail();
 
@@ -96,7 +119,12 @@ class TUnit {
     // Whether the records of `file` already put back [from, to) (or the file's first length cuts
     // it off).
     static bool Covered(const KeptFile& file, uint32_t from, uint32_t to);
-    // Writes a record to the journal and flushes it; false when the unit failed.
-    bool WriteRecord(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept);
+    // The kept file of that path, or null.
+    KeptFile* Known(const TString& path);
+    // Whether a change of `path` over [offset, offset + count) needs a record: none of the unit
+    // puts those bytes back yet. Notes the range as kept when it does.
+    bool NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count);
+    // Writes encoded records to the journal and flushes it; false when the unit failed.
+    bool WriteRecords(const TString& records);
     static void AddRange(KeptFile& file, uint32_t from, uint32_t to);
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/cp1251.h"
+#include "platform/files.h"
 #include "tests/support/till_fixture.h"
 
 namespace {
@@ -211,6 +212,32 @@ TEST_F(SaleTest, PayingSellsEveryLine) {
     EXPECT_EQ(Setting(kKeySales), "450.99");
     EXPECT_EQ(Setting(kKeyDaySales), "450.99");
     EXPECT_STREQ(MoneyText(paid.totals.cash).CStr(), "450.99");
+}
+
+// The rows a payment changes are kept in the unit's journal together, flushed once: a payment
+// of many lines flushes no more often than one of a single line.
+TEST_F(SaleTest, APaymentOfManyLinesFlushesAsOftenAsOneOfOne) {
+    Open();
+    auto flushesOfPayment = [&](int32_t lines) {
+        platform::SetFault(platform::Fault::kNone, 0);
+        PaymentOutcome paid = PayOrder(till, kTestNow - 60);
+        EXPECT_EQ(paid.status, PaymentOutcome::Status::kPaid);
+        EXPECT_EQ(paid.lines, lines);
+        const std::string& kinds = platform::FaultStepKinds();
+        return std::count(kinds.begin(), kinds.end(), 's') +
+               std::count(kinds.begin(), kinds.end(), 'd');
+    };
+    Add(1, 1, 1);
+    const auto one = flushesOfPayment(1);
+    Add(1, 1, 1);
+    Add(1, 2, 1);
+    Add(2, 1, 1);
+    Add(2, 2, 1);
+    Add(3, 1, 1);
+    EXPECT_EQ(flushesOfPayment(5), one);
+    EXPECT_EQ(CountsOf(1).sold, (std::array<int32_t, 3>{2, 1, 0}));
+    EXPECT_EQ(CountsOf(2).sold, (std::array<int32_t, 3>{1, 1, 0}));
+    EXPECT_EQ(Journal().size(), 6u);
 }
 
 // The warning compares the whole new stock count with MIN_COUNT: at or below it warns, above it

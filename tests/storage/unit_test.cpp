@@ -2,9 +2,14 @@
 #include "storage/unit.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
@@ -191,6 +196,114 @@ TEST_F(UnitTest, ChangesThatEarlierRecordsCoverAddNoRecord) {
         }
         EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF") << c.what;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << c.what;
+    }
+}
+
+// Ranges kept ahead go to the journal in one write and one flush, one record each that no
+// earlier record covers; the changes inside them then add nothing, and a rollback brings every
+// byte back.
+TEST_F(UnitTest, RangesKeptAheadGoToTheJournalTogether) {
+    const std::string a = "FlashDisk/brelmot_db/[a].$tab$", b = "FlashDisk/brelmot_db/[b].$tab$";
+    TTableFile fa, fb;
+    Table(fa, "[a]", "ABCDEFGHIJ");
+    Table(fb, "[b]", "123456");
+    {
+        TUnit unit("D");
+        ASSERT_EQ(fa.WriteAt(0, "a"), 1);  // an earlier record: [0, 1) of a
+        std::vector<TUnit::Range> ranges(5);
+        ASSERT_TRUE(fa.PresentRange(0, 4, ranges[0]));           // [1, 4) is new
+        ASSERT_TRUE(fa.PresentRange(7, 2, ranges[1]));           // HI
+        ASSERT_TRUE(fa.PresentRange(8, 100, ranges[2]));         // cut at the end: IJ, J new
+        ASSERT_TRUE(fb.PresentRange(0, UINT32_MAX, ranges[3]));  // all of b
+        ASSERT_TRUE(fb.PresentRange(UINT32_MAX, 0, ranges[4]));  // its end: covered by all
+        const std::string before = ReadAll(Journal());
+        platform::SetFault(platform::Fault::kNone, 0);
+        EXPECT_EQ(unit.KeepAll(ranges), 1);
+        EXPECT_EQ(platform::FaultStepKinds(), "ws");
+        EXPECT_EQ(ReadAll(Journal()), before + Record(a, 10, 0, "aBCD") + Record(a, 10, 7, "HI") +
+                                          Record(a, 10, 8, "IJ") + Record(b, 6, 0, "123456"));
+        const std::string kept = ReadAll(Journal());
+        platform::SetFault(platform::Fault::kNone, 0);
+        EXPECT_EQ(fa.WriteAt(1, "bcd"), 1);
+        EXPECT_EQ(fa.WriteAt(7, "hij"), 1);
+        EXPECT_EQ(fb.Truncate(0), 1);
+        EXPECT_EQ(fb.Append("new b"), 1);
+        EXPECT_EQ(unit.KeepAll(ranges), 1);  // all covered now: nothing written
+        EXPECT_EQ(platform::FaultStepKinds().find('s'), std::string::npos);
+        EXPECT_EQ(ReadAll(Journal()), kept);
+        EXPECT_EQ(Bytes("[a].$tab$"), "abcdEFGhij");
+    }
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEFGHIJ");
+    EXPECT_EQ(Bytes("[b].$tab$"), "123456");
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+// A unit that keeps its ranges ahead, killed (also in the middle of a write) or failing at any
+// step, or with the disk full from any step on: once the journal is played back, as the next
+// open does, the files are all as before or all as after, and no journal is left.
+TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
+    const std::string oldA = "ABCDEFGHIJ", oldB = "123456";
+    auto restore = [&] {
+        WriteAll(Store() / "[a].$tab$", oldA);
+        WriteAll(Store() / "[b].$tab$", oldB);
+    };
+    auto change = [] {
+        TTableFile fa, fb;
+        if (!fa.Open(TablePath("[a]")) || !fb.Open(TablePath("[b]"))) return 0;
+        fa.database = fb.database = "D";
+        TUnit unit("D");
+        std::vector<TUnit::Range> ranges(3);
+        if (!fa.PresentRange(1, 3, ranges[0]) || !fa.PresentRange(6, 4, ranges[1]) ||
+            !fb.PresentRange(0, UINT32_MAX, ranges[2]) || !unit.KeepAll(ranges))
+            return 0;
+        fa.WriteAt(1, "bcd");
+        fa.WriteAt(6, "ghij");
+        fa.Append("K");  // past the first length: no record of its own
+        fb.Truncate(0);
+        fb.Append("new b");
+        return unit.Commit();
+    };
+    const std::string newA = "AbcdEFghijK", newB = "new b";
+    auto state = [&] { return Bytes("[a].$tab$") + "|" + Bytes("[b].$tab$"); };
+    const std::string before = oldA + "|" + oldB, after = newA + "|" + newB;
+
+    restore();
+    platform::SetFault(platform::Fault::kNone, 0);
+    ASSERT_EQ(change(), 1);
+    const std::string kinds = platform::FaultStepKinds();
+    ASSERT_EQ(state(), after);
+    // One flush of the journal (and its directory) before the changes, one per file at the end.
+    EXPECT_EQ(kinds, "cwsdwwwtwssud");
+
+    for (std::size_t n = 1; n <= kinds.size(); ++n) {
+        for (platform::Fault fault : {platform::Fault::kCrash, platform::Fault::kTornCrash}) {
+            if (fault == platform::Fault::kTornCrash && kinds[n - 1] != 'w') continue;
+            restore();
+            std::fflush(nullptr);
+            pid_t child = ::fork();
+            if (child == 0) {
+                platform::SetFault(fault, static_cast<int64_t>(n));
+                ::_exit(change() == 1 ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << n;
+            EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << n;
+            const std::string now = state();
+            EXPECT_TRUE(now == before || now == after) << "killed at step " << n << ": " << now;
+            EXPECT_FALSE(std::filesystem::exists(Journal())) << n;
+        }
+        for (platform::Fault fault : {platform::Fault::kFailOnce, platform::Fault::kDiskFull}) {
+            restore();
+            platform::SetFault(fault, static_cast<int64_t>(n));
+            int result = change();
+            platform::SetFault(platform::Fault::kNone, 0);
+            // Only a full disk may leave the journal, for the next open to play back.
+            bool left = std::filesystem::exists(Journal());
+            EXPECT_TRUE(!left || (fault == platform::Fault::kDiskFull && result != 1)) << n;
+            EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << n;
+            EXPECT_EQ(state(), result == 1 ? after : before) << "failing at step " << n;
+        }
     }
 }
 

@@ -1,0 +1,63 @@
+#include "storage/keep_ahead.h"
+
+#include "storage/file.h"
+#include "storage/table_file.h"
+#include "storage/txt_db_api.h"
+
+void TKeepAhead::Add(IRecordset* recordset, uint32_t offset, uint32_t count) {
+    if (!TUnit::Active() || !recordset) return;
+    auto* table = dynamic_cast<TTableFile*>(recordset->GetHandle());
+    if (!table) return;
+    TUnit::Range range;
+    if (!table->PresentRange(offset, count, range)) {
+        m_unread = true;
+        return;
+    }
+    m_ranges.push_back(std::move(range));
+}
+
+void TKeepAhead::Row(IRecordset* recordset) {
+    auto* table = recordset ? dynamic_cast<TTableFile*>(recordset->GetHandle()) : nullptr;
+    if (table && table->rowPosition >= 0)
+        Add(recordset, static_cast<uint32_t>(table->rowPosition), TXT_DB_API::RowWidth(*table));
+}
+
+void TKeepAhead::AllRows(IRecordset* recordset) {
+    Add(recordset, 0, UINT32_MAX);
+}
+
+void TKeepAhead::End(IRecordset* recordset) {
+    Add(recordset, UINT32_MAX, 0);
+}
+
+void TKeepAhead::File(const TString& path) {
+    if (!TUnit::Active()) return;
+    TFile file(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
+    // A file that is not there yet is made by its save, which keeps it then.
+    if (!file.IsOpen()) return;
+    TUnit::Range range;
+    range.path = path;
+    range.oldLength = file.GetLength();
+    if (range.oldLength > 0 && file.Read(range.kept, range.oldLength) != range.oldLength) {
+        m_unread = true;
+        return;
+    }
+    m_ranges.push_back(std::move(range));
+}
+
+int TKeepAhead::Keep() {
+    TUnit* unit = TUnit::Active();
+    int kept = 1;
+    if (unit && m_unread) {
+        unit->Fail();
+        kept = 0;
+    } else if (unit) {
+        kept = unit->KeepAll(m_ranges);
+    }
+    // The bytes are in the journal now (or the unit has failed): a whole table's need not stay
+    // in memory while the unit goes on.
+    m_ranges.clear();
+    m_ranges.shrink_to_fit();
+    m_unread = false;
+    return kept;
+}

@@ -7,6 +7,7 @@
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
+#include "storage/table_rewrite.h"
 
 #ifndef KOLVARO_DEFAULT_PASSWORD
 #error "KOLVARO_DEFAULT_PASSWORD comes from the build configuration"
@@ -51,10 +52,9 @@ int CKolvaroApp::InitInstance() {
         Report({StartProblem::kNotRestored, {}, {}});
         return 0;
     }
-    // The new goods table of an import that stopped before taking the old one's place.
-    TString leftover = TablePath(kGoodsTable);
-    leftover.Append(".new");
-    RemoveLeftovers(leftover);
+    // The new goods table of an import that stopped before taking the old one's place, the old
+    // table's second name of one that stopped after its commit.
+    RemoveReplaceLeftovers(TablePath(kGoodsTable));
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());

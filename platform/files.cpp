@@ -314,16 +314,26 @@ int ReplaceFile(const std::string& from, const std::string& to) {
     return SyncDirectoryOf(to);
 }
 
+namespace {
+
+// `prefix` and six random letters and digits.
+std::string WithRandomTail(const std::string& prefix) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(source)];
+    return name;
+}
+
+}  // namespace
+
 int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path) {
     handle = kNoFile;
     if (int error = TakeStep('c')) return error;
     if (DiskFull()) return kErrorDiskFull;
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix;
-        for (int i = 0; i < 6; ++i) name += kLetters[pick(source)];
+        std::string name = WithRandomTail(prefix);
         int fd =
             ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (fd < 0) {
@@ -337,6 +347,20 @@ int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string&
             return error;
         }
         handle = fd;
+        path = name;
+        return kErrorNone;
+    }
+    return ErrorFromErrno(EEXIST);
+}
+
+int LinkUnique(const std::string& from, const std::string& prefix, std::string& path) {
+    if (int error = TakeStep('l')) return error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = WithRandomTail(prefix);
+        if (::link(from.c_str(), name.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return LastError();
+        }
         path = name;
         return kErrorNone;
     }

@@ -85,6 +85,10 @@ int ReplaceFile(const std::string& from, const std::string& to);
 // Makes a new file `prefix` + six random letters and digits, for reading and writing, held
 // exclusively. It never opens an existing file or follows a link (O_EXCL | O_NOFOLLOW).
 int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path);
+// Gives the file `from` a second name `prefix` + six random letters and digits (a hard link in
+// the same file system), never an existing file; `path` is the new name. The directory is not
+// flushed.
+int LinkUnique(const std::string& from, const std::string& prefix, std::string& path);
 // Makes the file writable first, so that a read-only file can be removed. A link is removed
 // itself; what it points to is not touched.
 int RemoveFile(const std::string& path);
@@ -107,21 +111,21 @@ int ErrorFromErrno(int error);
 void SetWriteBudget(int64_t bytes);
 
 // A step is one call that changes a file: a write, a truncation, a flush of a file or a
-// directory, a rename, a removal, or an open that may create a file. SetFault(fault, n) restarts
-// the count and puts the fault at step n (counted from 1):
+// directory, a rename, a link, a removal, or an open that may create a file. SetFault(fault, n)
+// restarts the count and puts the fault at step n (counted from 1):
 //   kCrash      the process is killed (SIGKILL) before step n does anything;
 //   kTornCrash  as kCrash, but a write at step n first writes half of its bytes;
 //   kFailOnce   step n fails with an I/O error (17) and does nothing; later steps work;
 //   kDiskFull   from step n on, what needs new space fails with "disk full" (20): a write past
 //               the end of its file (cut short there), a truncation that grows a file, an open
-//               that creates one. Writes inside a file, shrinking, flushes, renames and removals
-//               go on, as on a full disk.
+//               that creates one. Writes inside a file, shrinking, flushes, renames, links and
+//               removals go on, as on a full disk.
 // kNone with any n only counts.
 enum class Fault { kNone, kCrash, kTornCrash, kFailOnce, kDiskFull };
 void SetFault(Fault fault, int64_t step);
 // The steps taken since the last SetFault, and what each was, one letter per step: 'c' an open
 // that may create, 'w' a write, 't' a truncation, 's' a file flush, 'd' a directory flush,
-// 'r' a rename, 'u' a removal.
+// 'r' a rename, 'l' a link, 'u' a removal.
 int64_t FaultSteps();
 const std::string& FaultStepKinds();
 // An empty path returns to the real executable's path.

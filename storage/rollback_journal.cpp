@@ -13,6 +13,8 @@
 namespace {
 
 constexpr char kMagic[4] = {'K', 'J', 'R', '1'};
+constexpr char kKeptFileMagic[4] = {'K', 'J', 'K', '1'};
+constexpr const char* kKeptFileTail = ".old-";
 constexpr uint32_t kHeaderSize = 18;  // magic, length, old length, offset, path length
 constexpr uint32_t kCrcSize = 4;
 
@@ -65,11 +67,12 @@ struct Record {
     uint32_t offset;
     const char* kept;
     uint32_t keptCount;
+    bool keptFile = false;  // a record of a replaced file: `kept` names the file of its old content
 };
 
 // Only the store's own files and settings files are ever written back, so that a journal cannot
 // send bytes anywhere else.
-bool MayPlayBack(const TString& path) {
+bool MayPlayBack(const TString& path, bool storeOnly = false) {
     std::string text = path.CStr();
     std::string::size_type slash = text.rfind(platform::kPathSeparator);
     std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
@@ -78,7 +81,15 @@ bool MayPlayBack(const TString& path) {
     const std::string settings = ".$$$";
     bool settingsFile = name.size() > settings.size() &&
                         name.compare(name.size() - settings.size(), settings.size(), settings) == 0;
-    return dir == StoreDirectory().CStr() || settingsFile;
+    return dir == StoreDirectory().CStr() || (settingsFile && !storeOnly);
+}
+
+// Only a table file of the store is replaced by a rename, and only its own second name is ever
+// renamed back over it.
+bool MayRenameBack(const TString& path, const TString& kept) {
+    TString prefix = KeptFilePrefix(path);
+    return MayPlayBack(path, true) && MayPlayBack(kept, true) && kept.Length() > prefix.Length() &&
+           std::memcmp(kept.CStr(), prefix.CStr(), prefix.Length()) == 0;
 }
 
 // The complete records at the front of the journal, oldest first.
@@ -87,7 +98,8 @@ std::vector<Record> ParseRecords(const std::string& bytes) {
     std::size_t at = 0;
     while (bytes.size() - at >= kHeaderSize + kCrcSize) {
         const char* p = bytes.data() + at;
-        if (std::memcmp(p, kMagic, sizeof kMagic) != 0) break;
+        bool keptFile = std::memcmp(p, kKeptFileMagic, sizeof kKeptFileMagic) == 0;
+        if (!keptFile && std::memcmp(p, kMagic, sizeof kMagic) != 0) break;
         uint32_t length = GetNumber(p + 4, 4);
         uint32_t pathLength = GetNumber(p + 16, 2);
         if (length < kHeaderSize + pathLength + kCrcSize || length > bytes.size() - at) break;
@@ -98,8 +110,15 @@ std::vector<Record> ParseRecords(const std::string& bytes) {
         r.path.Append(p + kHeaderSize, pathLength);
         r.kept = p + kHeaderSize + pathLength;
         r.keptCount = length - kHeaderSize - pathLength - kCrcSize;
+        r.keptFile = keptFile;
         bool sound = r.path.Length() == pathLength && MayPlayBack(r.path) &&
                      r.offset <= r.oldLength && r.keptCount <= r.oldLength - r.offset;
+        if (keptFile) {
+            TString kept;
+            kept.Append(r.kept, r.keptCount);
+            sound = r.path.Length() == pathLength && r.oldLength == 0 && r.offset == 0 &&
+                    kept.Length() == r.keptCount && MayRenameBack(r.path, kept);
+        }
         if (!sound) break;
         records.push_back(std::move(r));
         at += length;
@@ -130,6 +149,16 @@ bool PutBack(const Record& r) {
     return file.Truncate(r.oldLength) == 1;
 }
 
+// The old content of a replaced file back under its name. A kept file that is not there has
+// been renamed back already, or the path was never replaced; one that is the same file as the
+// path (the replacement had not happened) only loses its second name.
+bool RenameBack(const Record& r) {
+    std::string kept(r.kept, r.keptCount);
+    if (!platform::FileExists(kept)) return true;
+    if (platform::RenameFile(kept, SystemPath(r.path)) != 0) return false;
+    return !platform::FileExists(kept) || platform::RemoveFile(kept) == 0;
+}
+
 bool Flush(const TString& path) {
     TFile file(path, platform::kAccessReadWrite, platform::kOpenExisting,
                platform::kShareReadWrite);
@@ -158,6 +187,20 @@ void FinishJournalRecord(TString& out, uint32_t start) {
     PutNumber(out, Crc32(out.CStr() + start, out.Length() - start), 4);
 }
 
+void EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
+    uint32_t start = out.Length();
+    char* to = StartJournalRecord(out, path, 0, 0, kept.Length());
+    std::memcpy(to - kHeaderSize - path.Length(), kKeptFileMagic, sizeof kKeptFileMagic);
+    if (kept.Length() > 0) std::memcpy(to, kept.CStr(), kept.Length());
+    FinishJournalRecord(out, start);
+}
+
+TString KeptFilePrefix(const TString& path) {
+    TString prefix = path;
+    prefix.Append(kKeptFileTail);
+    return prefix;
+}
+
 void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept) {
     uint32_t start = out.Length();
@@ -177,11 +220,15 @@ int PlayBackJournal(const TString& journal) {
     }
     std::vector<Record> records = ParseRecords(bytes);
     // Newest first: where a unit changed a range twice, the oldest bytes are written last.
+    bool renamed = false;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
-        if (!PutBack(*r)) return 0;
+        if (!(r->keptFile ? RenameBack(*r) : PutBack(*r))) return 0;
+        renamed = renamed || r->keptFile;
     }
     std::vector<std::string> flushed;
     for (const Record& r : records) {
+        // A file renamed back was flushed before it was replaced.
+        if (r.keptFile) continue;
         std::string name = r.path.CStr();
         bool seen = false;
         for (const std::string& f : flushed) seen = seen || f == name;
@@ -189,6 +236,8 @@ int PlayBackJournal(const TString& journal) {
         if (!Flush(r.path)) return 0;
         flushed.push_back(name);
     }
+    // The names put back must be on disk before the journal that puts them back goes.
+    if (renamed && platform::SyncDirectoryOf(system) != 0) return 0;
     if (platform::RemoveFile(system) != 0) return 0;
     platform::SyncDirectoryOf(system);
     return 1;

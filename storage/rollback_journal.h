@@ -7,6 +7,13 @@
 //   "KJR1" | record length R | old length of the file | offset | path length P (2 bytes) | path |
 //   the kept bytes: the file's bytes from offset on that the change overwrites (R - 22 - P) |
 //   CRC-32 of everything before it in the record
+// A record of a replaced file has the same layout with the magic "KJK1", old length and offset 0,
+// and in place of the kept bytes the name of the file that now holds the path's old content: a
+// second name "<path>.old-" and six letters, made before the path was replaced by a rename.
+// Playing it back renames that file back over the path; when it is not there any more, the path
+// already holds the old content (the replacement had not happened, or the file was renamed back
+// before the journal could be removed). Older records of the same path then apply on top of the
+// old content, as they were made against it.
 // A record is complete when all R bytes are there and its CRC matches. The first record that is
 // not ends the journal: it was being written when the process stopped, so its change had not
 // begun. Paths are as the program opened the files; only files of the store directory and
@@ -20,6 +27,10 @@
 // Appends one record to `out`.
 void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept);
+// Appends a record of a replaced file: the old content of `path` is the file `kept`.
+void EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept);
+// The prefix of the second names that keep a replaced file's old content: "<path>.old-".
+TString KeptFilePrefix(const TString& path);
 // The same in two steps, for kept bytes read straight into the record: StartJournalRecord appends
 // the record's head and room for `count` kept bytes and returns where they go; once they are
 // written there, FinishJournalRecord(out, start) appends the CRC of the record that began at
@@ -29,8 +40,9 @@ char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, 
 void FinishJournalRecord(TString& out, uint32_t start);
 
 // Plays back the journal at `journal` when there is one: the complete records newest first (the
-// kept bytes written back at their offset, the file cut to its old length), then every file they
-// name flushed, then the journal removed. A journal without a complete record is removed and
+// kept bytes written back at their offset, the file cut to its old length; a kept file renamed
+// back), then every file they name flushed and, after a rename, the directory, then the journal
+// removed. A journal without a complete record is removed and
 // nothing else is touched.
 // 1 when no journal is left: there was none, or it has been played back and removed. 0 when it
 // could not be read, or a file could not be put back or flushed: the journal then stays for the

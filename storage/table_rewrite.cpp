@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "storage/db_finder.h"
 #include "storage/file.h"
+#include "storage/rollback_journal.h"
 #include "storage/unit.h"
 #include "storage/value_codec.h"
 
@@ -137,18 +138,12 @@ std::string TTableImage::FileBytes() const {
     return bytes;
 }
 
-namespace {
-
-bool KeepWholeFile(TUnit& unit, const TString& path) {
-    TFile old(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
-    if (!old.IsOpen()) return unit.Keep(path, 0, 0, TString(), false) == 1;
-    uint32_t length = old.GetLength();
-    // Read straight into the journal record, and only when no record holds the file yet.
-    auto read = [&](char* data) { return length == 0 || old.ReadAt(0, data, length) == length; };
-    return unit.KeepRead(path, length, 0, length, read, false) == 1;
+void RemoveReplaceLeftovers(const TString& path) {
+    TString leftover = path;
+    leftover.Append(".new");
+    RemoveLeftovers(leftover);
+    RemoveLeftovers(KeptFilePrefix(path));
 }
-
-}  // namespace
 
 int ReplaceTableFile(const TString& path, const TTableImage& image) {
     constexpr uint32_t kWriteChunk = 64 * 1024;
@@ -178,10 +173,10 @@ int ReplaceTableFile(const TString& path, const TTableImage& image) {
     if (chunk.Length() > 0) flush();
     written = written && out.Sync();
     out.Close();
-    // Inside a unit of work the old table goes to the unit's journal first, so that a rollback
-    // of the unit brings it back.
+    // Inside a unit of work the old table keeps a second name that the unit's journal names, so
+    // that a rollback of the unit renames it back.
     TUnit* unit = TUnit::Active();
-    written = written && (!unit || KeepWholeFile(*unit, path));
+    written = written && (!unit || unit->KeepReplaced(path) == 1);
     if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(path)) != 0) {
         RemoveFile(temporary);
         if (unit) unit->Fail();

@@ -49,7 +49,11 @@ class TTableImage {
 // Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first
 // (never an existing file or a link; one a crashed load left is removed), flushed, then renamed
 // over `path` and the directory flushed. 1 on success; on failure the data file is as it was and
-// the new file is gone. Inside a unit of work (storage/unit.h) the old data file is kept in the
-// unit's journal first, and a failure fails the unit. The caller has the table closed while it
-// runs.
+// the new file is gone. Inside a unit of work (storage/unit.h) the old data file keeps a second
+// name that the unit's journal names (TUnit::KeepReplaced), and a failure fails the unit. The
+// caller has the table closed while it runs.
 int ReplaceTableFile(const TString& path, const TTableImage& image);
+// What a crash can leave of a replacement of `path` once no journal is left to play back: the new
+// file of a load that had not taken the data file's place, the old data file's second name of a
+// unit that had committed.
+void RemoveReplaceLeftovers(const TString& path);

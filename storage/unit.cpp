@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 
@@ -40,6 +41,7 @@ bool TUnit::Failed() const {
 }
 
 bool TUnit::Covered(const KeptFile& file, uint32_t from, uint32_t to) {
+    if (file.whole) return true;
     if (to > file.firstLength) to = file.firstLength;
     for (const auto& [start, end] : file.ranges) {
         if (from >= to) break;
@@ -128,6 +130,45 @@ int TUnit::KeepAll(const std::vector<Range>& ranges) {
     return records.Length() == 0 || WriteRecords(records) ? 1 : 0;
 }
 
+int TUnit::KeepReplaced(const TString& path) {
+    if (m_joined) return Root()->KeepReplaced(path);
+    if (m_failed || m_ended) return 0;
+    KeptFile* known = Known(path);
+    if (known && known->whole) return 1;
+    std::string system = SystemPath(path);
+    if (!platform::FileExists(system)) return Keep(path, 0, 0, TString(), false);
+    // A second name that a crashed unit left; this unit's journal names none of this path yet.
+    TString prefix = KeptFilePrefix(path);
+    RemoveLeftovers(prefix);
+    std::string kept;
+    if (platform::LinkUnique(system, SystemPath(prefix), kept) != 0) {
+        Fail();
+        return 0;
+    }
+    TString record;
+    EncodeKeptFileRecord(record, path, TString(kept.c_str()));
+    // The first record's journal flushes the directory, with the second name in it; otherwise
+    // the name is flushed here: the replacement that follows relies on it.
+    bool first = !m_journal.IsOpen();
+    bool named = WriteRecords(record);
+    if (named && !first && platform::SyncDirectoryOf(kept) != 0) {
+        Fail();
+        named = false;
+    }
+    if (!named) {
+        // A record that did not reach the journal left the second name behind.
+        if (platform::FileExists(kept)) platform::RemoveFile(kept);
+        return 0;
+    }
+    m_keptFiles.push_back(kept);
+    if (!known) {
+        m_kept.push_back({path, 0, {}});
+        known = &m_kept.back();
+    }
+    known->whole = true;
+    return 1;
+}
+
 bool TUnit::WriteRecords(const TString& records) {
     bool first = !m_journal.IsOpen();
     if (first) {
@@ -161,8 +202,10 @@ void TUnit::Rollback() {
     m_ended = m_failed = true;
     if (!m_journalMade) return;
     if (m_journal.IsOpen()) m_journal.Close();
-    // Should this fail, the journal stays and is played back by the next open or unit.
+    // Should this fail, the journal stays and is played back by the next open or unit. Played
+    // back, it has renamed the kept files back.
     PlayBackJournal(m_journalPath);
+    m_keptFiles.clear();
 }
 
 int TUnit::Commit() {
@@ -194,5 +237,11 @@ int TUnit::Commit() {
     // cut could bring the journal back and roll a committed unit back: the files would still be
     // consistent, only older.
     platform::SyncDirectoryOf(journal);
+    // The replaced files' old content is not needed any more. A removal that fails is tried once
+    // more; what is still left goes at the next start.
+    for (const std::string& kept : m_keptFiles) {
+        if (platform::RemoveFile(kept) != 0) platform::RemoveFile(kept);
+    }
+    m_keptFiles.clear();
     return 1;
 }

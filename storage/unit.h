@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,14 @@ class TUnit {
     // the unit fails). A large range is neither read for nothing nor copied twice.
     int KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
                  const std::function<bool(char*)>& read, bool flushAtCommit = true);
+    // Before `path` is replaced by a rename (storage/table_rewrite.h): its present file gets a
+    // second name in its directory, which a journal record names, so that a rollback renames the
+    // old content back instead of copying it. Commit removes the second name once the journal is
+    // gone (what a crash leaves of it goes at the next start, or when the path is replaced
+    // again). Later changes of the path in the unit need no record. 1 when the record and the
+    // name are on disk; 0 when the unit has failed (and been rolled back). A path that is not
+    // there is kept as an empty file.
+    int KeepReplaced(const TString& path);
     // A change failed part-way: the unit is rolled back now.
     void Fail();
 
@@ -107,6 +116,7 @@ class TUnit {
     TString m_journalPath;
     TFile m_journal;
     std::vector<TString> m_toFlush;
+    std::vector<std::string> m_keptFiles;  // second names of replaced files, removed at Commit
 
     // What the records so far put back of one file: its length when the unit first changed it,
     // and the ranges of its bytes that they hold, apart and in order.
@@ -114,6 +124,7 @@ class TUnit {
         TString path;
         uint32_t firstLength;
         std::vector<std::pair<uint32_t, uint32_t>> ranges;  // [from, to)
+        bool whole = false;                                 // a kept file puts all of it back
     };
     std::vector<KeptFile> m_kept;
     // Whether the records of `file` already put back [from, to) (or the file's first length cuts

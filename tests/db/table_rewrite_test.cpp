@@ -8,6 +8,7 @@
 #include <string>
 
 #include "storage/paths.h"
+#include "storage/unit.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -97,6 +98,34 @@ TEST_F(TableRewriteTest, ReplacingTheFile) {
     EXPECT_EQ(rs->GetRecordCount(), 3);
     rs->MoveFirst();
     EXPECT_EQ(rs->Fetch(-1)->GetValue(0)->RawLong(), 1);
+}
+
+// Inside a unit the old data file keeps a second name until the unit ends: a rollback renames it
+// back, a commit removes it; either way none is left.
+TEST_F(TableRewriteTest, ReplacingTheFileInsideAUnit) {
+    MakeStore({{"[ints]", {{"k", 3}, {"label", 8}}}});
+    auto rs = OpenRecordset("[ints]");
+    TTableImage image(rs->GetFieldDescs());
+    TVariant values[] = {TVariant(7), TVariant("x")};
+    ASSERT_EQ(image.AddRow(values, 2), 1);
+    rs->Close();
+    const std::string path = TableFile("[ints]").string();
+    const TString table = TablePath("[ints]");
+    for (bool commit : {false, true}) {
+        WriteAll(path, std::string(36, 'o'));
+        TUnit unit("D");
+        ASSERT_EQ(ReplaceTableFile(table, image), 1) << commit;
+        EXPECT_EQ(ReadAll(path), image.FileBytes()) << commit;
+        EXPECT_TRUE(AnyStartingWith(path + ".old-")) << commit;
+        if (commit) {
+            EXPECT_EQ(unit.Commit(), 1);
+        } else {
+            unit.Rollback();
+        }
+        EXPECT_EQ(ReadAll(path), commit ? image.FileBytes() : std::string(36, 'o')) << commit;
+        EXPECT_FALSE(AnyStartingWith(path + ".old-")) << commit;
+        EXPECT_FALSE(AnyStartingWith(path + ".new")) << commit;
+    }
 }
 
 }  // namespace

@@ -41,8 +41,89 @@ class UnitTest : public TempDirTest {
         EncodeJournalRecord(out, TString(path.c_str()), oldLength, offset, TString(kept));
         return std::string(out.CStr(), out.Length());
     }
+    static std::string KeptFileRecord(const std::string& path, const std::string& kept) {
+        TString out;
+        EncodeKeptFileRecord(out, TString(path.c_str()), TString(kept.c_str()));
+        return std::string(out.CStr(), out.Length());
+    }
     void WriteJournal(const std::string& bytes) { WriteAll(Journal(), bytes); }
 };
+
+// A replaced file's old content under its second name: renamed back, and the older records of the
+// same file then put their bytes back into it, as they were made against it.
+TEST_F(UnitTest, PlayBackRenamesAKeptFileBack) {
+    const std::string a = "FlashDisk/brelmot_db/a";
+    WriteAll(Store() / "a", "replaced");
+    WriteAll(Store() / "a.old-Q1w2E3", "oXd");  // "old" once its first change had been made
+    WriteAll(Store() / "b", "b now");
+    WriteJournal(Record(a, 3, 1, "l") + Record("FlashDisk/brelmot_db/b", 5, 0, "b old") +
+                 KeptFileRecord(a, a + ".old-Q1w2E3"));
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);
+    EXPECT_EQ(Bytes("a"), "old");
+    EXPECT_EQ(Bytes("b"), "b old");
+    EXPECT_FALSE(std::filesystem::exists(Store() / "a.old-Q1w2E3"));
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+// The kept file is not there when the path already holds the old content: the replacement had
+// not happened (the second name is the path's own file), or a playback had renamed it back and
+// stopped before removing the journal.
+TEST_F(UnitTest, AKeptFileAlreadyBackOrNeverReplacedLeavesThePathAsItIs) {
+    const std::string a = "FlashDisk/brelmot_db/a";
+    for (bool linked : {false, true}) {
+        WriteAll(Store() / "a", "old");
+        if (linked) std::filesystem::create_hard_link(Store() / "a", Store() / "a.old-Q1w2E3");
+        WriteJournal(KeptFileRecord(a, a + ".old-Q1w2E3"));
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << linked;
+        EXPECT_EQ(Bytes("a"), "old") << linked;
+        EXPECT_FALSE(std::filesystem::exists(Store() / "a.old-Q1w2E3")) << linked;
+        EXPECT_FALSE(std::filesystem::exists(Journal())) << linked;
+    }
+}
+
+// A record of a replaced file cut anywhere ends the journal as any other: the rename it names
+// had not been made, so the path stays and so does the second name (a start removes it).
+TEST_F(UnitTest, ACutKeptFileRecordEndsTheJournal) {
+    const std::string a = "FlashDisk/brelmot_db/a";
+    const std::string first = Record("FlashDisk/brelmot_db/b", 5, 0, "b old");
+    const std::string whole = first + KeptFileRecord(a, a + ".old-Q1w2E3");
+    for (std::size_t cut = first.size(); cut <= whole.size(); ++cut) {
+        WriteAll(Store() / "a", "a now");
+        WriteAll(Store() / "a.old-Q1w2E3", "a old");
+        WriteAll(Store() / "b", "b now");
+        WriteJournal(whole.substr(0, cut));
+        ASSERT_EQ(PlayBackJournal(JournalPath("D")), 1) << cut;
+        EXPECT_FALSE(std::filesystem::exists(Journal())) << cut;
+        EXPECT_EQ(Bytes("b"), "b old") << cut;
+        bool complete = cut == whole.size();
+        EXPECT_EQ(Bytes("a"), complete ? "a old" : "a now") << cut;
+        EXPECT_EQ(std::filesystem::exists(Store() / "a.old-Q1w2E3"), !complete) << cut;
+    }
+}
+
+// Only a store file's own second name is ever renamed over it: a record naming any other file
+// ends the journal.
+TEST_F(UnitTest, OnlyAStoreFilesOwnSecondNameIsRenamedBack) {
+    WriteAll(Dir() / "settings.$$$", "new");
+    WriteAll(Dir() / "settings.$$$.old-Q1w2E3", "old");
+    WriteAll(Store() / "b", "b");
+    const std::string a = "FlashDisk/brelmot_db/a";
+    const std::pair<std::string, std::string> refused[] = {
+        {a, "FlashDisk/brelmot_db/b"},
+        {a, "FlashDisk/brelmot_db/a.old-"},
+        {a, "FlashDisk/brelmot_db/../brelmot_db/a.old-Q1w2E3"},
+        {(Dir() / "settings.$$$").string(), (Dir() / "settings.$$$.old-Q1w2E3").string()},
+    };
+    for (const auto& [path, kept] : refused) {
+        WriteAll(Store() / "a", "a now");
+        WriteAll(Store() / "a.old-", "a old");
+        WriteJournal(KeptFileRecord(path, kept));
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << kept;
+        EXPECT_EQ(Bytes("a"), "a now") << kept;
+        EXPECT_EQ(Bytes("b"), "b") << kept;
+        EXPECT_EQ(ReadAll(Dir() / "settings.$$$"), "new") << kept;
+    }
+}
 
 TEST_F(UnitTest, PlayBackPutsTheOldBytesAndLengthBack) {
     WriteAll(Store() / "a", "ABxyz");

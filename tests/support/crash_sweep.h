@@ -1,8 +1,8 @@
 // The crash-point sweep of one change of the till's files, for any change: a store call, a unit,
 // an operation of the till core. The change runs in a child process that is killed at its Nth
 // step that changes a file (platform::SetFault: a write -- also torn half-way --, a truncation, a
-// flush, a rename, a removal, an open that may create) for every N; the files are then read as a
-// new start reads them and must be exactly as before the change or after it, row by row and
+// flush, a rename, a link, a removal, an open that may create) for every N; the files are then read
+// as a new start reads them and must be exactly as before the change or after it, row by row and
 // setting by setting, with nothing left over. Then the change runs with the disk filling up from
 // the Nth step on, and with the Nth step failing: it must fail with the state as before (or
 // succeed with the state after), leave no journal behind -- only a full disk may keep it for the
@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "storage/file.h"
 #include "storage/paths.h"
+#include "storage/table_rewrite.h"
 #include "tests/support/till_files.h"
 
 namespace testing_support {
@@ -54,14 +55,13 @@ inline Ended RunInChild(const Change& change, platform::Fault fault, int64_t ste
 }
 
 // What a new start removes -- what a crashed settings save left (a saved setting removes it) and
-// the new goods table of a crashed import --; then only the till's own files remain.
+// the new goods table of a crashed import, the old one's second name of an import stopped after
+// its commit --; then only the till's own files remain.
 inline bool NothingLeftOver(const TillFiles& files) {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     settings.Save();
-    TString leftover = TablePath(kGoodsTable);
-    leftover.Append(".new");
-    RemoveLeftovers(leftover);
+    RemoveReplaceLeftovers(TablePath(kGoodsTable));
     return files.Strays().empty();
 }
 

@@ -1,6 +1,7 @@
 #include "app/goods_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "app/schema.h"
@@ -65,7 +66,10 @@ enum class FieldEnd { kSeparator, kRecord, kCut };
 class FieldReader {
   public:
     FieldReader(ByteReader& in, char separator, bool lfRecords)
-        : m_in(in), m_separator(separator), m_lfRecords(lfRecords) {}
+        : m_in(in), m_separator(separator), m_lfRecords(lfRecords) {
+        for (char c : {separator, '\0', '\r', '\n'})
+            m_special[static_cast<unsigned char>(c)] = true;
+    }
 
     FieldEnd Read(std::string& text) {
         text.clear();
@@ -100,7 +104,8 @@ class FieldReader {
     }
 
   private:
-    bool Special(char c) const { return c == m_separator || c == '\0' || c == '\r' || c == '\n'; }
+    // One look-up a byte: most bytes of a file are ordinary.
+    bool Special(char c) const { return m_special[static_cast<unsigned char>(c)]; }
 
     // Up to the closing quote, "" standing for one quote; false when the file ends first.
     bool ReadQuoted(std::string& text) {
@@ -128,6 +133,7 @@ class FieldReader {
     ByteReader& m_in;
     char m_separator;
     bool m_lfRecords;
+    std::array<bool, 256> m_special{};  // the separator, NUL, CR and LF
 };
 
 TVariant Converted(const std::string& field, int16_t code) {

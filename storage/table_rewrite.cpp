@@ -83,26 +83,59 @@ int32_t TTableImage::EncodedSize(const TVariant* values, int32_t count) const {
     return size > INT32_MAX ? -1 : static_cast<int32_t>(size);
 }
 
+bool TTableImage::Encode(const TVariant* values, char* row) {
+    uint32_t used = 0;
+    for (std::size_t i = 0; i < m_descs.size(); ++i) {
+        if (!m_descs[i]) return false;
+        int32_t type = m_descs[i]->GetType();
+        if (type < kVtByte || type > kVtText) return false;
+        const char* bytes;
+        uint32_t count;
+        if (values[i].GetType() != type) {
+            // Converted on encoding, the long way.
+            m_row.Clear();
+            if (!EncodeValue(m_row, values[i], type)) return false;
+            bytes = m_row.CStr();
+            count = m_row.Length();
+        } else if (type == kVtText) {
+            bytes = values[i].Text();
+            count = bytes ? static_cast<uint32_t>(std::strlen(bytes)) : 0;
+            if (count >= m_width - used) return false;
+            if (count > 0) std::memcpy(row + used, bytes, count);
+            used += count + 1;  // the zero after the text is there already
+            continue;
+        } else {
+            bytes = static_cast<const char*>(values[i].GetData());
+            count = static_cast<uint32_t>(FixedTypeSize(type));
+        }
+        if (count > m_width - used) return false;
+        if (count > 0) std::memcpy(row + used, bytes, count);
+        used += count;
+    }
+    return true;
+}
+
 int TTableImage::AddRow(const TVariant* values, int32_t count) {
     if (m_descs.empty() || !m_descs[0] || !values || count < static_cast<int32_t>(m_descs.size()))
         return 0;
-    TString& row = m_row;
-    row.Clear();
-    row.Reserve(m_width + 1);
-    for (std::size_t i = 0; i < m_descs.size(); ++i) {
-        if (!m_descs[i] || !EncodeValue(row, values[i], m_descs[i]->GetType())) return 0;
-        if (row.Length() > m_width) return 0;
-    }
-    TVariant key;
-    uint32_t used = 0;
-    if (!PeekValue(key, row, m_descs[0]->GetType(), used)) return 0;
-    row.SetLength(m_width);  // the bytes past the values are zero
-    if (m_keys.size() % kBlockRows == 0) {
+    // Encoded straight into the block; the bytes past the values stay zero.
+    bool newBlock = m_keys.size() % kBlockRows == 0;
+    if (newBlock) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(static_cast<std::size_t>(kBlockRows) * m_width);
     }
-    m_blocks.back().append(row.CStr(), m_width);
-    m_keys.push_back(key);
+    std::string& block = m_blocks.back();
+    const std::size_t start = block.size();
+    block.resize(start + m_width);
+    char* row = block.data() + start;
+    TVariant key;
+    uint32_t used = 0;
+    if (!Encode(values, row) || !PeekValueAt(key, row, m_width, m_descs[0]->GetType(), used)) {
+        block.resize(start);
+        if (newBlock) m_blocks.pop_back();
+        return 0;
+    }
+    m_keys.push_back(std::move(key));
     return 1;
 }
 
@@ -114,15 +147,19 @@ std::vector<uint32_t> TTableImage::InsertionOrder() const {
     // When no two are equal, every insert lands at the sorted place, so a sort gives the order.
     int32_t type = m_keys[0].GetType();
     if (type != kVtText && !IsRealType(type)) {
-        std::vector<uint32_t> bits(m_keys.size());
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            bits[i] = static_cast<uint32_t>(m_keys[i].RawLong());
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return bits[a] < bits[b]; });
+        // Each key's bits above its row index, so that the sort compares plain numbers.
+        std::vector<uint64_t> keyed(m_keys.size());
+        for (uint32_t i = 0; i < keyed.size(); ++i)
+            keyed[i] = static_cast<uint64_t>(static_cast<uint32_t>(m_keys[i].RawLong())) << 32 | i;
+        std::sort(keyed.begin(), keyed.end());
         bool distinct = true;
-        for (std::size_t i = 1; i < order.size() && distinct; ++i)
-            distinct = bits[order[i - 1]] != bits[order[i]];
-        if (distinct) return order;
+        for (std::size_t i = 1; i < keyed.size() && distinct; ++i)
+            distinct = keyed[i - 1] >> 32 != keyed[i] >> 32;
+        if (distinct) {
+            for (std::size_t i = 0; i < keyed.size(); ++i)
+                order[i] = static_cast<uint32_t>(keyed[i]);
+            return order;
+        }
     }
     return InsertionReplay(m_keys).Run();
 }

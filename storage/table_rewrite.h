@@ -37,13 +37,16 @@ class TTableImage {
 
   private:
     static constexpr uint32_t kBlockRows = 128;
+    // Encodes one row into `row` (RowWidth() zero bytes); false when it does not fit the row
+    // width or a value cannot be encoded.
+    bool Encode(const TVariant* values, char* row);
 
     FieldDescs m_descs;
     uint32_t m_width;
     // The rows in the order added, kBlockRows to a block, so that growing copies nothing.
     std::vector<std::string> m_blocks;
     std::vector<TVariant> m_keys;  // each row's first column as the store decodes it
-    TString m_row;                 // scratch for encoding one row
+    TString m_row;                 // scratch for encoding one converted value
 };
 
 // Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first

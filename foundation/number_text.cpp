@@ -24,6 +24,21 @@ double TextToReal(const char* text) {
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] == '.' || text[i] == ',') separator = i;
     }
+    // Few digits, as prices have: the digits as a whole number and the power of ten below them
+    // are both exact doubles, so one division gives the nearest double to the decimal, as the
+    // conversion below does.
+    constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t whole = 0;
+    int digitCount = 0, fractionDigits = 0;
+    for (std::size_t i = 0; i < length && digitCount <= 15; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+            ++digitCount;
+            if (i > separator) ++fractionDigits;
+        }
+    }
+    if (digitCount <= 15) return static_cast<double>(whole) / kPowers[fractionDigits];
     // The digits are gathered into a plain decimal and converted once, so that the value is the
     // nearest double to the decimal text: a real written out by ToText reads back unchanged.
     std::string digits;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "foundation/cp1251.h"
@@ -49,6 +52,24 @@ TEST(TextToReal, ReadsAtMostTenThousandAndTwoCharacters) {
     EXPECT_EQ(TextToReal(text.c_str()), 0.0);
     text[10001] = '5';
     EXPECT_EQ(TextToReal(text.c_str()), 5.0);
+}
+
+// Short and long decimals, every split of their digits: the nearest double, bit for bit, as a
+// correctly rounding conversion of the plain decimal gives it.
+TEST(TextToReal, GivesTheNearestDoubleToTheDecimal) {
+    std::mt19937_64 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        int digits = 1 + static_cast<int>(random() % 19);
+        std::string whole;
+        for (int i = 0; i < digits; ++i) whole += static_cast<char>('0' + random() % 10);
+        std::size_t point = random() % (whole.size() + 1);
+        std::string text = whole.substr(0, point) + "," + whole.substr(point);
+        std::string plain = "0" + whole.substr(0, point) + "." + whole.substr(point) + "0";
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        double got = TextToReal(text.c_str());
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    }
 }
 
 TEST(IntToText, PrintsInBasesTwoToTen) {

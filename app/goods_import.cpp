@@ -434,24 +434,25 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
     if (read.status != GoodsImportStatus::kLoaded) return read;
     outcome = read;
 
-    // The goods, the journal and the totals go together: the old table stays in the unit's
-    // journal until the unit commits.
+    // The goods, the journal and the totals go together: the old table keeps a second name until
+    // the unit commits. It, the journal and the settings go to the unit's journal together,
+    // flushed once.
     TUnit unit(kDatabaseName);
     const TSettings totalsBefore = settings;
+    TKeepAhead ahead;
+    ahead.Replaced(TablePath(kGoodsTable));
+    ahead.AllRows(journal.GetRecordset());
+    ahead.File(settings.Path());
+    bool kept = ahead.Keep() == 1;
     // The table's files are closed while the new data file takes the old one's place; the same
     // recordset opens again, so whatever shows it keeps a valid one.
     recordset->Close();
-    bool replaced = ReplaceTableFile(TablePath(kGoodsTable), rows) != 0;
+    bool replaced = kept && ReplaceTableFile(TablePath(kGoodsTable), rows) != 0;
     bool reopened = goods.OpenTable(TString(kGoodsTable)) != 0;
-    // The journal and the settings go to the unit's journal together, flushed once.
-    TKeepAhead ahead;
-    ahead.AllRows(journal.GetRecordset());
-    ahead.File(settings.Path());
-    bool kept = reopened && ahead.Keep() == 1;
     settings.Set(kKeyCash, TVariant(0.0));
     settings.Set(kKeySales, TVariant(0.0));
     settings.Set(kKeyDaySales, TVariant(0.0));
-    if (!replaced || !kept || !journal.ClearTable() || !settings.Save() || !unit.Commit()) {
+    if (!replaced || !reopened || !journal.ClearTable() || !settings.Save() || !unit.Commit()) {
         // The old table is back on disk: the cursors count its rows and the journal's again.
         unit.Rollback();
         goods.OpenTable(TString(kGoodsTable));

@@ -45,6 +45,14 @@ void TKeepAhead::File(const TString& path) {
     m_ranges.push_back(std::move(range));
 }
 
+void TKeepAhead::Replaced(const TString& path) {
+    if (!TUnit::Active()) return;
+    TUnit::Range range;
+    range.path = path;
+    range.replaced = true;
+    m_ranges.push_back(std::move(range));
+}
+
 int TKeepAhead::Keep() {
     TUnit* unit = TUnit::Active();
     int kept = 1;

@@ -9,6 +9,7 @@
 //     ahead.End(journal);      // rows will be appended
 //     ahead.AllRows(order);    // it will be emptied
 //     ahead.File(settings.Path());
+//     ahead.Replaced(TablePath(table));  // a table written anew
 //     if (!ahead.Keep()) return NothingBooked();
 //     ... the changes, as without it ...
 //
@@ -32,6 +33,9 @@ class TKeepAhead {
     void End(IRecordset* recordset);
     // A file saved whole in the unit (the settings file): all of it, when it is there.
     void File(const TString& path);
+    // A table's data file that a load will replace by a rename (storage/table_rewrite.h): kept
+    // under a second name, not copied (TUnit::KeepReplaced).
+    void Replaced(const TString& path);
     // Writes the records to the active unit's journal. 1 when they are on disk (or no unit is
     // active); 0 when a range could not be read or written: the unit has failed and been rolled
     // back.

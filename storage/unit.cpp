@@ -123,50 +123,64 @@ int TUnit::KeepAll(const std::vector<Range>& ranges) {
     if (m_joined) return Root()->KeepAll(ranges);
     if (m_failed || m_ended) return 0;
     TString records;
+    std::vector<std::string> linked;
+    bool named = true;
     for (const Range& r : ranges) {
-        if (NoteKept(r.path, r.oldLength, r.offset, r.kept.Length()))
+        if (r.replaced) {
+            named = named && KeepAsReplaced(r.path, records, linked);
+        } else if (NoteKept(r.path, r.oldLength, r.offset, r.kept.Length())) {
             EncodeJournalRecord(records, r.path, r.oldLength, r.offset, r.kept);
+        }
     }
-    return records.Length() == 0 || WriteRecords(records) ? 1 : 0;
+    if (!named) Fail();
+    bool first = !m_journal.IsOpen();
+    bool written = named && (records.Length() == 0 || WriteRecords(records));
+    // The first record's journal flushes the directory, with the second names in it; otherwise
+    // they are flushed here: the replacements that follow rely on them.
+    if (written && !first && !linked.empty() && platform::SyncDirectoryOf(linked[0]) != 0) {
+        Fail();
+        written = false;
+    }
+    if (!written) {
+        // Names that no record on disk gives were left behind by the rollback.
+        for (const std::string& name : linked) {
+            if (platform::FileExists(name)) platform::RemoveFile(name);
+        }
+        return 0;
+    }
+    m_keptFiles.insert(m_keptFiles.end(), linked.begin(), linked.end());
+    return 1;
 }
 
 int TUnit::KeepReplaced(const TString& path) {
-    if (m_joined) return Root()->KeepReplaced(path);
-    if (m_failed || m_ended) return 0;
+    Range whole;
+    whole.path = path;
+    whole.replaced = true;
+    return KeepAll({whole});
+}
+
+bool TUnit::KeepAsReplaced(const TString& path, TString& records,
+                           std::vector<std::string>& linked) {
     KeptFile* known = Known(path);
-    if (known && known->whole) return 1;
+    if (known && known->whole) return true;
     std::string system = SystemPath(path);
-    if (!platform::FileExists(system)) return Keep(path, 0, 0, TString(), false);
+    if (!platform::FileExists(system)) {
+        if (NoteKept(path, 0, 0, 0)) EncodeJournalRecord(records, path, 0, 0, TString());
+        return true;
+    }
     // A second name that a crashed unit left; this unit's journal names none of this path yet.
     TString prefix = KeptFilePrefix(path);
     RemoveLeftovers(prefix);
-    std::string kept;
-    if (platform::LinkUnique(system, SystemPath(prefix), kept) != 0) {
-        Fail();
-        return 0;
-    }
-    TString record;
-    EncodeKeptFileRecord(record, path, TString(kept.c_str()));
-    // The first record's journal flushes the directory, with the second name in it; otherwise
-    // the name is flushed here: the replacement that follows relies on it.
-    bool first = !m_journal.IsOpen();
-    bool named = WriteRecords(record);
-    if (named && !first && platform::SyncDirectoryOf(kept) != 0) {
-        Fail();
-        named = false;
-    }
-    if (!named) {
-        // A record that did not reach the journal left the second name behind.
-        if (platform::FileExists(kept)) platform::RemoveFile(kept);
-        return 0;
-    }
-    m_keptFiles.push_back(kept);
+    std::string name;
+    if (platform::LinkUnique(system, SystemPath(prefix), name) != 0) return false;
+    EncodeKeptFileRecord(records, path, TString(name.c_str()));
+    linked.push_back(name);
     if (!known) {
         m_kept.push_back({path, 0, {}});
         known = &m_kept.back();
     }
     known->whole = true;
-    return 1;
+    return true;
 }
 
 bool TUnit::WriteRecords(const TString& records) {

@@ -81,9 +81,11 @@ class TUnit {
         uint32_t oldLength = 0;
         uint32_t offset = 0;
         TString kept;
+        bool replaced = false;  // the whole file, about to be replaced: as KeepReplaced
     };
     // Keeps the ranges ahead of the changes that will write over them (storage/keep_ahead.h):
-    // one record for each that no earlier record covers, all written together and flushed once.
+    // one record for each that no earlier record covers (a file to be replaced gets its second
+    // name first), all written together and flushed once.
     // The later Keep of a change inside them then writes nothing. 1 when they are on disk; 0
     // when the unit has failed (and been rolled back). The files are flushed at Commit only when
     // a change is made to them.
@@ -135,6 +137,10 @@ class TUnit {
     // Whether a change of `path` over [offset, offset + count) needs a record: none of the unit
     // puts those bytes back yet. Notes the range as kept when it does.
     bool NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count);
+    // Gives `path`, about to be replaced, its second name and appends the record that names it
+    // to `records` (`linked` gets the name); a file that is not there gets a record of length 0.
+    // False when the name could not be made.
+    bool KeepAsReplaced(const TString& path, TString& records, std::vector<std::string>& linked);
     // Writes encoded records to the journal and flushes it; false when the unit failed.
     bool WriteRecords(const TString& records);
     static void AddRange(KeptFile& file, uint32_t from, uint32_t to);

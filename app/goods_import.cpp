@@ -69,6 +69,7 @@ class FieldReader {
         : m_in(in), m_separator(separator), m_lfRecords(lfRecords) {
         for (char c : {separator, '\0', '\r', '\n'})
             m_special[static_cast<unsigned char>(c)] = true;
+        m_separators = kOnes * static_cast<unsigned char>(separator);
     }
 
     FieldEnd Read(std::string& text) {
@@ -81,8 +82,7 @@ class FieldReader {
         bool cr = false;
         while (m_in.Ensure()) {
             const char* p = m_in.Data();
-            uint32_t n = m_in.Available(), i = 0;
-            while (i < n && !Special(p[i])) ++i;
+            uint32_t n = m_in.Available(), i = OrdinaryRun(p, n);
             if (i > 0) {
                 Keep(text, p, i);
                 cr = false;
@@ -106,6 +106,24 @@ class FieldReader {
   private:
     // One look-up a byte: most bytes of a file are ordinary.
     bool Special(char c) const { return m_special[static_cast<unsigned char>(c)]; }
+
+    static constexpr uint64_t kOnes = 0x0101010101010101ull;
+    // Whether a byte of `word` is zero.
+    static bool AnyZeroByte(uint64_t word) { return ((word - kOnes) & ~word & (kOnes << 7)) != 0; }
+    // How many bytes at the front of p[0, n) are ordinary: eight at a time up to the word that
+    // holds a special byte, then one at a time.
+    uint32_t OrdinaryRun(const char* p, uint32_t n) const {
+        uint32_t i = 0;
+        for (; n - i >= 8; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (AnyZeroByte(word ^ m_separators) || AnyZeroByte(word) ||
+                AnyZeroByte(word ^ (kOnes * '\r')) || AnyZeroByte(word ^ (kOnes * '\n')))
+                break;
+        }
+        while (i < n && !Special(p[i])) ++i;
+        return i;
+    }
 
     // Up to the closing quote, "" standing for one quote; false when the file ends first.
     bool ReadQuoted(std::string& text) {
@@ -134,6 +152,7 @@ class FieldReader {
     char m_separator;
     bool m_lfRecords;
     std::array<bool, 256> m_special{};  // the separator, NUL, CR and LF
+    uint64_t m_separators = 0;          // the separator in every byte
 };
 
 TVariant Converted(const std::string& field, int16_t code) {

@@ -1,6 +1,7 @@
 #include "storage/table_rewrite.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -147,19 +148,22 @@ std::vector<uint32_t> TTableImage::InsertionOrder() const {
     // When no two are equal, every insert lands at the sorted place, so a sort gives the order.
     int32_t type = m_keys[0].GetType();
     if (type != kVtText && !IsRealType(type)) {
-        // Each key's bits above its row index, so that the sort compares plain numbers.
-        std::vector<uint64_t> keyed(m_keys.size());
-        for (uint32_t i = 0; i < keyed.size(); ++i)
-            keyed[i] = static_cast<uint64_t>(static_cast<uint32_t>(m_keys[i].RawLong())) << 32 | i;
-        std::sort(keyed.begin(), keyed.end());
-        bool distinct = true;
-        for (std::size_t i = 1; i < keyed.size() && distinct; ++i)
-            distinct = keyed[i - 1] >> 32 != keyed[i] >> 32;
-        if (distinct) {
-            for (std::size_t i = 0; i < keyed.size(); ++i)
-                order[i] = static_cast<uint32_t>(keyed[i]);
-            return order;
+        // The rows sorted by their keys' bits, a byte a pass: four passes over the rows in
+        // place of a comparison sort's dozen and more.
+        std::vector<uint32_t> bits(m_keys.size()), spare(order.size());
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<uint32_t>(m_keys[i].RawLong());
+        for (int shift = 0; shift < 32; shift += 8) {
+            std::array<uint32_t, 257> start{};
+            for (uint32_t row : order) ++start[((bits[row] >> shift) & 0xFF) + 1];
+            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+            for (uint32_t row : order) spare[start[(bits[row] >> shift) & 0xFF]++] = row;
+            order.swap(spare);
         }
+        bool distinct = true;
+        for (std::size_t i = 1; i < order.size() && distinct; ++i)
+            distinct = bits[order[i - 1]] != bits[order[i]];
+        if (distinct) return order;
     }
     return InsertionReplay(m_keys).Run();
 }

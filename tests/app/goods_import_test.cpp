@@ -99,6 +99,31 @@ TEST_F(GoodsImportTest, ReadingRulesOfTheFile) {
     }
 }
 
+// The same rules wherever in a long run of text the byte that ends it stands: fields are read
+// eight bytes at a time up to the word that holds it.
+TEST_F(GoodsImportTest, AFieldEndsAtItsMarkWhereverItStands) {
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string x(length, 'x');
+        struct Case {
+            const char* name;
+            std::string bytes;
+            Rows rows;
+        } cases[] = {
+            {"the separator", "1," + x + ",9\r\n", {{"1", x}, {"9", ""}}},
+            {"CR LF", "1," + x + "\r\n2,B\r\n", {{"1", x}, {"2", "B"}}},
+            {"LF in a CR LF file", "1," + x + "\nB\r\n", {{"1", x + "\nB"}}},
+            {"LF alone", "1," + x + "\n2,B\n", {{"1", x}, {"2", "B"}}},
+            {"CR", "1," + x + "\rB\r\n", {{"1", x + "B"}}},
+            {"a 0 byte", "1," + x + std::string(1, '\0') + "2,B\r\n", {{"1", x}, {"2", "B"}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(length));
+            ASSERT_EQ(Import(c.bytes, kIdGroup).status, GoodsImportStatus::kLoaded);
+            EXPECT_EQ(IdsAndGroups(), c.rows);
+        }
+    }
+}
+
 TEST_F(GoodsImportTest, TheSeparatorIsTheFirstCharacterOfImportChr) {
     struct Case {
         const char* setting;

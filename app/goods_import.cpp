@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "app/schema.h"
@@ -108,18 +109,19 @@ class FieldReader {
     bool Special(char c) const { return m_special[static_cast<unsigned char>(c)]; }
 
     static constexpr uint64_t kOnes = 0x0101010101010101ull;
-    // Whether a byte of `word` is zero.
-    static bool AnyZeroByte(uint64_t word) { return ((word - kOnes) & ~word & (kOnes << 7)) != 0; }
-    // How many bytes at the front of p[0, n) are ordinary: eight at a time up to the word that
-    // holds a special byte, then one at a time.
+    // The top bit of each zero byte of `word`; bits above the lowest may also be set.
+    static uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & (kOnes << 7); }
+    // How many bytes at the front of p[0, n) are ordinary: eight at a time (the first byte of a
+    // file is the lowest of a word), the last few one at a time.
     uint32_t OrdinaryRun(const char* p, uint32_t n) const {
+        static_assert(std::endian::native == std::endian::little);
         uint32_t i = 0;
         for (; n - i >= 8; i += 8) {
             uint64_t word;
             std::memcpy(&word, p + i, sizeof word);
-            if (AnyZeroByte(word ^ m_separators) || AnyZeroByte(word) ||
-                AnyZeroByte(word ^ (kOnes * '\r')) || AnyZeroByte(word ^ (kOnes * '\n')))
-                break;
+            uint64_t special = ZeroBytes(word ^ m_separators) | ZeroBytes(word) |
+                               ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+            if (special) return i + static_cast<uint32_t>(std::countr_zero(special)) / 8;
         }
         while (i < n && !Special(p[i])) ++i;
         return i;
@@ -347,8 +349,11 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
     }
 
     const FieldDescs& descs = rows.Descs();
-    std::vector<int32_t> target;
-    for (const ImportColumn& column : columns) target.push_back(FieldOf(descs, column.field));
+    std::vector<int32_t> target, type;  // each column's field, and that field's type
+    for (const ImportColumn& column : columns) {
+        target.push_back(FieldOf(descs, column.field));
+        type.push_back(target.back() >= 0 ? descs[target.back()]->GetType() : kVtEmpty);
+    }
     std::vector<TVariant> values;
     for (const auto& desc : descs)
         values.push_back(ConvertedTo(TVariant(), desc ? desc->GetType() : kVtLong));
@@ -364,7 +369,7 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
             int32_t field = target[i];
             if (ended) {
                 if (field >= 0) {
-                    values[field] = ConvertedTo(EmptyOf(columns[i].code), descs[field]->GetType());
+                    values[field] = ConvertedTo(EmptyOf(columns[i].code), type[i]);
                     stored[field] = 1;
                 }
                 written = true;
@@ -374,7 +379,7 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
             if (end == FieldEnd::kCut) break;
             if (columns[i].code != kImportSkip) {
                 if (field >= 0) {
-                    Store(values[field], descs[field]->GetType(), text, columns[i].code);
+                    Store(values[field], type[i], text, columns[i].code);
                     stored[field] = 1;
                 }
                 written = true;

@@ -63,7 +63,9 @@ class InsertionReplay : public IDBFinder {
 }  // namespace
 
 TTableImage::TTableImage(const FieldDescs& descs)
-    : m_descs(CopyDescs(descs)), m_width(WidthOf(descs)) {}
+    : m_descs(CopyDescs(descs)), m_width(WidthOf(descs)) {
+    for (const auto& desc : m_descs) m_types.push_back(desc ? desc->GetType() : -1);
+}
 
 int32_t TTableImage::EncodedSize(const TVariant* values, int32_t count) const {
     if (!values || count < static_cast<int32_t>(m_descs.size())) return -1;
@@ -86,9 +88,8 @@ int32_t TTableImage::EncodedSize(const TVariant* values, int32_t count) const {
 
 bool TTableImage::Encode(const TVariant* values, char* row) {
     uint32_t used = 0;
-    for (std::size_t i = 0; i < m_descs.size(); ++i) {
-        if (!m_descs[i]) return false;
-        int32_t type = m_descs[i]->GetType();
+    for (std::size_t i = 0; i < m_types.size(); ++i) {
+        int32_t type = m_types[i];
         if (type < kVtByte || type > kVtText) return false;
         const char* bytes;
         uint32_t count;

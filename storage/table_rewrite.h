@@ -42,6 +42,7 @@ class TTableImage {
     bool Encode(const TVariant* values, char* row);
 
     FieldDescs m_descs;
+    std::vector<int32_t> m_types;  // each column's, -1 for a missing descriptor
     uint32_t m_width;
     // The rows in the order added, kBlockRows to a block, so that growing copies nothing.
     std::vector<std::string> m_blocks;

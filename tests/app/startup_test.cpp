@@ -223,6 +223,31 @@ TEST_F(StartProblemTest, TheNewTableOfAnImportCutShortIsRemoved) {
     EXPECT_EQ(ReadAll(goods), table);
 }
 
+// The old goods table's second name: a journal that names it (an import stopped after its rename)
+// renames it back; one that no journal names (an import stopped after its commit) is removed.
+TEST_F(StartProblemTest, TheOldTableOfAnImportIsRenamedBackOrRemoved) {
+    EXPECT_EQ(Start(), 0);
+    const auto goods = Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$";
+    const std::string table = ReadAll(goods);
+    const auto kept = Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$.old-aBc123";
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "left over");
+        WriteAll(kept, named ? table : std::string(288, 'o'));
+        if (named) {
+            WriteAll(goods, std::string(288, 'n'));
+            TString record, name = KeptFilePrefix(TablePath(kGoodsTable));
+            name.Append("aBc123");
+            EncodeKeptFileRecord(record, TablePath(kGoodsTable), name);
+            WriteAll(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$",
+                     std::string(record.CStr(), record.Length()));
+        }
+        EXPECT_EQ(Start(), 0);
+        EXPECT_FALSE(std::filesystem::exists(kept));
+        EXPECT_FALSE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
+        EXPECT_EQ(ReadAll(goods), table);
+    }
+}
+
 TEST_F(StartProblemTest, AJournalThatCannotBePlayedBackStopsTheStart) {
     EXPECT_EQ(Start(), 0);
     // A complete record for a table file that is no longer there.

@@ -298,7 +298,8 @@ TEST_F(SettingsTest, HostileFiles) {
     }
     std::string lines;
     uint32_t count = 0;
-    for (; lines.size() < (2u << 20); ++count) lines += "k" + std::to_string(count) + "=1\r\n";
+    for (; lines.size() < (2u << 20); ++count)
+        lines.append("k").append(std::to_string(count)).append("=1\r\n");
     WriteAll(File(), lines);
     {
         TSettings s = Open();

@@ -122,7 +122,8 @@ std::map<std::string, std::string> Tree(const std::filesystem::path& root) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         std::string& seen = tree[entry.path().string()];
         seen = std::to_string(entry.last_write_time().time_since_epoch().count());
-        if (entry.is_regular_file()) seen += ":" + testing_support::TillFiles::Read(entry.path());
+        if (entry.is_regular_file())
+            seen.append(":").append(testing_support::TillFiles::Read(entry.path()));
     }
     return tree;
 }

@@ -63,8 +63,11 @@ TEST(TextToReal, GivesTheNearestDoubleToTheDecimal) {
         std::string whole;
         for (int i = 0; i < digits; ++i) whole += static_cast<char>('0' + random() % 10);
         std::size_t point = random() % (whole.size() + 1);
-        std::string text = whole.substr(0, point) + "," + whole.substr(point);
-        std::string plain = "0" + whole.substr(0, point) + "." + whole.substr(point) + "0";
+        std::string text(whole, 0, point), plain("0");
+        plain.append(text).push_back('.');
+        text.push_back(',');
+        text.append(whole, point);
+        plain.append(whole, point).push_back('0');
         double expected = 0;
         std::from_chars(plain.data(), plain.data() + plain.size(), expected);
         double got = TextToReal(text.c_str());

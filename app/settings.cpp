@@ -159,21 +159,26 @@ int TSettings::Write(TUnit* unit) {
 }
 
 int TSettings::WriteInUnit(TUnit& unit, const TString& body) {
-    TString old;
+    uint32_t length = 0;
     {
         // Another opener that holds the settings file keeps it as it is.
         TFile guard;
         if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
                         platform::kShareNone))
             return 0;
-        uint32_t length = guard.GetLength();
-        if (length > 0 && guard.Read(old, length) != length) return 0;
+        length = guard.GetLength();
     }
-    // The old bytes are in the unit's journal before the file changes (a rollback while the
-    // file is held open could not put them back), and the unit flushes the file when it
-    // commits: the file is written over in place, as the tables are, and a rollback or the next
-    // open puts the old bytes and length back.
-    if (!unit.Keep(m_path, old.Length(), 0, old)) return 0;
+    // The old bytes are in the unit's journal before the file changes (a rollback while the file
+    // is held open could not put them back), read only when no record holds them yet (an
+    // operation kept the file ahead), and the unit flushes the file when it commits: the file is
+    // written over in place, as the tables are, and a rollback or the next open puts the old
+    // bytes and length back.
+    auto read = [&](char* data) {
+        TFile old(m_path, platform::kAccessRead, platform::kOpenExisting,
+                  platform::kShareReadWrite);
+        return length == 0 || (old.IsOpen() && old.ReadAt(0, data, length) == length);
+    };
+    if (!unit.KeepRead(m_path, length, 0, length, read)) return 0;
     TFile file;
     if (!file.Open(m_path, platform::kAccessReadWrite, platform::kOpenExisting,
                    platform::kShareNone))

@@ -27,11 +27,8 @@
 #include "db/exchange.h"
 #include "platform/files.h"
 #include "storage/catalogue.h"
-#include "storage/value_codec.h"
-#if __has_include("storage/unit.h")
 #include "storage/unit.h"
-#define KOLVARO_UNITS 1
-#endif
+#include "storage/value_codec.h"
 
 namespace {
 
@@ -180,12 +177,8 @@ void BM_ClearJournal(benchmark::State& state) {
         state.PauseTiming();
         shop.RefillJournal();
         state.ResumeTiming();
-#ifdef KOLVARO_UNITS
         TUnit unit(kDatabaseName);
         if (!shop.journal.ClearTable() || !unit.Commit()) state.SkipWithError("not emptied");
-#else
-        if (!shop.journal.ClearTable()) state.SkipWithError("not emptied");
-#endif
     }
 }
 

@@ -24,35 +24,28 @@ double TextToReal(const char* text) {
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] == '.' || text[i] == ',') separator = i;
     }
-    // Few digits, as prices have: the digits as a whole number and the power of ten below them
-    // are both exact doubles, so one division gives the nearest double to the decimal, as the
-    // conversion below does.
-    constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    uint64_t whole = 0;
-    int digitCount = 0, fractionDigits = 0;
-    for (std::size_t i = 0; i < length && digitCount <= 15; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
-            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-            ++digitCount;
-            if (i > separator) ++fractionDigits;
-        }
-    }
-    if (digitCount <= 15) return static_cast<double>(whole) / kPowers[fractionDigits];
     // The digits are gathered into a plain decimal and converted once, so that the value is the
     // nearest double to the decimal text: a real written out by ToText reads back unchanged.
     std::string digits;
     digits.reserve(length + 2);
     bool fraction = false;
+    uint64_t whole = 0;  // the digits as a whole number, while they are 15 or fewer
+    int digitCount = 0, fractionDigits = 0;
     for (std::size_t i = 0; i < length; ++i) {
         if (i == separator) {
             fraction = true;
             digits.push_back('.');
         } else if (text[i] >= '0' && text[i] <= '9') {
             digits.push_back(text[i]);
+            if (++digitCount <= 15) whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+            fractionDigits += fraction;
         }
     }
-    if (digits.empty() || digits == ".") return 0.0;
+    // Few digits, as prices have: the whole number and the power of ten below them are both
+    // exact doubles, so one division gives that nearest double.
+    constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digitCount <= 15) return static_cast<double>(whole) / kPowers[fractionDigits];
     if (digits.front() == '.') digits.insert(digits.begin(), '0');
     if (fraction && digits.back() == '.') digits.pop_back();
     double value = 0.0;

@@ -4,10 +4,8 @@
 #include "storage/table_file.h"
 #include "storage/txt_db_api.h"
 
-void TKeepAhead::Add(IRecordset* recordset, uint32_t offset, uint32_t count) {
-    if (!TUnit::Active() || !recordset) return;
-    auto* table = dynamic_cast<TTableFile*>(recordset->GetHandle());
-    if (!table) return;
+void TKeepAhead::Add(TTableFile* table, uint32_t offset, uint32_t count) {
+    if (!TUnit::Active() || !table) return;
     TUnit::Range range;
     if (!table->PresentRange(offset, count, range)) {
         m_unread = true;
@@ -17,17 +15,17 @@ void TKeepAhead::Add(IRecordset* recordset, uint32_t offset, uint32_t count) {
 }
 
 void TKeepAhead::Row(IRecordset* recordset) {
-    auto* table = recordset ? dynamic_cast<TTableFile*>(recordset->GetHandle()) : nullptr;
+    TTableFile* table = TXT_DB_API::TableOf(recordset);
     if (table && table->rowPosition >= 0)
-        Add(recordset, static_cast<uint32_t>(table->rowPosition), TXT_DB_API::RowWidth(*table));
+        Add(table, static_cast<uint32_t>(table->rowPosition), TXT_DB_API::RowWidth(*table));
 }
 
 void TKeepAhead::AllRows(IRecordset* recordset) {
-    Add(recordset, 0, UINT32_MAX);
+    Add(TXT_DB_API::TableOf(recordset), 0, UINT32_MAX);
 }
 
 void TKeepAhead::End(IRecordset* recordset) {
-    Add(recordset, UINT32_MAX, 0);
+    Add(TXT_DB_API::TableOf(recordset), UINT32_MAX, 0);
 }
 
 void TKeepAhead::File(const TString& path) {

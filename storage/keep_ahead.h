@@ -23,6 +23,8 @@
 #include "foundation/tstring.h"
 #include "storage/unit.h"
 
+class TTableFile;
+
 class TKeepAhead {
   public:
     // The row the recordset stands on.
@@ -42,7 +44,7 @@ class TKeepAhead {
     int Keep();
 
   private:
-    void Add(IRecordset* recordset, uint32_t offset, uint32_t count);
+    void Add(TTableFile* table, uint32_t offset, uint32_t count);
 
     std::vector<TUnit::Range> m_ranges;
     bool m_unread = false;  // a range could not be read

@@ -165,14 +165,13 @@ bool Flush(const TString& path) {
     return file.IsOpen() && file.Sync();
 }
 
-}  // namespace
-
-char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
-                         uint32_t count) {
+// A record's head under `magic` and room for `count` kept bytes; where they go.
+char* StartRecord(TString& out, const char (&magic)[4], const TString& path, uint32_t oldLength,
+                  uint32_t offset, uint32_t count) {
     uint32_t start = out.Length();
     uint32_t length = kHeaderSize + path.Length() + count + kCrcSize;
     out.Reserve(start + length + 1);  // the kept bytes are written in place
-    out.Append(kMagic, sizeof kMagic);
+    out.Append(magic, sizeof magic);
     PutNumber(out, length, 4);
     PutNumber(out, oldLength, 4);
     PutNumber(out, offset, 4);
@@ -183,16 +182,31 @@ char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, 
     return out.Buffer() + kept;
 }
 
-void FinishJournalRecord(TString& out, uint32_t start) {
+void AppendCrc(TString& out, uint32_t start) {
     PutNumber(out, Crc32(out.CStr() + start, out.Length() - start), 4);
 }
 
-void EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
+void EncodeRecord(TString& out, const char (&magic)[4], const TString& path, uint32_t oldLength,
+                  uint32_t offset, const TString& kept) {
     uint32_t start = out.Length();
-    char* to = StartJournalRecord(out, path, 0, 0, kept.Length());
-    std::memcpy(to - kHeaderSize - path.Length(), kKeptFileMagic, sizeof kKeptFileMagic);
+    char* to = StartRecord(out, magic, path, oldLength, offset, kept.Length());
     if (kept.Length() > 0) std::memcpy(to, kept.CStr(), kept.Length());
-    FinishJournalRecord(out, start);
+    AppendCrc(out, start);
+}
+
+}  // namespace
+
+char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+                         uint32_t count) {
+    return StartRecord(out, kMagic, path, oldLength, offset, count);
+}
+
+void FinishJournalRecord(TString& out, uint32_t start) {
+    AppendCrc(out, start);
+}
+
+void EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
+    EncodeRecord(out, kKeptFileMagic, path, 0, 0, kept);
 }
 
 TString KeptFilePrefix(const TString& path) {
@@ -203,10 +217,7 @@ TString KeptFilePrefix(const TString& path) {
 
 void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept) {
-    uint32_t start = out.Length();
-    char* to = StartJournalRecord(out, path, oldLength, offset, kept.Length());
-    if (kept.Length() > 0) std::memcpy(to, kept.CStr(), kept.Length());
-    FinishJournalRecord(out, start);
+    EncodeRecord(out, kMagic, path, oldLength, offset, kept);
 }
 
 int PlayBackJournal(const TString& journal) {

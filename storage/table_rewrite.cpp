@@ -89,30 +89,9 @@ int32_t TTableImage::EncodedSize(const TVariant* values, int32_t count) const {
 bool TTableImage::Encode(const TVariant* values, char* row) {
     uint32_t used = 0;
     for (std::size_t i = 0; i < m_types.size(); ++i) {
-        int32_t type = m_types[i];
-        if (type < kVtByte || type > kVtText) return false;
-        const char* bytes;
-        uint32_t count;
-        if (values[i].GetType() != type) {
-            // Converted on encoding, the long way.
-            m_row.Clear();
-            if (!EncodeValue(m_row, values[i], type)) return false;
-            bytes = m_row.CStr();
-            count = m_row.Length();
-        } else if (type == kVtText) {
-            bytes = values[i].Text();
-            count = bytes ? static_cast<uint32_t>(std::strlen(bytes)) : 0;
-            if (count >= m_width - used) return false;
-            if (count > 0) std::memcpy(row + used, bytes, count);
-            used += count + 1;  // the zero after the text is there already
-            continue;
-        } else {
-            bytes = static_cast<const char*>(values[i].GetData());
-            count = static_cast<uint32_t>(FixedTypeSize(type));
-        }
-        if (count > m_width - used) return false;
-        if (count > 0) std::memcpy(row + used, bytes, count);
-        used += count;
+        int32_t count = EncodeValueAt(row + used, m_width - used, values[i], m_types[i]);
+        if (count < 0) return false;
+        used += static_cast<uint32_t>(count);
     }
     return true;
 }

@@ -47,7 +47,6 @@ class TTableImage {
     // The rows in the order added, kBlockRows to a block, so that growing copies nothing.
     std::vector<std::string> m_blocks;
     std::vector<TVariant> m_keys;  // each row's first column as the store decodes it
-    TString m_row;                 // scratch for encoding one converted value
 };
 
 // Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first

@@ -59,21 +59,47 @@ int PeekAt(TVariant* value, const char* data, uint32_t available, int32_t code, 
     return 1;
 }
 
+// The stored bytes of a value already of type `code` (of width `width`), without a text's
+// closing 0.
+void StoredBytes(const TVariant& value, int width, const char*& bytes, uint32_t& count) {
+    if (width == 0) {
+        bytes = value.Text();
+        count = bytes ? static_cast<uint32_t>(std::strlen(bytes)) : 0;
+    } else {
+        bytes = static_cast<const char*>(value.GetData());
+        count = static_cast<uint32_t>(width);
+    }
+}
+
 }  // namespace
 
 int EncodeValue(TString& buffer, const TVariant& value, int32_t code) {
     int width = FixedWidth(code);
     if (width < 0) return 0;
     if (value.GetType() != code) return EncodeValue(buffer, ConvertedTo(value, code), code);
+    const char* bytes;
+    uint32_t count;
+    StoredBytes(value, width, bytes, count);
+    if (count > 0) buffer.Append(bytes, count);
     if (width == 0) {
-        const char* text = value.Text();
-        if (text) buffer.Append(text, static_cast<uint32_t>(std::strlen(text)));
         char zero = 0;
         buffer.Append(&zero, 1);
-    } else {
-        buffer.Append(static_cast<const char*>(value.GetData()), static_cast<uint32_t>(width));
     }
     return 1;
+}
+
+int32_t EncodeValueAt(char* to, uint32_t room, const TVariant& value, int32_t code) {
+    int width = FixedWidth(code);
+    if (width < 0) return -1;
+    if (value.GetType() != code) return EncodeValueAt(to, room, ConvertedTo(value, code), code);
+    const char* bytes;
+    uint32_t count;
+    StoredBytes(value, width, bytes, count);
+    const uint32_t needed = count + (width == 0 ? 1 : 0);
+    if (needed > room) return -1;
+    if (count > 0) std::memcpy(to, bytes, count);
+    if (width == 0) to[count] = 0;
+    return static_cast<int32_t>(needed);
 }
 
 int PeekValue(TVariant& value, const TString& buffer, int32_t code, uint32_t& count) {

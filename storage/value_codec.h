@@ -13,6 +13,9 @@
 // code first (a text in a numeric column stores its number, a number in a text column its text).
 // Fails, appending nothing, for a code outside 1..8.
 int EncodeValue(TString& buffer, const TVariant& value, int32_t code);
+// The same into the `room` bytes at `to` (a row built in place); the bytes written, or -1 when
+// they do not fit or the code is outside 1..8.
+int32_t EncodeValueAt(char* to, uint32_t room, const TVariant& value, int32_t code);
 // Reads one value from the front of `buffer` into `value` (typed assignment) and removes its
 // bytes. Fails, changing nothing, when the buffer is too short, a text has no 0 byte, or the code
 // is outside 1..8.

@@ -2,11 +2,8 @@
 #include "storage/unit.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/table_file.h"
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -360,15 +358,9 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
         for (platform::Fault fault : {platform::Fault::kCrash, platform::Fault::kTornCrash}) {
             if (fault == platform::Fault::kTornCrash && kinds[n - 1] != 'w') continue;
             restore();
-            std::fflush(nullptr);
-            pid_t child = ::fork();
-            if (child == 0) {
-                platform::SetFault(fault, static_cast<int64_t>(n));
-                ::_exit(change() == 1 ? 0 : 1);
-            }
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << n;
+            EXPECT_EQ(testing_support::RunInChild(change, fault, static_cast<int64_t>(n)),
+                      testing_support::Ended::kKilled)
+                << n;
             EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << n;
             const std::string now = state();
             EXPECT_TRUE(now == before || now == after) << "killed at step " << n << ": " << now;

@@ -12,10 +12,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -23,6 +20,7 @@
 #include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/table_rewrite.h"
+#include "tests/support/child_run.h"
 #include "tests/support/till_files.h"
 
 namespace testing_support {
@@ -37,22 +35,6 @@ struct SweepFigures {
 };
 
 namespace detail {
-
-enum class Ended { kKilled, kSucceeded, kFailed };
-
-inline Ended RunInChild(const Change& change, platform::Fault fault, int64_t step) {
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        platform::SetFault(fault, step);
-        int result = change();
-        ::_exit(result == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Ended::kKilled;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::kSucceeded : Ended::kFailed;
-}
 
 // What a new start removes -- what a crashed settings save left (a saved setting removes it) and
 // the new goods table of a crashed import, the old one's second name of an import stopped after
@@ -69,7 +51,6 @@ inline bool NothingLeftOver(const TillFiles& files) {
 
 // Sweeps `change` over the files that `files` made (TillFiles::Make before).
 inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change& change) {
-    using detail::Ended;
     using platform::Fault;
     SweepFigures f;
     files.Restore();
@@ -87,7 +68,7 @@ inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change
         for (Fault fault : {Fault::kCrash, Fault::kTornCrash}) {
             if (fault == Fault::kTornCrash && kinds[n - 1] != 'w') continue;
             files.Restore();
-            Ended ended = detail::RunInChild(change, fault, n);
+            Ended ended = RunInChild(change, fault, n);
             TillSnapshot now = ReadTill();
             bool consistent = ended == Ended::kKilled && (now == before || now == after) &&
                               detail::NothingLeftOver(files);

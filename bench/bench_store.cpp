@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "storage/paths.h"
 #include "storage/value_codec.h"
+#include "tests/support/fault_file_system.h"
 
 BenchDir::BenchDir() {
     std::string pattern =
@@ -19,11 +20,11 @@ BenchDir::BenchDir() {
     m_dir = pattern;
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(m_dir);
-    platform::SetProgramPath((m_dir / "kolvaro").string());
+    testing_support::SetProgramPath((m_dir / "kolvaro").string());
 }
 
 BenchDir::~BenchDir() {
-    platform::SetProgramPath("");
+    testing_support::SetProgramPath("");
     std::filesystem::current_path(m_previous);
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);

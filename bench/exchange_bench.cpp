@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "storage/file.h"
 #include "storage/paths.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class Till {
         m_dir = ::mkdtemp(pattern.data());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_dir);
-        platform::SetProgramPath((m_dir / "kolvaro").string());
+        testing_support::SetProgramPath((m_dir / "kolvaro").string());
         EnsureSchema();
         goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "");
         goods.OpenTable();
@@ -59,7 +60,7 @@ class Till {
         journal.Disconnect();
         order.Disconnect();
         goods.Disconnect();
-        platform::SetProgramPath("");
+        testing_support::SetProgramPath("");
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_dir);
     }

@@ -29,6 +29,7 @@
 #include "storage/catalogue.h"
 #include "storage/unit.h"
 #include "storage/value_codec.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class TempDir {
         m_dir = ::mkdtemp(pattern.data());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_dir);
-        platform::SetProgramPath((m_dir / "kolvaro").string());
+        testing_support::SetProgramPath((m_dir / "kolvaro").string());
     }
     ~TempDir() {
         std::filesystem::current_path(m_previous);
@@ -147,7 +148,7 @@ class Shop {
 
 // The flushes of files ('s') and directories ('d') among the steps counted since SetFault.
 int Flushes() {
-    const std::string& kinds = platform::FaultStepKinds();
+    const std::string& kinds = testing_support::FaultStepKinds();
     return static_cast<int>(std::count(kinds.begin(), kinds.end(), 's') +
                             std::count(kinds.begin(), kinds.end(), 'd'));
 }
@@ -160,7 +161,7 @@ void BM_Payment(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         shop.AddOrderLines();
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         state.ResumeTiming();
         PaymentOutcome paid = PayOrder(shop.till, ++time);
         if (paid.status != PaymentOutcome::Status::kPaid || paid.lines != kLines)

@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "resources/ids.h"
+#include "tests/support/fault_file_system.h"
 #include "toolkit/operator.h"
 #include "ui/main/kolvaro_dlg.h"
 
@@ -254,7 +255,7 @@ double PeakMemoryMb() {
 // it ends at once.
 int StartProbe(const std::string& dir, const std::string& report) {
     std::filesystem::current_path(dir);
-    platform::SetProgramPath(dir + "/kolvaro");
+    testing_support::SetProgramPath(dir + "/kolvaro");
     int argc = 1;
     char name[] = "kolvaro";
     char* argv[] = {name, nullptr};

@@ -7,8 +7,8 @@
 //
 // Every file the program creates is mode 0600: the files hold the till's money and password.
 //
-// Tests can make writes fail (SetWriteBudget), make the process crash or a call fail at any step
-// that changes a file (SetFault), and can place the program's own path (SetProgramPath).
+// Each call goes to the file system in use (platform/file_system.h): the operating system's, or
+// one that a test put in its place.
 #pragma once
 
 #include <cstdint>
@@ -104,31 +104,7 @@ std::string ProgramPath();  // full path of the running executable
 std::string CurrentDirectory();
 constexpr char kPathSeparator = '/';
 
+// The file error code of an errno value.
 int ErrorFromErrno(int error);
-
-// Test seams. After SetWriteBudget(n), writes succeed for n more bytes in all and then fail
-// with "disk full" (a write that crosses the budget is cut short); -1 lifts the limit.
-void SetWriteBudget(int64_t bytes);
-
-// A step is one call that changes a file: a write, a truncation, a flush of a file or a
-// directory, a rename, a link, a removal, or an open that may create a file. SetFault(fault, n)
-// restarts the count and puts the fault at step n (counted from 1):
-//   kCrash      the process is killed (SIGKILL) before step n does anything;
-//   kTornCrash  as kCrash, but a write at step n first writes half of its bytes;
-//   kFailOnce   step n fails with an I/O error (17) and does nothing; later steps work;
-//   kDiskFull   from step n on, what needs new space fails with "disk full" (20): a write past
-//               the end of its file (cut short there), a truncation that grows a file, an open
-//               that creates one. Writes inside a file, shrinking, flushes, renames, links and
-//               removals go on, as on a full disk.
-// kNone with any n only counts.
-enum class Fault { kNone, kCrash, kTornCrash, kFailOnce, kDiskFull };
-void SetFault(Fault fault, int64_t step);
-// The steps taken since the last SetFault, and what each was, one letter per step: 'c' an open
-// that may create, 'w' a write, 't' a truncation, 's' a file flush, 'd' a directory flush,
-// 'r' a rename, 'l' a link, 'u' a removal.
-int64_t FaultSteps();
-const std::string& FaultStepKinds();
-// An empty path returns to the real executable's path.
-void SetProgramPath(const std::string& path);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "app/schema.h"
 #include "app/startup.h"
 #include "platform/files.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -161,9 +162,9 @@ TEST_F(BackupTest, ACopyThatRunsOutOfDiskLeavesNoHalfFolderAndKeepsTheOlderOnes)
     ASSERT_EQ(BackUpAtStart(kTestNow).result, BackupOutcome::kCopied);
     std::map<std::string, std::string> older = Files(Backups() / kFirstFolder);
 
-    platform::SetWriteBudget(10);
+    testing_support::SetWriteBudget(10);
     BackupOutcome failed = BackUpAtStart(kTestNow + 60);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(failed.result, BackupOutcome::kFailed);
     EXPECT_EQ(failed.error, 20);  // disk full
     EXPECT_EQ(fs::path(failed.previous), Backups() / kFirstFolder);

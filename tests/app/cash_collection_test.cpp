@@ -7,6 +7,7 @@
 #include "foundation/cp1251.h"
 #include "storage/file.h"
 #include "tests/support/back_office_fixture.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -98,9 +99,9 @@ TEST_F(CashCollectionTest, BookingChangesOnlyTheMoneyInTheTill) {
 TEST_F(CashCollectionTest, AFailedSaveBooksNothing) {
     WriteTotals(120.5, 300, 45.25);
     std::string before = ReadAll(SettingsFile());
-    platform::SetWriteBudget(0);
+    testing_support::SetWriteBudget(0);
     EXPECT_FALSE(BookCashCollection(50));
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/cp1251.h"
 #include "storage/file.h"
 #include "tests/support/back_office_fixture.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -152,17 +153,17 @@ TEST_F(GoodsChangesTest, TheTotalsNeverFallBelowZeroAndANewDayStartsAgain) {
 
 TEST_F(GoodsChangesTest, AnEditedCellThatCannotBeWrittenSaysSo) {
     till.state.editorMode = true;
-    platform::SetWriteBudget(0);
+    testing_support::SetWriteBudget(0);
     EXPECT_EQ(StoreEditedCell(till, 7, GoodsPrice(1), kVtDouble, TString("30.00")), 0);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_DOUBLE_EQ(GoodsById(7).prices[0], 25);
 }
 
 TEST_F(GoodsChangesTest, ATakeBackThatCannotBeBookedChangesNothing) {
     std::string before = ReadAll(SettingsFile());
-    platform::SetWriteBudget(0);
+    testing_support::SetWriteBudget(0);
     TakeBackOutcome outcome = TakeBackSold(till, 7, 1, 1);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(outcome.status, TakeBackOutcome::Status::kNotBooked);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
     EXPECT_EQ(GoodsById(7).sold[0], 2);

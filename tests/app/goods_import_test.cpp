@@ -11,6 +11,7 @@
 #include "foundation/date_time.h"
 #include "storage/file.h"
 #include "tests/app/till_store_fixture.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -296,11 +297,11 @@ TEST_F(GoodsImportTest, AFullDiskInTheMiddleLeavesTheOldGoodsWhole) {
     std::string file;
     for (int i = 0; i < 100; ++i) file += std::to_string(i) + ",G\r\n";
     WriteAll(Dir() / "goods.txt", file);
-    platform::SetWriteBudget(288 * 10);
+    testing_support::SetWriteBudget(288 * 10);
     TSettings settings = Settings();
     GoodsImportOutcome outcome = ImportGoods(goods, order, journal, settings, kIdGroup,
                                              TString((Dir() / "goods.txt").c_str()), true);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(outcome.status, GoodsImportStatus::kStoreFailed);
     EXPECT_EQ(ReadAll(StoreFile(kGoodsTable)), goodsBefore);
     EXPECT_FALSE(AnyStartingWith(StoreFile(kGoodsTable).string() + ".new"));

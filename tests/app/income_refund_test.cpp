@@ -7,6 +7,7 @@
 #include "app/schema.h"
 #include "foundation/cp1251.h"
 #include "tests/support/back_office_fixture.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -96,9 +97,9 @@ TEST_F(IncomeRefundTest, AZeroAmountOrAFailedSaveBooksNothing) {
     for (const MoneyEntryKind* kind : {&IncomeEntry(), &RefundEntry()}) {
         EXPECT_EQ(BookMoneyEntry(till, *kind, 0, TString("x")).status,
                   MoneyEntryOutcome::Status::kZeroAmount);
-        platform::SetWriteBudget(0);
+        testing_support::SetWriteBudget(0);
         MoneyEntryOutcome outcome = BookMoneyEntry(till, *kind, 10, TString("x"));
-        platform::SetWriteBudget(-1);
+        testing_support::SetWriteBudget(-1);
         EXPECT_EQ(outcome.status, MoneyEntryOutcome::Status::kNotBooked);
     }
     EXPECT_EQ(ReadAll(SettingsFile()), before);

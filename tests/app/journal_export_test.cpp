@@ -7,6 +7,7 @@
 #include "foundation/date_time.h"
 #include "storage/file.h"
 #include "tests/app/till_store_fixture.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -142,9 +143,9 @@ TEST_F(JournalExportTest, RowsWhoseFileIsHeldStayInTheJournal) {
 TEST_F(JournalExportTest, AFullDiskTakesTheHalfLineBackAndKeepsTheRows) {
     WriteAll(Dir() / "05.11.2005_9.0.0.txt", "earlier line\r\n");
     AddJournalRow(LocalMoment(2005, 11, 5, 9, 0, 0), 1, "a", 1, 1.0, 1);
-    platform::SetWriteBudget(10);
+    testing_support::SetWriteBudget(10);
     JournalExportOutcome outcome = Export();
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(outcome.rowsWritten, 0);
     EXPECT_EQ(outcome.rowsKept, 1);
     EXPECT_EQ(outcome.fileError, 20);

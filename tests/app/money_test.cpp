@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/fault_file_system.h"
 #include "tests/support/till_fixture.h"
 
 namespace {
@@ -103,9 +104,9 @@ TEST_F(MoneyTest, NothingIsBookedThatCannotBeBookedWhole) {
         EXPECT_EQ(outcome.totals.cash, 100.0);
     }
     std::string before = ReadAll(SettingsFile());
-    platform::SetWriteBudget(0);
+    testing_support::SetWriteBudget(0);
     EXPECT_FALSE(BookMoney(Booking::OnAllTotals(5, false)).booked);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 
     std::filesystem::remove(SettingsFile());

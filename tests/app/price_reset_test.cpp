@@ -7,6 +7,7 @@
 #include "foundation/cp1251.h"
 #include "platform/files.h"
 #include "tests/support/back_office_fixture.h"
+#include "tests/support/fault_file_system.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
     FillTwo();
     ASSERT_EQ(till.Open(), 1);
     std::string before = ReadAll(SettingsFile());
-    platform::SetWriteBudget(0);
+    testing_support::SetWriteBudget(0);
     PriceResetOutcome outcome = ResetPricesAndSales(till);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
     EXPECT_EQ(GoodsById(1).sold, (std::array<int32_t, 3>{1, 2, 3}));
@@ -85,9 +86,9 @@ TEST_F(PriceResetTest, AWriteThatFailsAnywhereResetsNothing) {
     int failures = 0;
     for (int64_t step = 1;; ++step) {
         ASSERT_LT(step, 200);
-        platform::SetFault(platform::Fault::kFailOnce, step);
+        testing_support::SetFault(testing_support::Fault::kFailOnce, step);
         PriceResetOutcome outcome = ResetPricesAndSales(till);
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         if (outcome.saved) break;
         ++failures;
         EXPECT_EQ(ReadAll(SettingsFile()), settingsBefore) << step;

@@ -7,6 +7,7 @@
 
 #include "foundation/cp1251.h"
 #include "platform/files.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/till_fixture.h"
 
 namespace {
@@ -219,11 +220,11 @@ TEST_F(SaleTest, PayingSellsEveryLine) {
 TEST_F(SaleTest, APaymentOfManyLinesFlushesAsOftenAsOneOfOne) {
     Open();
     auto flushesOfPayment = [&](int32_t lines) {
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         PaymentOutcome paid = PayOrder(till, kTestNow - 60);
         EXPECT_EQ(paid.status, PaymentOutcome::Status::kPaid);
         EXPECT_EQ(paid.lines, lines);
-        const std::string& kinds = platform::FaultStepKinds();
+        const std::string& kinds = testing_support::FaultStepKinds();
         return std::count(kinds.begin(), kinds.end(), 's') +
                std::count(kinds.begin(), kinds.end(), 'd');
     };

@@ -14,6 +14,7 @@
 #include "foundation/cp1251.h"
 #include "storage/file.h"
 #include "storage/unit.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -194,9 +195,9 @@ TEST_F(SettingsTest, AFailedWriteLeavesThePreviousFile) {
     TSettings s = Open();
     s.Set("SUMM", TVariant(250.0));
     for (int64_t budget : {0, 5, 20}) {
-        platform::SetWriteBudget(budget);
+        testing_support::SetWriteBudget(budget);
         EXPECT_EQ(s.Save(), 0) << budget;
-        platform::SetWriteBudget(-1);
+        testing_support::SetWriteBudget(-1);
         EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\nPASS=905\r\n") << budget;
     }
     EXPECT_EQ(std::filesystem::directory_iterator(Dir() / "settings")->path().filename(),
@@ -347,7 +348,7 @@ TEST_F(SettingsTest, AProgramFolderOfAnyNameIsFound) {
         std::filesystem::path dir = Dir() / folder;
         std::filesystem::create_directories(dir / "settings");
         WriteAll(dir / "settings" / "Kolvaro.$$$", "SUMM=12.50\r\n");
-        platform::SetProgramPath((dir / "kolvaro").string());
+        testing_support::SetProgramPath((dir / "kolvaro").string());
         TSettings s = Open();
         EXPECT_EQ(Text(s, "SUMM"), "12.50");
         s.Set("SUMM", TVariant(3.0));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
@@ -43,23 +44,23 @@ class TillUnitTest : public testing_support::TempDirTest {
 TEST_F(TillUnitTest, AFailureAnywhereLeavesTheFilesAndTheCursorsAsBefore) {
     m_files.Restore();
     const auto before = testing_support::ReadTill();
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     {
         TTill till;
         ASSERT_EQ(till.Open(), 1);
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         ASSERT_EQ(PayLineTwo(till), 1);
     }
-    const int64_t steps = platform::FaultSteps();
+    const int64_t steps = testing_support::FaultSteps();
     const auto after = testing_support::ReadTill();
     ASSERT_NE(before, after);
     for (int64_t n = 1; n <= steps; ++n) {
         m_files.Restore();
         TTill till;
         ASSERT_EQ(till.Open(), 1);
-        platform::SetFault(platform::Fault::kFailOnce, n);
+        testing_support::SetFault(testing_support::Fault::kFailOnce, n);
         int paid = PayLineTwo(till);
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         // What the cursors count is what the files hold.
         const auto& rows = (paid ? after : before).tables;
         EXPECT_EQ(till.goods.GetRecordCount(), rows.at(kGoodsTable).size()) << n;
@@ -106,9 +107,9 @@ TEST_F(TillUnitTest, AfterARollbackThatTheDiskRefusedTheNextOperationWorks) {
     m_files.Restore();
     TTill till;
     ASSERT_EQ(till.Open(), 1);
-    platform::SetWriteBudget(300);  // the first journal record and a little more
+    testing_support::SetWriteBudget(300);  // the first journal record and a little more
     EXPECT_EQ(PayLineTwo(till), 0);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     ASSERT_TRUE(std::filesystem::exists(m_files.Journal()));
     EXPECT_EQ(PayLineTwo(till), 1);
     EXPECT_EQ(till.goods.GetRecordCount(), 12);

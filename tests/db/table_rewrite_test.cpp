@@ -9,6 +9,7 @@
 
 #include "storage/paths.h"
 #include "storage/unit.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -86,9 +87,9 @@ TEST_F(TableRewriteTest, ReplacingTheFile) {
     std::string path = TableFile("[ints]").string();
     WriteAll(path, std::string(36, 'o'));
 
-    platform::SetWriteBudget(40);
+    testing_support::SetWriteBudget(40);
     EXPECT_EQ(ReplaceTableFile(TString(path.c_str()), image), 0);
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(path), std::string(36, 'o'));
     EXPECT_FALSE(AnyStartingWith(path + ".new"));
 

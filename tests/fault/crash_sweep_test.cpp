@@ -15,12 +15,13 @@
 #include "app/till_unit.h"
 #include "platform/files.h"
 #include "storage/unit.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
 namespace {
 
-using platform::Fault;
+using testing_support::Fault;
 using testing_support::TillFiles;
 using testing_support::TillSnapshot;
 

@@ -20,6 +20,7 @@
 #include "app/sale.h"
 #include "platform/files.h"
 #include "tests/support/crash_sweep.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
@@ -184,10 +185,10 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
         ASSERT_EQ(till.Open(), 1);
         order = ReadOrder(till);
         ASSERT_EQ(order.size(), 3u);
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         ASSERT_TRUE(Pay(till));
     }
-    const int64_t steps = platform::FaultSteps();
+    const int64_t steps = testing_support::FaultSteps();
     const TillSnapshot after = testing_support::ReadTill();
     int cutShort = 0;
     for (int64_t n = 1; n <= steps; ++n) {
@@ -197,7 +198,7 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
         if (child == 0) {
             TTill till;
             if (till.Open() != 1) ::_exit(1);
-            platform::SetFault(platform::Fault::kCrash, n);
+            testing_support::SetFault(testing_support::Fault::kCrash, n);
             Pay(till);
             ::_exit(0);
         }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "storage/table_file.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST_F(FileTest, AHeldFileRefusesConflictingOpensWithSharingViolation) {
 
 TEST_F(FileTest, AFullDiskIsReported) {
     TFile file("full", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
-    platform::SetWriteBudget(3);
+    testing_support::SetWriteBudget(3);
     TString bytes("abcdef");
     EXPECT_EQ(file.Write(bytes, 6), 3u);
     EXPECT_EQ(file.GetError(), 20);
@@ -171,7 +172,7 @@ TEST_F(FileTest, AFullDiskRefusesOnlyNewSpace) {
     TFile file("f", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
     TString bytes("abcdefgh");
     ASSERT_EQ(file.Write(bytes, 8), 8u);
-    platform::SetFault(platform::Fault::kDiskFull, 1);
+    testing_support::SetFault(testing_support::Fault::kDiskFull, 1);
     file.Seek(0, 4);
     EXPECT_EQ(file.Write(bytes, 8), 4u);  // cut at the end of the file
     EXPECT_EQ(file.GetError(), platform::kErrorDiskFull);
@@ -183,12 +184,12 @@ TEST_F(FileTest, AFullDiskRefusesOnlyNewSpace) {
     EXPECT_EQ(
         other.Open("g", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone),
         0);
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     EXPECT_EQ(ReadAll(Dir() / "f"), "ababcdef");
 }
 
 TEST_F(FileTest, TheFaultSeamCountsEveryStepThatChangesAFile) {
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     {
         TFile file("f", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
         TString bytes("abc");
@@ -198,16 +199,16 @@ TEST_F(FileTest, TheFaultSeamCountsEveryStepThatChangesAFile) {
     }
     platform::ReplaceFile("f", "g");
     platform::RemoveFile("g");
-    EXPECT_EQ(platform::FaultStepKinds(), "cwtsrdu");
-    EXPECT_EQ(platform::FaultSteps(), 7);
+    EXPECT_EQ(testing_support::FaultStepKinds(), "cwtsrdu");
+    EXPECT_EQ(testing_support::FaultSteps(), 7);
     // One failing step fails that call alone.
-    platform::SetFault(platform::Fault::kFailOnce, 2);
+    testing_support::SetFault(testing_support::Fault::kFailOnce, 2);
     TFile file("h", platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
     TString bytes("abc");
     EXPECT_EQ(file.Write(bytes, 3), 0u);
     EXPECT_EQ(file.GetError(), platform::kErrorHardwareIo);
     EXPECT_EQ(file.Write(bytes, 3), 3u);
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
 }
 
 class TableFileTest : public FileTest {
@@ -293,9 +294,9 @@ TEST_F(TableFileTest, ReadAtWriteAtAppendAndBounds) {
     EXPECT_EQ(Bytes(), "ABCDxyz");
     EXPECT_EQ(m_table.Append("!"), 1);
     EXPECT_EQ(Bytes(), "ABCDxyz!");
-    platform::SetWriteBudget(1);
+    testing_support::SetWriteBudget(1);
     EXPECT_EQ(m_table.WriteAt(0, "qq"), 0);  // a short write is a failure
-    platform::SetWriteBudget(-1);
+    testing_support::SetWriteBudget(-1);
     EXPECT_EQ(m_table.InsertAt(0, ""), 0);
 }
 
@@ -358,7 +359,7 @@ TEST_F(FileTest, ReadAheadSeesEveryChangeToTheFile) {
 }
 
 TEST_F(TableFileTest, AShortWriteDuringInsertIsReported) {
-    platform::SetWriteBudget(4);
+    testing_support::SetWriteBudget(4);
     EXPECT_EQ(m_table.InsertAt(0, "XY"), 0);
 }
 

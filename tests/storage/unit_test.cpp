@@ -12,6 +12,7 @@
 #include "storage/rollback_journal.h"
 #include "storage/table_file.h"
 #include "tests/support/child_run.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -296,19 +297,19 @@ TEST_F(UnitTest, RangesKeptAheadGoToTheJournalTogether) {
         ASSERT_TRUE(fb.PresentRange(0, UINT32_MAX, ranges[3]));  // all of b
         ASSERT_TRUE(fb.PresentRange(UINT32_MAX, 0, ranges[4]));  // its end: covered by all
         const std::string before = ReadAll(Journal());
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         EXPECT_EQ(unit.KeepAll(ranges), 1);
-        EXPECT_EQ(platform::FaultStepKinds(), "ws");
+        EXPECT_EQ(testing_support::FaultStepKinds(), "ws");
         EXPECT_EQ(ReadAll(Journal()), before + Record(a, 10, 0, "aBCD") + Record(a, 10, 7, "HI") +
                                           Record(a, 10, 8, "IJ") + Record(b, 6, 0, "123456"));
         const std::string kept = ReadAll(Journal());
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         EXPECT_EQ(fa.WriteAt(1, "bcd"), 1);
         EXPECT_EQ(fa.WriteAt(7, "hij"), 1);
         EXPECT_EQ(fb.Truncate(0), 1);
         EXPECT_EQ(fb.Append("new b"), 1);
         EXPECT_EQ(unit.KeepAll(ranges), 1);  // all covered now: nothing written
-        EXPECT_EQ(platform::FaultStepKinds().find('s'), std::string::npos);
+        EXPECT_EQ(testing_support::FaultStepKinds().find('s'), std::string::npos);
         EXPECT_EQ(ReadAll(Journal()), kept);
         EXPECT_EQ(Bytes("[a].$tab$"), "abcdEFGhij");
     }
@@ -347,16 +348,17 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
     const std::string before = oldA + "|" + oldB, after = newA + "|" + newB;
 
     restore();
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     ASSERT_EQ(change(), 1);
-    const std::string kinds = platform::FaultStepKinds();
+    const std::string kinds = testing_support::FaultStepKinds();
     ASSERT_EQ(state(), after);
     // One flush of the journal (and its directory) before the changes, one per file at the end.
     EXPECT_EQ(kinds, "cwsdwwwtwssud");
 
     for (std::size_t n = 1; n <= kinds.size(); ++n) {
-        for (platform::Fault fault : {platform::Fault::kCrash, platform::Fault::kTornCrash}) {
-            if (fault == platform::Fault::kTornCrash && kinds[n - 1] != 'w') continue;
+        for (testing_support::Fault fault :
+             {testing_support::Fault::kCrash, testing_support::Fault::kTornCrash}) {
+            if (fault == testing_support::Fault::kTornCrash && kinds[n - 1] != 'w') continue;
             restore();
             EXPECT_EQ(testing_support::RunInChild(change, fault, static_cast<int64_t>(n)),
                       testing_support::Ended::kKilled)
@@ -366,14 +368,15 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
             EXPECT_TRUE(now == before || now == after) << "killed at step " << n << ": " << now;
             EXPECT_FALSE(std::filesystem::exists(Journal())) << n;
         }
-        for (platform::Fault fault : {platform::Fault::kFailOnce, platform::Fault::kDiskFull}) {
+        for (testing_support::Fault fault :
+             {testing_support::Fault::kFailOnce, testing_support::Fault::kDiskFull}) {
             restore();
-            platform::SetFault(fault, static_cast<int64_t>(n));
+            testing_support::SetFault(fault, static_cast<int64_t>(n));
             int result = change();
-            platform::SetFault(platform::Fault::kNone, 0);
+            testing_support::SetFault(testing_support::Fault::kNone, 0);
             // Only a full disk may leave the journal, for the next open to play back.
             bool left = std::filesystem::exists(Journal());
-            EXPECT_TRUE(!left || (fault == platform::Fault::kDiskFull && result != 1)) << n;
+            EXPECT_TRUE(!left || (fault == testing_support::Fault::kDiskFull && result != 1)) << n;
             EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << n;
             EXPECT_EQ(state(), result == 1 ? after : before) << "failing at step " << n;
         }
@@ -386,9 +389,9 @@ TEST_F(UnitTest, AFailedWriteRollsTheUnitBackAtOnceAndRefusesTheRest) {
     Table(b, "[b]", "123456");
     TUnit unit("D");
     EXPECT_EQ(a.InsertAt(0, "xy"), 1);
-    platform::SetFault(platform::Fault::kDiskFull, 1);
+    testing_support::SetFault(testing_support::Fault::kDiskFull, 1);
     EXPECT_EQ(b.Append("789"), 0);  // the journal cannot grow: nothing of it is written
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     EXPECT_TRUE(unit.Failed());
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");  // already back
     EXPECT_EQ(Bytes("[b].$tab$"), "123456");
@@ -406,14 +409,14 @@ TEST_F(UnitTest, AChangeOutsideAUnitIsAUnitOfItsOwn) {
     EXPECT_FALSE(std::filesystem::exists(Journal()));
     // Whichever step fails -- the journal's record, its flush, a chunk of the move -- the file is
     // as it was, not partly moved.
-    platform::SetFault(platform::Fault::kNone, 0);
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     ASSERT_EQ(a.InsertAt(1, "xyz"), 1);
-    const int64_t steps = platform::FaultSteps();
+    const int64_t steps = testing_support::FaultSteps();
     ASSERT_EQ(a.RemoveAt(1, 3), 1);
     for (int64_t n = 1; n <= steps; ++n) {
-        platform::SetFault(platform::Fault::kFailOnce, n);
+        testing_support::SetFault(testing_support::Fault::kFailOnce, n);
         int result = a.InsertAt(1, "xyz");
-        platform::SetFault(platform::Fault::kNone, 0);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
         EXPECT_EQ(Bytes("[a].$tab$"), result ? "AxyzBC123DEF" : "ABC123DEF") << n;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << n;
         if (result) a.RemoveAt(1, 3);

@@ -1,10 +1,10 @@
 // The crash-point sweep of one change of the till's files, for any change: a store call, a unit,
 // an operation of the till core. The change runs in a child process that is killed at its Nth
-// step that changes a file (platform::SetFault: a write -- also torn half-way --, a truncation, a
-// flush, a rename, a link, a removal, an open that may create) for every N; the files are then read
-// as a new start reads them and must be exactly as before the change or after it, row by row and
-// setting by setting, with nothing left over. Then the change runs with the disk filling up from
-// the Nth step on, and with the Nth step failing: it must fail with the state as before (or
+// step that changes a file (testing_support::SetFault: a write -- also torn half-way --, a
+// truncation, a flush, a rename, a link, a removal, an open that may create) for every N; the files
+// are then read as a new start reads them and must be exactly as before the change or after it, row
+// by row and setting by setting, with nothing left over. Then the change runs with the disk filling
+// up from the Nth step on, and with the Nth step failing: it must fail with the state as before (or
 // succeed with the state after), leave no journal behind -- only a full disk may keep it for the
 // next open, when a file the unit shortened cannot grow back --, and succeed once there is room.
 //
@@ -21,6 +21,7 @@
 #include "storage/paths.h"
 #include "storage/table_rewrite.h"
 #include "tests/support/child_run.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/till_files.h"
 
 namespace testing_support {
@@ -51,16 +52,16 @@ inline bool NothingLeftOver(const TillFiles& files) {
 
 // Sweeps `change` over the files that `files` made (TillFiles::Make before).
 inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change& change) {
-    using platform::Fault;
+    using testing_support::Fault;
     SweepFigures f;
     files.Restore();
     const TillSnapshot before = ReadTill();
     EXPECT_TRUE(before.opened) << area;
     files.Restore();
-    platform::SetFault(Fault::kNone, 0);
+    testing_support::SetFault(Fault::kNone, 0);
     EXPECT_EQ(change(), 1) << area;
-    const int64_t steps = platform::FaultSteps();
-    const std::string kinds = platform::FaultStepKinds();
+    const int64_t steps = testing_support::FaultSteps();
+    const std::string kinds = testing_support::FaultStepKinds();
     const TillSnapshot after = ReadTill();
     EXPECT_NE(before, after) << area;
 
@@ -82,9 +83,9 @@ inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change
     for (int64_t n = 1; n <= steps; ++n) {
         for (Fault fault : {Fault::kDiskFull, Fault::kFailOnce}) {
             files.Restore();
-            platform::SetFault(fault, n);
+            testing_support::SetFault(fault, n);
             int result = change();
-            platform::SetFault(Fault::kNone, 0);
+            testing_support::SetFault(Fault::kNone, 0);
             // Before anything reads the files: the change itself put them back.
             std::vector<std::string> strays = files.Strays();
             bool journalLeft = strays == std::vector<std::string>{"Dorvine.$jnl$"};

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/fixed_clock.h"
 
 namespace testing_support {
@@ -28,13 +29,13 @@ class TempDirTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         std::filesystem::current_path(m_dir);
-        platform::SetProgramPath((m_dir / "kolvaro").string());
-        platform::SetWriteBudget(-1);
+        testing_support::SetProgramPath((m_dir / "kolvaro").string());
+        testing_support::SetWriteBudget(-1);
     }
 
     void TearDown() override {
-        platform::SetWriteBudget(-1);
-        platform::SetProgramPath("");
+        testing_support::SetWriteBudget(-1);
+        testing_support::SetProgramPath("");
         std::filesystem::current_path(m_previous);
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);

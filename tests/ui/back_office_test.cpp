@@ -13,6 +13,7 @@
 #include "resources/ids.h"
 #include "resources/texts.h"
 #include "tests/support/back_office_fixture.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/scripted_operator.h"
 #include "toolkit/text.h"
 #include "ui/main/kolvaro_dlg.h"
@@ -94,7 +95,7 @@ class BackOfficeWindowTest : public testing_support::BackOfficeFixture {
                   {2, "Напитки"_w, "Кофе"_w, {"двойной"_w, "", ""}, {35.5, 0, 0}, {4, 0, 0}, {}}});
     }
     void TearDown() override {
-        platform::SetWriteBudget(-1);
+        testing_support::SetWriteBudget(-1);
         EXPECT_EQ(op.Unused(), 0u);
         BackOfficeFixture::TearDown();
     }
@@ -336,9 +337,9 @@ TEST_F(BackOfficeWindowTest, OnlyTheEditDoneMessageInEditorModeStoresACell) {
         // A goods row that cannot be written: the operator is told, the list shows the stored
         // price again.
         edited(1, "5.00");
-        platform::SetWriteBudget(0);
+        testing_support::SetWriteBudget(0);
         d.OnCopyData(&list, &done);
-        platform::SetWriteBudget(-1);
+        testing_support::SetWriteBudget(-1);
         EXPECT_EQ(op.Messages(), Messages{"Значение не записано"_w});
         EXPECT_STREQ(list.GetItemText(1, 1).CStr(), "4321.50");
     });
@@ -608,12 +609,12 @@ TEST_F(BackOfficeWindowTest, AFailedSaveSaysNothingWasBooked) {
             for (std::size_t i = 0; i < c.dialogs.size(); ++i) {
                 bool last = i + 1 == c.dialogs.size();
                 op.OnDialog([&, i, last](ui::Dialog& dlg) {
-                    if (last) platform::SetWriteBudget(0);
+                    if (last) testing_support::SetWriteBudget(0);
                     c.dialogs[i](dlg);
                 });
             }
             Menu(d, res::kButtonMenu1, c.command);
-            platform::SetWriteBudget(-1);
+            testing_support::SetWriteBudget(-1);
         });
         EXPECT_EQ(MessagesSince(mark), Messages{c.message});
         EXPECT_EQ(ReadAll(SettingsFile()), before);

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/till_fixture.h"
 #include "toolkit/list_box.h"
@@ -356,10 +357,10 @@ TEST_F(SaleWindowTest, APaymentThatCannotBeWrittenLeavesTheOrderToBePaid) {
         op.OnDialog([](ui::Dialog& pay) {
             TypeText(Edit(pay, res::kSecondEdit), "25");
             Click(pay, ui::kIdOk);
-            platform::SetWriteBudget(300);  // the journal's first record, and no more
+            testing_support::SetWriteBudget(300);  // the journal's first record, and no more
         });
         Click(d, res::kButtonPay);
-        platform::SetWriteBudget(-1);
+        testing_support::SetWriteBudget(-1);
         EXPECT_EQ(Entries(d).size(), 1u);
         EXPECT_EQ(Sum(d), "25.00");
         op.OnDialog([](ui::Dialog& pay) {

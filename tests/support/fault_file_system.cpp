@@ -1,0 +1,181 @@
+#include "tests/support/fault_file_system.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+
+namespace testing_support {
+namespace {
+
+class FaultFileSystem : public platform::PosixFileSystem {
+  public:
+    void Set(Fault fault, int64_t step) {
+        m_fault = fault;
+        m_faultStep = fault == Fault::kNone ? 0 : step;
+        m_steps = 0;
+        m_kinds.clear();
+        m_freed = 0;
+    }
+    int64_t Steps() const { return m_steps; }
+    const std::string& Kinds() const { return m_kinds; }
+    void SetBudget(int64_t bytes) { m_budget = bytes; }
+    void SetPath(const std::string& path) { m_programPath = path; }
+
+    int OpenFile(const std::string& path, int access, int creation, int share,
+                 platform::FileHandle& handle) override {
+        handle = platform::kNoFile;
+        bool creates = creation == platform::kCreateNew || creation == platform::kCreateAlways ||
+                       creation == platform::kOpenAlways;
+        if (creates) {
+            if (int error = TakeStep('c')) return error;
+            if (DiskFull() && !FileExists(path)) return platform::kErrorDiskFull;
+        }
+        return PosixFileSystem::OpenFile(path, access, creation, share, handle);
+    }
+
+    int WriteFile(platform::FileHandle handle, const void* data, uint32_t count,
+                  uint32_t& done) override {
+        done = 0;
+        const char* p = static_cast<const char*>(data);
+        if (m_fault == Fault::kTornCrash && m_steps + 1 == m_faultStep) {
+            ++m_steps;
+            m_kinds.push_back('w');
+            uint32_t half = 0;
+            if (count / 2 > 0) PosixFileSystem::WriteFile(handle, p, count / 2, half);
+            Crash();
+        }
+        if (int error = TakeStep('w')) return error;
+        uint32_t allowed = count;
+        if (m_budget >= 0 && m_budget < count) allowed = static_cast<uint32_t>(m_budget);
+        if (DiskFull()) allowed = RoomOnFullDisk(handle, allowed);
+        if (int error = PosixFileSystem::WriteFile(handle, p, allowed, done)) return error;
+        if (m_budget >= 0) m_budget -= done;
+        return done < count ? platform::kErrorDiskFull : platform::kErrorNone;
+    }
+
+    int TruncateFile(platform::FileHandle handle, uint32_t size) override {
+        if (int error = TakeStep('t')) return error;
+        if (DiskFull()) {
+            uint32_t length = 0;
+            if (int error = FileLength(handle, length)) return error;
+            if (size > length && size - length > m_freed) return platform::kErrorDiskFull;
+            m_freed -= static_cast<int64_t>(size) - length;
+        }
+        return PosixFileSystem::TruncateFile(handle, size);
+    }
+
+    int SyncFile(platform::FileHandle handle) override {
+        if (int error = TakeStep('s')) return error;
+        return PosixFileSystem::SyncFile(handle);
+    }
+
+    int SyncDirectoryOf(const std::string& path) override {
+        if (int error = TakeStep('d')) return error;
+        return PosixFileSystem::SyncDirectoryOf(path);
+    }
+
+    int RenameFile(const std::string& from, const std::string& to) override {
+        if (int error = TakeStep('r')) return error;
+        return PosixFileSystem::RenameFile(from, to);
+    }
+
+    int CreateUniqueFile(const std::string& prefix, platform::FileHandle& handle,
+                         std::string& path) override {
+        handle = platform::kNoFile;
+        if (int error = TakeStep('c')) return error;
+        if (DiskFull()) return platform::kErrorDiskFull;
+        return PosixFileSystem::CreateUniqueFile(prefix, handle, path);
+    }
+
+    int LinkUnique(const std::string& from, const std::string& prefix, std::string& path) override {
+        if (int error = TakeStep('l')) return error;
+        return PosixFileSystem::LinkUnique(from, prefix, path);
+    }
+
+    int RemoveFile(const std::string& path) override {
+        if (int error = TakeStep('u')) return error;
+        return PosixFileSystem::RemoveFile(path);
+    }
+
+    std::string ProgramPath() override {
+        return m_programPath.empty() ? PosixFileSystem::ProgramPath() : m_programPath;
+    }
+
+  private:
+    [[noreturn]] static void Crash() {
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(137);
+    }
+
+    // Counts one step that changes a file. A crash fault kills the process here; a failing step
+    // returns its error code; otherwise 0.
+    int TakeStep(char kind) {
+        ++m_steps;
+        if (m_kinds.size() < (1u << 20)) m_kinds.push_back(kind);
+        if (m_steps != m_faultStep) return platform::kErrorNone;
+        switch (m_fault) {
+            case Fault::kCrash:
+            case Fault::kTornCrash:
+                Crash();
+            case Fault::kFailOnce:
+                return platform::kErrorHardwareIo;
+            default:
+                return platform::kErrorNone;
+        }
+    }
+
+    bool DiskFull() const { return m_fault == Fault::kDiskFull && m_steps >= m_faultStep; }
+
+    // The bytes a write at the current position may put down on a full disk: those inside the
+    // file, and past its end as many as truncations have freed since it filled (which they then
+    // take).
+    uint32_t RoomOnFullDisk(platform::FileHandle handle, uint32_t count) {
+        uint32_t position = 0, length = 0;
+        if (SeekFile(handle, 1, 0, position) != 0 || FileLength(handle, length) != 0) return 0;
+        int64_t inside = position < length ? int64_t{length} - position : 0;
+        if (inside >= count) return count;
+        int64_t beyond = static_cast<int64_t>(count) - inside;
+        if (beyond > m_freed) beyond = m_freed;
+        m_freed -= beyond;
+        return static_cast<uint32_t>(inside + beyond);
+    }
+
+    Fault m_fault = Fault::kNone;
+    int64_t m_faultStep = 0;
+    int64_t m_steps = 0;
+    std::string m_kinds;
+    int64_t m_freed = 0;  // space that truncations freed on a full disk
+    int64_t m_budget = -1;
+    std::string m_programPath;
+};
+
+FaultFileSystem& InPlace() {
+    static FaultFileSystem fs;
+    platform::UseFileSystem(&fs);
+    return fs;
+}
+
+}  // namespace
+
+void SetFault(Fault fault, int64_t step) {
+    InPlace().Set(fault, step);
+}
+
+int64_t FaultSteps() {
+    return InPlace().Steps();
+}
+
+const std::string& FaultStepKinds() {
+    return InPlace().Kinds();
+}
+
+void SetWriteBudget(int64_t bytes) {
+    InPlace().SetBudget(bytes);
+}
+
+void SetProgramPath(const std::string& path) {
+    InPlace().SetPath(path);
+}
+
+}  // namespace testing_support

@@ -8,9 +8,9 @@
 
 #include "app/schema.h"
 #include "db/exchange.h"
+#include "dbapi/value_codec.h"
 #include "platform/files.h"
 #include "storage/paths.h"
-#include "storage/value_codec.h"
 #include "tests/support/fault_file_system.h"
 
 BenchDir::BenchDir() {

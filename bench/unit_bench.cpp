@@ -25,10 +25,10 @@
 #include "app/till.h"
 #include "db/cursor.h"
 #include "db/exchange.h"
+#include "dbapi/value_codec.h"
 #include "platform/files.h"
 #include "storage/catalogue.h"
 #include "storage/unit.h"
-#include "storage/value_codec.h"
 #include "tests/support/fault_file_system.h"
 
 namespace {

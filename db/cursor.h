@@ -12,7 +12,7 @@
 
 #include "db/database.h"
 #include "db/recordset.h"
-#include "storage/db_finder.h"
+#include "dbapi/db_finder.h"
 
 class TWcDatabase : public IDBFinder {
   public:

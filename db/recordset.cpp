@@ -1,7 +1,7 @@
 #include "db/recordset.h"
 
 #include "db/database.h"
-#include "storage/value_codec.h"
+#include "dbapi/value_codec.h"
 
 TRecordset::~TRecordset() {
     Close();

@@ -1,8 +1,9 @@
-// The one interface between the database layer and its storage backends: DATABASE_API (what a
+// The interface between the database layer and its storage backends: DATABASE_API (what a
 // backend does for the database facade and its recordsets), IRecordset (a view of one open table,
 // as the backends and the table cursor see it) and the column descriptors both sides share.
 // storage/ implements DATABASE_API and calls back into IRecordset; db/ implements IRecordset and
-// calls DATABASE_API. Neither side names the other's concrete classes.
+// calls DATABASE_API. Neither side names the other's concrete classes; what else both use lies
+// beside this header in dbapi/ (table definitions, the search in key order, the row codec).
 //
 // Operations return 1 for success and 0 for failure; nothing is shown or logged.
 #pragma once

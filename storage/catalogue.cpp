@@ -1,18 +1,9 @@
 #include "storage/catalogue.h"
 
+#include "dbapi/value_codec.h"
 #include "platform/files.h"
 #include "storage/paths.h"
 #include "storage/table_file.h"
-#include "storage/value_codec.h"
-
-TTableDef MakeTableDef(const char* name, ColumnList columns) {
-    TTableDef def;
-    def.name = TString(name);
-    for (auto& [column, type] : columns)
-        def.fields.push_back(std::make_unique<TFieldType>(TString(column), type, 0));
-    def.columnCount = static_cast<int32_t>(def.fields.size());
-    return def;
-}
 
 namespace {
 

@@ -3,26 +3,7 @@
 // (16-bit), back to back. Each function opens what it needs and closes it before returning.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
-
-#include "dbapi/database_api.h"
-
-// A table's definition: its name and its columns in order.
-struct TTableDef {
-    TString name;
-    FieldDescs fields;
-    int32_t columnCount = 0;
-};
-
-using TableDefList = std::vector<TTableDef>;
-
-// A column's name and type code, for building a definition.
-using ColumnList = std::initializer_list<std::pair<const char*, int32_t>>;
-// A definition with these columns in order, each with declared size 0.
-TTableDef MakeTableDef(const char* name, ColumnList columns);
+#include "dbapi/table_def.h"
 
 // Appends the complete entries of the catalogue to `list` and makes sure each table has a data
 // file. Bytes after the last complete entry (a damaged tail) are ignored, and so is everything

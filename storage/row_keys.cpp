@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "storage/value_codec.h"
+#include "dbapi/value_codec.h"
 
 bool TRowKeys::Start(int32_t type) {
     Drop();

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstring>
 
+#include "dbapi/db_finder.h"
+#include "dbapi/value_codec.h"
 #include "platform/files.h"
-#include "storage/db_finder.h"
 #include "storage/file.h"
 #include "storage/rollback_journal.h"
 #include "storage/unit.h"
-#include "storage/value_codec.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "storage/table_search.h"
 
-#include "storage/db_finder.h"
-#include "storage/value_codec.h"
+#include "dbapi/db_finder.h"
+#include "dbapi/value_codec.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "dbapi/value_codec.h"
 #include "storage/catalogue.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/table_search.h"
 #include "storage/unit.h"
-#include "storage/value_codec.h"
 
 namespace {
 

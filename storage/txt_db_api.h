@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "dbapi/database_api.h"
+#include "dbapi/db_finder.h"
 #include "storage/catalogue.h"
-#include "storage/db_finder.h"
 #include "storage/table_file.h"
 
 class TXT_DB_API : public DATABASE_API, public IDBFinder {

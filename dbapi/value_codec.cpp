@@ -1,4 +1,4 @@
-#include "storage/value_codec.h"
+#include "dbapi/value_codec.h"
 
 #include <cstring>
 

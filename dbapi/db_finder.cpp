@@ -1,4 +1,4 @@
-#include "storage/db_finder.h"
+#include "dbapi/db_finder.h"
 
 #include "foundation/text_compare.h"
 

@@ -22,5 +22,8 @@ int ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
 int RemoveDirectory(const std::string& path);
 // Flushes the directory's entries (files made, renamed or removed in it) to the disk.
 int SyncDirectory(const std::string& path);
+// Removes the files whose names begin with `prefix` (a path and the start of a name): temporary
+// files that a save stopped by a crash left behind.
+void RemoveLeftovers(const std::string& prefix);
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/system_path.h"
 #include "foundation/tstring.h"
+#include "platform/file.h"
 #include "platform/files.h"
 
 class TFile {
@@ -27,7 +29,7 @@ class TFile {
     int CreateUnique(const TString& prefix);
     // Fails with kErrorNotOpen when not open; success clears the error and the name.
     int Close();
-    bool IsOpen() const { return m_handle != platform::kNoFile; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     // Reads up to `count` bytes at the position into `buffer`, which then holds exactly the bytes
     // read. 0 at the end of the file (not an error); a failure releases the buffer.
     uint32_t Read(TString& buffer, uint32_t count);
@@ -58,7 +60,7 @@ class TFile {
   private:
     int Fail(int code);
 
-    platform::FileHandle m_handle = platform::kNoFile;
+    platform::File m_file;
     int32_t m_error = platform::kErrorNone;
     TString m_name;
 };
@@ -68,6 +70,3 @@ void RemoveFile(const TString& name);
 // Removes the files whose names begin with `prefix` (a path and the start of a name): temporary
 // files that a save stopped by a crash left behind.
 void RemoveLeftovers(const TString& prefix);
-// A path as the file system spells it. Paths are the file system's own bytes from end to end (a
-// folder named in any script is reached); only their display goes through Windows-1251.
-std::string SystemPath(const TString& name);

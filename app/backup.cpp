@@ -6,11 +6,11 @@
 
 #include "app/settings.h"
 #include "foundation/date_time.h"
+#include "foundation/system_path.h"
 #include "platform/directories.h"
 #include "platform/file_copy.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
-#include "storage/file.h"
-#include "storage/paths.h"
 
 namespace {
 
@@ -143,10 +143,6 @@ std::string Absolute(const TString& relative) {
     return current.empty() ? path : Join(current, path);
 }
 
-std::string StoreParent() {
-    return Absolute(StoreParentDirectory());
-}
-
 BackupOutcome Failed(const std::string& path, int error) {
     BackupOutcome outcome;
     outcome.result = BackupOutcome::kFailed;
@@ -155,8 +151,13 @@ BackupOutcome Failed(const std::string& path, int error) {
     return outcome;
 }
 
-BackupOutcome Copy(uint32_t now) {
-    Source sources[] = {{Absolute(StoreDirectory()), "brelmot_db", {}},
+// The backups lie beside the store: FlashDisk/backup.
+std::string BackupDirectory(const std::string& store) {
+    return Join(platform::DirectoryOf(store), "backup");
+}
+
+BackupOutcome Copy(const std::string& store, uint32_t now) {
+    Source sources[] = {{store, "brelmot_db", {}},
                         {SystemPath(SettingsDirectory()), "settings", {}}};
     bool anything = false;
     for (Source& source : sources) {
@@ -165,8 +166,8 @@ BackupOutcome Copy(uint32_t now) {
     }
     if (!anything) return BackupOutcome{};
 
-    std::string backups = BackupDirectory();
-    for (const std::string& dir : {StoreParent(), backups}) {
+    std::string backups = BackupDirectory(store);
+    for (const std::string& dir : {platform::DirectoryOf(store), backups}) {
         if (int error = platform::MakeDirectory(dir)) return Failed(dir, error);
     }
     std::string folder;
@@ -193,13 +194,10 @@ BackupOutcome Copy(uint32_t now) {
 
 }  // namespace
 
-std::string BackupDirectory() {
-    return Join(StoreParent(), "backup");
-}
-
-BackupOutcome BackUpAtStart(uint32_t now) {
-    BackupOutcome outcome = Copy(now);
-    std::vector<std::string> earlier = BackupsBesides(BackupDirectory(), outcome.folder);
+BackupOutcome BackUpAtStart(STORE_API& store, uint32_t now) {
+    const std::string directory = Absolute(store.Directory());
+    BackupOutcome outcome = Copy(directory, now);
+    std::vector<std::string> earlier = BackupsBesides(BackupDirectory(directory), outcome.folder);
     if (!earlier.empty()) outcome.previous = earlier.back();
     return outcome;
 }

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dbapi/store_api.h"
+
 inline constexpr int kBackupsKept = 30;
 
 struct BackupOutcome {
@@ -29,17 +31,15 @@ struct BackupOutcome {
     Result result = kNothingToCopy;
     std::string folder;      // the backup folder (kCopied), a file-system path
     std::string failedPath;  // the file or folder that could not be read or made (kFailed)
-    int error = 0;           // its file error code (storage/file.h lists them)
+    int error = 0;           // its file error code (platform/files.h lists them)
     // The newest backup made by an earlier start (any result; empty when there is none): the one
     // to restore when this start finds the store damaged, since this start's copy holds the
     // damage too.
     std::string previous;
 };
 
-// Copies the store and the settings into a new folder named by `now`, then removes the oldest
-// folders beyond kBackupsKept. A failed copy removes its partial folder and leaves everything
-// else as it was; a backup that cannot be removed is left for the next start to try again.
-BackupOutcome BackUpAtStart(uint32_t now);
-
-// The folder that holds the backups: "FlashDisk/backup".
-std::string BackupDirectory();
+// Copies the store's files and the settings into a new folder named by `now`, then removes the
+// oldest folders beyond kBackupsKept. A failed copy removes its partial folder and leaves
+// everything else as it was; a backup that cannot be removed is left for the next start to try
+// again.
+BackupOutcome BackUpAtStart(STORE_API& store, uint32_t now);

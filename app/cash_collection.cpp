@@ -1,19 +1,18 @@
 #include "app/cash_collection.h"
 
-#include "app/schema.h"
 #include "app/settings_keys.h"
+#include "app/till_unit.h"
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
 #include "platform/clock.h"
-#include "storage/unit.h"
 
-MoneyTotals ReadCashTotals() {
+MoneyTotals ReadCashTotals(TTill& till) {
     // A unit, though only the settings change: a journal that an earlier unit left is played
     // back before the save, never after it.
-    TUnit unit(kDatabaseName);
+    TTillUnit unit(till, kNeedsNoTable);
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) return {};
-    if (RollDayOver(settings, platform::NowSeconds()) && settings.Save()) unit.Commit();
+    if (RollDayOver(settings, platform::NowSeconds()) && settings.Save(unit)) unit.Commit();
     return ReadTotals(settings);
 }
 
@@ -33,7 +32,8 @@ TString CashPasswordPrompt(int32_t mode, double amount) {
     return prompt;
 }
 
-bool BookCashCollection(double delta) {
-    TUnit unit(kDatabaseName);
-    return BookMoney({delta, 0.0, 0.0, false}).booked && unit.Commit();
+bool BookCashCollection(TTill& till, double delta) {
+    TTillUnit unit(till, kNeedsNoTable);
+    return BookMoney(unit, {delta, 0.0, 0.0, false}, platform::NowSeconds()).booked &&
+           unit.Commit() == Status::kDone;
 }

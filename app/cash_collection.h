@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "app/money.h"
+#include "app/till.h"
 
 enum CashMode : int32_t { kCashTakeOut = 0, kCashPutIn = 1 };
 
 // The totals the cash dialog shows. When a new day has begun since DT_SUMM_DAY, the day's takings
 // start again from 0 and that is saved at once, whatever the operator does next. Settings that
 // cannot be opened give zeros.
-MoneyTotals ReadCashTotals();
+MoneyTotals ReadCashTotals(TTill& till);
 
 // The change of the money in the till that collecting `amount` makes: -amount to take out, +amount
 // to put in. A take-out of more than `cash` is refused (none); exactly `cash` is allowed. A
@@ -23,7 +24,7 @@ std::optional<double> CashDelta(int32_t mode, double amount, double cash);
 // The text of the password prompt: what is done and the amount as typed.
 TString CashPasswordPrompt(int32_t mode, double amount);
 
-// Books the delta on the money in the till alone (which may go below 0), as one unit of work
-// (storage/unit.h) like every other operation. Whether the settings were saved; when not, the
-// file is as it was.
-bool BookCashCollection(double delta);
+// Books the delta on the money in the till alone (which may go below 0), as one operation of
+// the till core (app/till_unit.h) like every other. Whether the settings were saved; when not,
+// the file is as it was.
+bool BookCashCollection(TTill& till, double delta);

@@ -1,24 +1,24 @@
 #include "app/exchange_commands.h"
 
 #include "app/settings_keys.h"
-#include "app/till_unit.h"
+#include "foundation/system_path.h"
+#include "platform/file.h"
 #include "platform/files.h"
-#include "storage/file.h"
 
 namespace {
 
 // The column list as the installation left it. A missing list is not created empty, so that the
 // installation can still put one in its place.
-std::vector<ImportColumn> ColumnList() {
+std::vector<ImportColumn> ImportColumnList() {
     TString path = SettingsDirectory();
     char separator = platform::kPathSeparator;
     path.Append(&separator, 1);
     path.Append(kImportColumnsName);
     path.Append(".$$$");
     {
-        TFile existing;
-        if (!existing.Open(path, platform::kAccessRead, platform::kOpenExisting,
-                           platform::kShareRead))
+        platform::File existing;
+        if (existing.Open(SystemPath(path), platform::kAccessRead, platform::kOpenExisting,
+                          platform::kShareRead))
             return {};
     }
     TSettings list;
@@ -45,7 +45,7 @@ GoodsImportOutcome CheckGoodsImport(TTill& till) {
         return outcome;
     }
     GoodsImportOutcome outcome =
-        CheckGoodsImport(till.goods, till.order, till.journal, ColumnList(), true);
+        CheckGoodsImport(till.goods, till.order, till.journal, ImportColumnList(), true);
     return outcome;
 }
 
@@ -57,15 +57,8 @@ GoodsImportOutcome ImportGoodsFile(TTill& till, const TString& path, bool journa
         outcome.status = GoodsImportStatus::kNoSettings;
         return outcome;
     }
-    TTillUnit unit(till);
-    outcome = ImportGoods(till.goods, till.order, till.journal, settings, ColumnList(), path,
+    outcome = ImportGoods(till.goods, till.order, till.journal, settings, ImportColumnList(), path,
                           journalMayBeEmptied);
-    // A refusal wrote nothing, and commits nothing.
-    if (!unit.Commit() && outcome.status == GoodsImportStatus::kLoaded) {
-        GoodsImportOutcome failed;
-        failed.status = GoodsImportStatus::kStoreFailed;
-        return failed;
-    }
     if (outcome.status == GoodsImportStatus::kLoaded) till.state.currentGroup = outcome.firstGroup;
     return outcome;
 }
@@ -83,8 +76,5 @@ JournalExportOutcome ExportJournal(TTill& till) {
         outcome.rowsKept = till.journal.GetRecordCount();
         return outcome;
     }
-    TTillUnit unit(till);
-    JournalExportOutcome outcome = ExportJournal(till.journal, settings);
-    if (!unit.Commit() && outcome.rowsWritten > 0) outcome.journalUpdated = false;
-    return outcome;
+    return ExportJournal(till.journal, settings);
 }

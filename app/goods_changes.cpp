@@ -12,7 +12,6 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "platform/clock.h"
-#include "storage/keep_ahead.h"
 
 namespace {
 
@@ -83,16 +82,16 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     outcome.count = n;
 
     uint32_t now = platform::NowSeconds();
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsGoods | kNeedsJournal);
     // The goods row, the journal's end and the settings are kept in the unit's journal together.
-    TKeepAhead ahead;
-    ahead.Row(rs);
-    ahead.End(till.journal.GetRecordset());
-    ahead.File(SettingsPath(TString(kSettingsName)));
+    unit.KeepRow(till.goods);
+    unit.KeepEnd(till.journal);
+    unit.KeepFile(SettingsPath(TString(kSettingsName)));
     // Counts held in 32 bits wrap as the stored field does.
     sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
     stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));
-    bool written = ahead.Keep() && ExchangeLong(GoodsSold(level), sold, rs, 1) &&
+    bool written = unit.KeepAhead() == Status::kDone &&
+                   ExchangeLong(GoodsSold(level), sold, rs, 1) &&
                    ExchangeLong(GoodsCount(level), stock, rs, 1) && till.goods.Update();
     JournalEntry entry;
     entry.time = now;
@@ -102,15 +101,16 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     entry.count = n;
     entry.uid = kMoneyPaidOut;
     written = written && AddJournalEntry(till, entry) == 1 &&
-              BookMoney(Booking::OnAllTotals(-(n * price), true)).booked;
-    outcome.status = written && unit.Commit() ? TakeBackOutcome::Status::kTakenBack
-                                              : TakeBackOutcome::Status::kNotBooked;
+              BookMoney(unit, Booking::OnAllTotals(-(n * price), true), now).booked;
+    outcome.status = written && unit.Commit() == Status::kDone
+                         ? TakeBackOutcome::Status::kTakenBack
+                         : TakeBackOutcome::Status::kNotBooked;
     return outcome;
 }
 
 int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text) {
     if (!till.state.editorMode || id == 0 || !till.FindGoods(static_cast<int32_t>(id))) return -1;
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsGoods);
     IRecordset* rs = till.goods.GetRecordset();
     if (type == kVtLong) {
         int32_t count = TextToInt(text.CStr());
@@ -119,5 +119,5 @@ int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const
         double price = LeadingNumber(text.CStr());
         ExchangeDouble(field, price, rs, 1);
     }
-    return till.goods.Update() == 1 && unit.Commit() ? 1 : 0;
+    return till.goods.Update() == 1 && unit.Commit() == Status::kDone ? 1 : 0;
 }

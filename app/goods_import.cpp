@@ -10,10 +10,8 @@
 #include "db/exchange.h"
 #include "foundation/date_time.h"
 #include "foundation/number_text.h"
-#include "storage/file.h"
-#include "storage/keep_ahead.h"
-#include "storage/paths.h"
-#include "storage/unit.h"
+#include "foundation/system_path.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -25,12 +23,12 @@ constexpr uint32_t kMaxFieldText = 16 * 1024;
 // The import file, a chunk at a time.
 class ByteReader {
   public:
-    explicit ByteReader(TFile& file) : m_file(file) {}
+    explicit ByteReader(platform::File& file) : m_file(file) {}
 
     // Makes unread bytes available; false at the end of the file or on a read failure.
-    bool Ensure() { return m_pos < m_chunk.Length() || Fill(); }
-    const char* Data() const { return m_chunk.CStr() + m_pos; }
-    uint32_t Available() const { return m_chunk.Length() - m_pos; }
+    bool Ensure() { return m_pos < m_chunk.size() || Fill(); }
+    const char* Data() const { return m_chunk.data() + m_pos; }
+    uint32_t Available() const { return static_cast<uint32_t>(m_chunk.size()) - m_pos; }
     void Skip(uint32_t n) { m_pos += n; }
     bool Peek(char& byte) {
         if (!Ensure()) return false;
@@ -45,17 +43,19 @@ class ByteReader {
     bool Fill() {
         if (m_end) return false;
         m_pos = 0;
-        if (m_file.Read(m_chunk, kChunk) == 0) {
-            m_error = m_file.GetError();
+        m_chunk.resize(kChunk);
+        uint32_t done = 0;
+        m_error = m_file.Read(m_chunk.data(), kChunk, done);
+        m_chunk.resize(m_error ? 0 : done);
+        if (m_chunk.empty()) {
             m_end = true;
-            m_chunk.Free();
             return false;
         }
         return true;
     }
 
-    TFile& m_file;
-    TString m_chunk;
+    platform::File& m_file;
+    std::string m_chunk;
     uint32_t m_pos = 0;
     bool m_end = false;
     int m_error = 0;
@@ -226,19 +226,19 @@ void MakeEmpty(TVariant& cell) {
 }
 
 // Whether the file holds a CR byte anywhere; the position is back at the start afterwards.
-bool HoldsCr(TFile& file, int& error) {
-    TString chunk;
+bool HoldsCr(platform::File& file, int& error) {
+    std::string chunk(kChunk, '\0');
     bool found = false;
-    uint32_t n;
-    while (!found && (n = file.Read(chunk, kChunk)) > 0)
-        found = std::memchr(chunk.CStr(), '\r', n) != nullptr;
-    error = file.GetError();
-    file.Seek(0, 0);
+    uint32_t n = 0;
+    while (!found && (error = file.Read(chunk.data(), kChunk, n)) == 0 && n > 0)
+        found = std::memchr(chunk.data(), '\r', n) != nullptr;
+    uint32_t position = 0;
+    file.Seek(0, 0, position);
     return found;
 }
 
 // Cuts the longest texts of the row, all to one length, until the row fits `width`.
-bool ShortenToFit(const TTableImage& rows, std::vector<TVariant>& values) {
+bool ShortenToFit(const ITableImage& rows, std::vector<TVariant>& values) {
     int32_t size = rows.EncodedSize(values.data(), static_cast<int32_t>(values.size()));
     if (size < 0) return false;
     uint32_t width = rows.RowWidth();
@@ -331,13 +331,14 @@ uint32_t DateTextToSeconds(const TString& text) {
 }
 
 GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
-                                 const std::vector<ImportColumn>& columns, TTableImage& rows) {
+                                 const std::vector<ImportColumn>& columns, ITableImage& rows) {
     GoodsImportOutcome outcome;
-    TFile file;
+    platform::File file;
     // Only a file that exists, only for reading: a mistyped name never leaves an empty file.
-    if (!file.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead)) {
+    if (int error = file.Open(SystemPath(path), platform::kAccessRead, platform::kOpenExisting,
+                              platform::kShareRead)) {
         outcome.status = GoodsImportStatus::kFileNotOpened;
-        outcome.fileError = file.GetError();
+        outcome.fileError = error;
         return outcome;
     }
     int error = 0;
@@ -444,43 +445,37 @@ char ImportSeparator(const TSettings& settings) {
 GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcConnection& journal,
                                TSettings& settings, const std::vector<ImportColumn>& columns,
                                const TString& path, bool journalMayBeEmptied) {
+    TOperation operation(goods.GetDatabase(),
+                         {{&goods, kGoodsTable}, {&order, kOrderTable}, {&journal, kJournalTable}});
     GoodsImportOutcome outcome =
         CheckGoodsImport(goods, order, journal, columns, journalMayBeEmptied);
     if (outcome.status != GoodsImportStatus::kLoaded) return outcome;
-    TRecordset* recordset = goods.GetRecordset();
-    if (!recordset) {
+    std::unique_ptr<ITableImage> rows = operation.NewTableImage(goods);
+    if (!rows) {
         outcome.status = GoodsImportStatus::kStoreFailed;
         return outcome;
     }
-    TTableImage rows(recordset->GetFieldDescs());
-    GoodsImportOutcome read = ReadGoodsFile(path, ImportSeparator(settings), columns, rows);
+    GoodsImportOutcome read = ReadGoodsFile(path, ImportSeparator(settings), columns, *rows);
     read.journalRows = outcome.journalRows;
     if (read.status != GoodsImportStatus::kLoaded) return read;
     outcome = read;
 
     // The goods, the journal and the totals go together: the old table keeps a second name until
-    // the unit commits. It, the journal and the settings go to the unit's journal together,
-    // flushed once.
-    TUnit unit(kDatabaseName);
+    // the operation commits. It, the journal and the settings go to the operation's journal
+    // together, flushed once.
     const TSettings totalsBefore = settings;
-    TKeepAhead ahead;
-    ahead.Replaced(TablePath(kGoodsTable));
-    ahead.AllRows(journal.GetRecordset());
-    ahead.File(settings.Path());
-    bool kept = ahead.Keep() == 1;
-    // The table's files are closed while the new data file takes the old one's place; the same
-    // recordset opens again, so whatever shows it keeps a valid one.
-    recordset->Close();
-    bool replaced = kept && ReplaceTableFile(TablePath(kGoodsTable), rows) != 0;
-    bool reopened = goods.OpenTable(TString(kGoodsTable)) != 0;
+    operation.KeepReplaced(TString(kGoodsTable));
+    operation.KeepAllRows(journal);
+    operation.KeepFile(settings.Path());
+    bool replaced = operation.KeepAhead() == Status::kDone &&
+                    operation.ReplaceTable(goods, kGoodsTable, *rows) == Status::kDone;
     settings.Set(kKeyCash, TVariant(0.0));
     settings.Set(kKeySales, TVariant(0.0));
     settings.Set(kKeyDaySales, TVariant(0.0));
-    if (!replaced || !reopened || !journal.ClearTable() || !settings.Save() || !unit.Commit()) {
-        // The old table is back on disk: the cursors count its rows and the journal's again.
-        unit.Rollback();
-        goods.OpenTable(TString(kGoodsTable));
-        journal.OpenTable(TString(kJournalTable));
+    if (!replaced || !journal.ClearTable() || !settings.Save(operation) ||
+        operation.Commit() != Status::kDone) {
+        // The old table is back on disk, and the cursors count its rows and the journal's again.
+        operation.Fail();
         settings = totalsBefore;
         outcome.status = GoodsImportStatus::kStoreFailed;
         return outcome;

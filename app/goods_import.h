@@ -1,7 +1,7 @@
 // The goods import: a new goods table from a delimited text file that a desktop spreadsheet
 // wrote, in the column order of the column list "Load.os". The file is read whole before anything
-// changes; the goods table is then replaced (storage/table_rewrite.h), the sales journal emptied
-// and the money totals set to 0, all in one unit of work.
+// changes; the goods table is then replaced whole (TOperation::ReplaceTable), the sales journal
+// emptied and the money totals set to 0, all in one operation of the store.
 //
 // Reading rules: a field ends at the separator (the first character of IMPORT_CHR), at CR LF or
 // at a 0 byte; the last two also end the record. A CR is never text; an LF is text unless a CR
@@ -17,7 +17,8 @@
 
 #include "app/settings.h"
 #include "db/cursor.h"
-#include "storage/table_rewrite.h"
+#include "db/operation.h"
+#include "dbapi/table_image.h"
 
 // Codes of the column list: how a column's text becomes a field's value.
 enum ImportCode : int16_t {
@@ -61,7 +62,7 @@ struct GoodsImportOutcome {
     int32_t rowsLoaded = 0;
     int32_t linesNotLoaded = 0;  // records that did not fit a goods row even shortened
     int32_t journalRows = 0;     // the journal's rows, for kJournalHasRows
-    int fileError = 0;           // a file error code (storage/file.h)
+    int fileError = 0;           // a file error code (platform/files.h)
     TString firstGroup;          // groupName of the first goods row after the load
 };
 
@@ -69,7 +70,7 @@ struct GoodsImportOutcome {
 // shortened (the longest first) until the row fits; a record that still does not fit is counted
 // in linesNotLoaded. Status kLoaded, kFileNotOpened, kFileNotRead or kTooManyRows.
 GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
-                                 const std::vector<ImportColumn>& columns, TTableImage& rows);
+                                 const std::vector<ImportColumn>& columns, ITableImage& rows);
 
 // The refusals that need no file: an open order, an unusable column list, and (unless
 // journalMayBeEmptied) a journal with rows. kLoaded when the import may go on.
@@ -78,12 +79,13 @@ GoodsImportOutcome CheckGoodsImport(TWcConnection& goods, TWcConnection& order,
                                     const std::vector<ImportColumn>& columns,
                                     bool journalMayBeEmptied);
 
-// The whole command after the file was chosen. `settings` is the loaded store "Kolvaro": the
-// separator comes from IMPORT_CHR, and after the load the totals are set to 0 and saved. The new
-// goods table, the emptied journal and the totals are one unit of work (storage/unit.h; joined to
-// the unit that is active, if any): kLoaded means all three are on disk, and every other status
-// leaves the goods table, the journal and the settings (on disk and in `settings`) as they were,
-// with the cursors opened again on them.
+// The whole command after the file was chosen, as one operation of the store over the three
+// cursors (db/operation.h). `settings` is the loaded store "Kolvaro": the separator comes from
+// IMPORT_CHR, and after the load the totals are set to 0 and saved. The new goods table, the
+// emptied journal and the totals go together: kLoaded means all three are on disk, and every
+// other status leaves the goods table, the journal and the settings (on disk and in `settings`)
+// as they were, with the cursors opened again on them. While one of the three tables is not
+// open, nothing is loaded (kStoreFailed).
 GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcConnection& journal,
                                TSettings& settings, const std::vector<ImportColumn>& columns,
                                const TString& path, bool journalMayBeEmptied);

@@ -10,7 +10,6 @@
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
 #include "platform/clock.h"
-#include "storage/keep_ahead.h"
 
 const MoneyEntryKind& IncomeEntry() {
     static const MoneyEntryKind kind{+1,
@@ -38,7 +37,7 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     double delta = kind.sign * amount;
     if (delta == 0) return outcome;
     uint32_t now = platform::NowSeconds();
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsJournal);
     JournalEntry entry;
     entry.time = now;
     entry.name = name;
@@ -47,13 +46,12 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     entry.count = 1;
     entry.uid = kind.uid;
     // The journal's end and the settings are kept in the unit's journal together.
-    TKeepAhead ahead;
-    ahead.End(till.journal.GetRecordset());
-    ahead.File(SettingsPath(TString(kSettingsName)));
+    unit.KeepEnd(till.journal);
+    unit.KeepFile(SettingsPath(TString(kSettingsName)));
     BookingOutcome booking;
-    if (ahead.Keep() && AddJournalEntry(till, entry) == 1)
-        booking = BookMoney(Booking::OnAllTotals(delta, true));
-    if (!booking.booked || !unit.Commit()) {
+    if (unit.KeepAhead() == Status::kDone && AddJournalEntry(till, entry) == 1)
+        booking = BookMoney(unit, Booking::OnAllTotals(delta, true), now);
+    if (!booking.booked || unit.Commit() != Status::kDone) {
         outcome.status = MoneyEntryOutcome::Status::kNotBooked;
         return outcome;
     }

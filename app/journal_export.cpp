@@ -10,10 +10,11 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "db/exchange.h"
+#include "db/operation.h"
 #include "foundation/number_text.h"
+#include "foundation/system_path.h"
 #include "platform/directories.h"
-#include "storage/file.h"
-#include "storage/unit.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -54,24 +55,21 @@ void AppendNumber(std::string& line, int32_t value, const TString& separator) {
 // Appends the lines at the end of the file and flushes it. A write that falls short is undone,
 // so the file never ends in half a line.
 bool AppendLines(const ExportFile& file, int& error) {
-    TFile out;
-    if (!out.Open(file.name, platform::kAccessReadWrite, platform::kOpenAlways,
-                  platform::kShareNone)) {
-        error = out.GetError();
+    platform::File out;
+    if ((error = out.Open(SystemPath(file.name), platform::kAccessReadWrite, platform::kOpenAlways,
+                          platform::kShareNone)) != 0)
         return false;
-    }
-    TString lines;
-    lines.Append(file.lines.data(), static_cast<uint32_t>(file.lines.size()));
-    uint32_t before = out.GetLength();
-    bool whole = out.GetError() == 0 && out.Seek(0, before) == before &&
-                 out.Write(lines, lines.Length()) == lines.Length() && out.Sync();
-    if (!whole) {
-        error = out.GetError() ? out.GetError() : 1;
+    uint32_t before = 0, position = 0;
+    error = out.Length(before);
+    if (!error) error = out.Seek(0, before, position);
+    if (!error && position != before) error = platform::kErrorBadSeek;
+    if (!error) error = out.Write(file.lines);
+    if (!error) error = out.Sync();
+    if (error) {
         out.Truncate(before);
         out.Sync();
     }
-    out.Close();
-    return whole;
+    return error == 0;
 }
 
 // Takes the rows whose lines were written out of the journal, keeping the others in order.
@@ -126,6 +124,7 @@ TString ExportField(const TString& text, const TString& separator) {
 }
 
 JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings) {
+    TOperation operation(journal.GetDatabase(), {{&journal, kJournalTable}});
     JournalExportOutcome outcome;
     TString separator = settings.Get(kKeyExportSeparator, kVtText).ToText();
     TString extension(".");
@@ -192,16 +191,12 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
             std::fill(written.begin(), written.end(), false);
         }
     }
-    if (rowCount > 0 && outcome.rowsWritten > 0) {
-        // The rows leave the journal as one unit: all the written ones, or (the journal then
-        // opened again as it is on disk) none.
-        TUnit unit(kDatabaseName);
-        outcome.journalUpdated =
-            DropWrittenRows(journal, written, outcome.rowsKept == 0) && unit.Commit();
-        if (!outcome.journalUpdated) {
-            unit.Rollback();
-            journal.OpenTable(TString(kJournalTable));
-        }
-    }
+    // The rows leave the journal in the operation: all the written ones, or (the journal then
+    // opened again as it is on disk) none.
+    if (rowCount > 0 && outcome.rowsWritten > 0 &&
+        !DropWrittenRows(journal, written, outcome.rowsKept == 0))
+        operation.Fail();
+    if (operation.Commit() != Status::kDone && outcome.rowsWritten > 0)
+        outcome.journalUpdated = false;
     return outcome;
 }

@@ -7,8 +7,8 @@
 // Each file, and the directory that names it, is flushed to the disk before the journal lets go
 // of its rows, and only the rows whose lines were written leave the journal: a file that cannot
 // be opened or written keeps its rows for the next export, and a line cut short by a full disk is
-// taken back out of the file. The written rows then leave the journal as one unit of work
-// (storage/unit.h): all of them or none. The export files lie outside the store and cannot be
+// taken back out of the file. The written rows then leave the journal in one operation of the
+// store (db/operation.h): all of them or none. The export files lie outside the store and cannot be
 // rolled back: when the journal cannot let go of the rows (a crash, a full disk), they stay and
 // the next export writes their lines once more.
 #pragma once
@@ -18,6 +18,7 @@
 
 #include "app/settings.h"
 #include "db/cursor.h"
+#include "db/operation.h"
 
 struct JournalExportOutcome {
     bool lockedByEditor = false;  // editor mode was on: nothing was written
@@ -25,7 +26,7 @@ struct JournalExportOutcome {
     int32_t rowsWritten = 0;
     int32_t rowsKept = 0;  // rows whose line could not be written; they stay in the journal
     int32_t filesWritten = 0;
-    int fileError = 0;           // the first file error code met (storage/file.h)
+    int fileError = 0;           // the first file error code met (platform/files.h)
     bool journalUpdated = true;  // the written rows left the journal (when false, none did)
 };
 
@@ -42,5 +43,6 @@ TString ExportField(const TString& text, const TString& separator);
 void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
                       int32_t level, double price, int32_t count, const TString& separator);
 
-// Writes the journal's rows; separator EXPORT_CHR, extension EXPORT_FILE from `settings`.
+// Writes the journal's rows; separator EXPORT_CHR, extension EXPORT_FILE from `settings`. While
+// the journal is not open, nothing is written and its rows are kept.
 JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings);

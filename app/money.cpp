@@ -4,7 +4,6 @@
 
 #include "app/settings_keys.h"
 #include "foundation/date_time.h"
-#include "platform/clock.h"
 
 bool SameLocalDay(uint32_t a, uint32_t b) {
     TDateTimeParts first, second;
@@ -43,13 +42,13 @@ bool ApplyBooking(TSettings& settings, const Booking& booking, uint32_t now) {
     return true;
 }
 
-BookingOutcome BookMoney(const Booking& booking) {
+BookingOutcome BookMoney(TOperation& operation, const Booking& booking, uint32_t now) {
     TSettings settings;
     BookingOutcome outcome;
     if (!OpenSettings(kSettingsName, settings)) return outcome;
     outcome.totals = ReadTotals(settings);
-    if (!ApplyBooking(settings, booking, platform::NowSeconds())) return outcome;
-    if (!settings.Save()) return outcome;
+    if (!ApplyBooking(settings, booking, now)) return outcome;
+    if (!settings.Save(operation)) return outcome;
     outcome.booked = true;
     outcome.totals = ReadTotals(settings);
     return outcome;

@@ -9,6 +9,8 @@
 
 #include "app/settings.h"
 
+class TOperation;
+
 // SUMM, SUMM_REL and SUMM_DAY.
 struct MoneyTotals {
     double cash = 0.0;   // money in the till
@@ -53,5 +55,5 @@ MoneyTotals ReadTotals(const TSettings& settings);
 // a total).
 bool ApplyBooking(TSettings& settings, const Booking& booking, uint32_t now);
 
-// Opens the settings, applies the booking at the present moment and saves.
-BookingOutcome BookMoney(const Booking& booking);
+// Opens the settings, applies the booking at `now` and saves them as part of the operation.
+BookingOutcome BookMoney(TOperation& operation, const Booking& booking, uint32_t now);

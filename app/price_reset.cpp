@@ -5,13 +5,12 @@
 #include "app/settings_keys.h"
 #include "app/till_unit.h"
 #include "db/exchange.h"
-#include "storage/keep_ahead.h"
 
 PriceResetOutcome ResetPricesAndSales(TTill& till) {
     PriceResetOutcome outcome;
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) return outcome;
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsGoods);
     TWcConnection& goods = till.goods;
     bool written = true;
     auto sold = [&](IRecordset* rs) {
@@ -24,12 +23,11 @@ PriceResetOutcome ResetPricesAndSales(TTill& till) {
         return any;
     };
     // The rows to reset and the settings are kept in the unit's journal together, flushed once.
-    TKeepAhead ahead;
     for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
-        if (sold(goods.GetRecordset())) ahead.Row(goods.GetRecordset());
+        if (sold(goods.GetRecordset())) unit.KeepRow(goods);
     }
-    ahead.File(settings.Path());
-    written = written && ahead.Keep() == 1;
+    unit.KeepFile(settings.Path());
+    written = written && unit.KeepAhead() == Status::kDone;
     for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
         IRecordset* rs = goods.GetRecordset();
         // A row with nothing sold is not written: on a shop of many goods every write costs its
@@ -42,6 +40,6 @@ PriceResetOutcome ResetPricesAndSales(TTill& till) {
         written = written && goods.Update() == 1;
     }
     for (const char* key : {kKeyCash, kKeySales, kKeyDaySales}) settings.Set(key, TVariant(0.0));
-    outcome.saved = written && settings.Save() == 1 && unit.Commit() == 1;
+    outcome.saved = written && settings.Save(unit) == 1 && unit.Commit() == Status::kDone;
     return outcome;
 }

@@ -12,7 +12,6 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "platform/clock.h"
-#include "storage/keep_ahead.h"
 
 namespace {
 
@@ -48,19 +47,18 @@ bool ReadLine(IRecordset* rs, OrderLine& line) {
 
 // Keeps every row the payment will change in the unit's journal at once: the goods rows of the
 // order's lines, the end of the journal, the order and the settings file.
-bool KeepPaymentAhead(TTill& till, const TSettings& settings) {
-    TKeepAhead ahead;
+bool KeepPaymentAhead(TTill& till, TTillUnit& unit, const TSettings& settings) {
     for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
          more = till.order.MoveNext()) {
         int32_t goodsId = 0;
         if (ExchangeLong(kOrderId, goodsId, till.order.GetRecordset(), 0) &&
             till.FindGoods(goodsId))
-            ahead.Row(till.goods.GetRecordset());
+            unit.KeepRow(till.goods);
     }
-    ahead.End(till.journal.GetRecordset());
-    ahead.AllRows(till.order.GetRecordset());
-    ahead.File(settings.Path());
-    return ahead.Keep() == 1;
+    unit.KeepEnd(till.journal);
+    unit.KeepAllRows(till.order);
+    unit.KeepFile(settings.Path());
+    return unit.KeepAhead() == Status::kDone;
 }
 
 bool FindLine(TTill& till, uint32_t uid) {
@@ -160,7 +158,7 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     line.count = count;
     line.uid = till.state.nextLineUid;
     line.text = LineText(LineHead(till.state.currentGroup, item), count, item.price);
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsOrder);
     if (!till.order.AddNew()) return std::nullopt;
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderId, line.goodsId, rs, 1);
@@ -169,7 +167,7 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     ExchangeDouble(kOrderPrice, line.price, rs, 1);
     ExchangeLong(kOrderCount, line.count, rs, 1);
     ExchangeLong(kOrderUid, line.uid, rs, 1);
-    if (!till.order.Update() || !unit.Commit()) return std::nullopt;
+    if (!till.order.Update() || unit.Commit() != Status::kDone) return std::nullopt;
     ++till.state.nextLineUid;
     return line;
 }
@@ -186,21 +184,21 @@ std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleIt
     if (!line) return std::nullopt;
     line->count = count;
     line->text = LineText(LineHead(till.state.currentGroup, item), count, line->price);
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsOrder);
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderCount, line->count, rs, 1);
     ExchangeText(kOrderText, line->text, rs, 1);
-    if (!till.order.Update() || !unit.Commit()) return std::nullopt;
+    if (!till.order.Update() || unit.Commit() != Status::kDone) return std::nullopt;
     return line;
 }
 
 bool DeleteOrderLine(TTill& till, uint32_t uid) {
     if (!FindLine(till, uid)) return false;
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsOrder);
     int32_t before = till.order.GetRecordCount();
     till.order.Delete();
     // Delete reports 0 when it removed the last row; the count tells.
-    return till.order.GetRecordCount() == before - 1 && unit.Commit();
+    return till.order.GetRecordCount() == before - 1 && unit.Commit() == Status::kDone;
 }
 
 std::vector<OrderLine> ReadOrder(TTill& till) {
@@ -222,11 +220,13 @@ double OrderTotal(const std::vector<OrderLine>& lines) {
 }
 
 bool CancelOrder(TTill& till) {
-    TTillUnit unit(till);
-    return till.order.ClearTable() && unit.Commit();
+    TTillUnit unit(till, kNeedsOrder);
+    return till.order.ClearTable() && unit.Commit() == Status::kDone;
 }
 
-PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
+PaymentOutcome PayOrder(TTill& till) {
+    // One moment for the whole payment: its journal rows and the day it is booked on.
+    const uint32_t moment = platform::NowSeconds();
     PaymentOutcome outcome;
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) {
@@ -234,8 +234,8 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
         return outcome;
     }
     int32_t minimum = settings.Get(kKeyMinimumStock, kVtLong).RawLong();
-    TTillUnit unit(till);
-    bool written = KeepPaymentAhead(till, settings);
+    TTillUnit unit(till, kNeedsAllTables);
+    bool written = KeepPaymentAhead(till, unit, settings);
     IRecordset* goods = till.goods.GetRecordset();
     for (bool more = till.order.MoveFirst(); written && more && !till.order.IsEOF();
          more = till.order.MoveNext()) {
@@ -268,13 +268,12 @@ PaymentOutcome PayOrder(TTill& till, uint32_t moment) {
     }
     written = written && till.order.ClearTable();
     if (written && outcome.total > 0) {
-        written = ApplyBooking(settings, Booking::OnAllTotals(outcome.total, false),
-                               platform::NowSeconds()) &&
-                  settings.Save();
+        written = ApplyBooking(settings, Booking::OnAllTotals(outcome.total, false), moment) &&
+                  settings.Save(unit);
         outcome.booked = true;
         outcome.totals = ReadTotals(settings);
     }
-    if (!written || !unit.Commit()) {
+    if (!written || unit.Commit() != Status::kDone) {
         PaymentOutcome refused;
         refused.status = PaymentOutcome::Status::kNotBooked;
         return refused;

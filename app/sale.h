@@ -109,10 +109,11 @@ struct PaymentOutcome {
     MoneyTotals totals;
 };
 
-// Sells every stored line at `moment` (seconds since 1970 UTC): the level's stock falls and its
-// sold count grows by the line's quantity, one journal row per line carries the moment (a line
+// Sells every stored line at the present moment: the level's stock falls and its sold count
+// grows by the line's quantity, one journal row per line carries the moment (a line
 // whose goods row is gone is journalled with its own text and moves no stock or money), the order
 // is emptied, and a total above 0 is booked on the three money totals. All of it is one unit: a
 // crash or a failed write leaves the goods, the journal, the order and the totals as before, so
 // the order can be paid again and is booked once.
-PaymentOutcome PayOrder(TTill& till, uint32_t moment);
+// While the goods, the order or the journal is not open, nothing is sold (kNotBooked).
+PaymentOutcome PayOrder(TTill& till);

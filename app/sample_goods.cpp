@@ -7,8 +7,9 @@
 #include "db/cursor.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
+#include "foundation/system_path.h"
+#include "platform/file.h"
 #include "platform/files.h"
-#include "storage/file.h"
 
 namespace {
 
@@ -88,15 +89,17 @@ void AppendText(TString& line, const char* text) {
 }
 
 int WriteIfMissing(const TString& path, const TString& text) {
-    TFile existing;
-    if (existing.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead))
+    const std::string name = SystemPath(path);
+    platform::File existing;
+    if (existing.Open(name, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead) ==
+        0)
         return 1;
-    TFile out;
-    if (!out.Open(path, platform::kAccessReadWrite, platform::kCreateNew, platform::kShareNone))
+    platform::File out;
+    if (out.Open(name, platform::kAccessReadWrite, platform::kCreateNew, platform::kShareNone))
         return 0;
-    bool whole = out.Write(text, text.Length()) == text.Length() && out.Sync();
+    bool whole = out.Write(SystemPath(text)) == 0 && out.Sync() == 0;
     out.Close();
-    if (!whole) RemoveFile(path);
+    if (!whole) platform::RemoveFile(name);
     return whole ? 1 : 0;
 }
 

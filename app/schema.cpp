@@ -3,9 +3,6 @@
 #include "db/database.h"
 #include "db/recordset.h"
 #include "foundation/tvariant.h"
-#include "storage/catalogue.h"
-#include "storage/paths.h"
-#include "storage/rollback_journal.h"
 
 TableDefList SchemaTables() {
     TableDefList list;
@@ -68,11 +65,12 @@ const TTableDef* EntryOf(const TableDefList& catalogue, const TString& name) {
 }  // namespace
 
 int EnsureSchema() {
-    if (kBuildBackend != kBackendTextStore) return 0;
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    if (!store) return 0;
     // A unit left half-done is undone first; one that cannot be is left for the operator.
-    if (!PlayBackJournal(JournalPath(kDatabaseName))) return 0;
+    if (!store->Recover(kDatabaseName)) return 0;
     TableDefList present;
-    LoadCatalogue(kDatabaseName, present);
+    store->ReadCatalogue(kDatabaseName, present);
     TableDefList schema = SchemaTables();
     std::size_t same = 0;
     while (same < present.size() && same < schema.size() &&
@@ -81,15 +79,16 @@ int EnsureSchema() {
     if (same == schema.size()) return 1;
     // The entries there are the schema's first ones and the rest are missing or cut off (a new
     // store has none): the catalogue is written anew, and every data file is kept.
-    if (same == present.size()) return RebuildCatalogue(kDatabaseName, schema);
+    if (same == present.size()) return store->RebuildCatalogue(kDatabaseName, schema);
     return 0;
 }
 
 std::vector<TString> DamagedTables() {
     std::vector<TString> damaged;
     TableDefList present;
-    LoadCatalogue(kDatabaseName, present);
-    TDatabase database(kBackendTextStore);
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    if (store) store->ReadCatalogue(kDatabaseName, present);
+    TDatabase database(kBuildBackend);
     bool open = database.Open(kDatabaseName, "", "") == 1;
     for (const TTableDef& table : SchemaTables()) {
         const TTableDef* entry = EntryOf(present, table.name);

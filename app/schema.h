@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "storage/catalogue.h"
+#include "dbapi/table_def.h"
 
 inline constexpr const char* kDatabaseName = "Dorvine";
 inline constexpr const char* kGoodsTable = "[main_goods]";
@@ -69,8 +69,8 @@ inline constexpr uint32_t kJournalTextMax = 8 * 18 - 32 - 1;  // 111
 // The three table definitions in creation order.
 TableDefList SchemaTables();
 
-// Makes sure the database has the three tables. First plays back a journal that a unit of work
-// left (storage/unit.h). A catalogue that holds the three tables is left alone. One that holds the
+// Makes sure the database has the three tables. First puts right what a crash left half-done
+// (STORE_API::Recover). A catalogue that holds the three tables is left alone. One that holds the
 // schema's first tables and has lost the rest -- cut off, or missing altogether, as in a new store
 // -- is written anew with all three, and every data file is kept (a missing one is made empty).
 // A catalogue that describes something else is not touched. 1 when the catalogue holds the three

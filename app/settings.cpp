@@ -5,9 +5,11 @@
 
 #include "app/password_hash.h"
 #include "app/settings_keys.h"
+#include "db/operation.h"
+#include "foundation/system_path.h"
+#include "platform/directories.h"
+#include "platform/file.h"
 #include "platform/files.h"
-#include "storage/file.h"
-#include "storage/unit.h"
 
 namespace {
 
@@ -61,12 +63,13 @@ int TSettings::Load(const TString& path) {
     m_path.Free();
     m_entries.clear();
     m_cursor = 0;
-    TFile file;
-    if (!file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone))
+    platform::File file;
+    if (file.Open(SystemPath(path), platform::kAccessReadWrite, platform::kOpenAlways,
+                  platform::kShareNone))
         return 0;
+    // A read that fails part way leaves the lines read before it.
     std::string text;
-    TString chunk;
-    while (file.Read(chunk, 1u << 16) > 0) text.append(chunk.CStr(), chunk.Length());
+    file.ReadToEnd(text);
     // A line ends only at CR LF; a lone CR or LF stays in the line's text. One pass over the
     // file, so that even a file of one huge line loads in time proportional to its size.
     std::string::size_type start = 0;
@@ -102,89 +105,86 @@ bool TSettings::StoredText(Entry& entry, TString& text) {
 
 int TSettings::Save() {
     m_cursor = 0;
-    if (!IsLoaded()) return 0;
-    TUnit* unit = TUnit::Active();
-    if (Write(unit)) return 1;
-    // Inside a unit the settings and the tables go together: nothing of the unit is kept.
-    if (unit) unit->Fail();
-    return 0;
-}
-
-bool TSettings::Text(TString& body) {
-    // Gathered in a std::string, which grows geometrically: one pass however many entries.
-    std::string text;
-    for (Entry& entry : m_entries) {
-        if (entry.key.Length() == 0) continue;
-        text.append(entry.key.CStr(), entry.key.Length());
-        if (!entry.key.Equals(TString(";"))) text += '=';
-        TString value;
-        if (!StoredText(entry, value)) return false;
-        text.append(value.CStr(), value.Length());
-        text += kCrLf;
-    }
-    body.Clear();
-    body.Append(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
-}
-
-int TSettings::Write(TUnit* unit) {
-    TString body;
-    if (!Text(body)) return 0;
-    if (unit) return WriteInUnit(*unit, body);
+    std::string body;
+    if (!IsLoaded() || !Text(body)) return 0;
+    const std::string path = SystemPath(m_path);
     {
         // Another opener that holds the settings file keeps it as it is.
-        TFile guard;
-        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
-                        platform::kShareNone))
+        platform::File guard;
+        if (guard.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
+                       platform::kShareNone))
             return 0;
     }
-    TString prefix = m_path;
-    prefix.Append(".new");
-    RemoveLeftovers(prefix);  // what a save stopped by a crash left
-    prefix.Append("-");
-    TFile out;
-    if (!out.CreateUnique(prefix)) return 0;
-    TString temporary = out.GetName();
-    bool written = body.Length() == 0 || out.Write(body, body.Length()) == body.Length();
-    written = written && out.Sync();
+    platform::RemoveLeftovers(path + ".new");  // what a save stopped by a crash left
+    platform::File out;
+    if (out.CreateUnique(path + ".new-")) return 0;
+    const std::string temporary = out.Path();
+    bool written = out.Write(body) == 0 && out.Sync() == 0;
     out.Close();
-    if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(m_path)) != 0) {
-        RemoveFile(temporary);
+    if (!written || platform::RenameFile(temporary, path) != 0) {
+        platform::RemoveFile(temporary);
         return 0;
     }
     // The rename is the save; a directory that fails to flush leaves a saved file that an outage
     // could still undo.
-    platform::SyncDirectoryOf(SystemPath(m_path));
+    platform::SyncDirectoryOf(path);
     return 1;
 }
 
-int TSettings::WriteInUnit(TUnit& unit, const TString& body) {
+int TSettings::Save(TOperation& operation) {
+    m_cursor = 0;
+    if (!IsLoaded()) return 0;
+    if (WriteIn(operation)) return 1;
+    // The settings and the tables go together: nothing of the operation is kept.
+    operation.Fail();
+    return 0;
+}
+
+bool TSettings::Text(std::string& body) {
+    // Gathered in a std::string, which grows geometrically: one pass however many entries.
+    body.clear();
+    for (Entry& entry : m_entries) {
+        if (entry.key.Length() == 0) continue;
+        body.append(entry.key.CStr(), entry.key.Length());
+        if (!entry.key.Equals(TString(";"))) body += '=';
+        TString value;
+        if (!StoredText(entry, value)) return false;
+        body.append(value.CStr(), value.Length());
+        body += kCrLf;
+    }
+    return true;
+}
+
+int TSettings::WriteIn(TOperation& operation) {
+    std::string body;
+    if (!Text(body)) return 0;
+    const std::string path = SystemPath(m_path);
     uint32_t length = 0;
     {
         // Another opener that holds the settings file keeps it as it is.
-        TFile guard;
-        if (!guard.Open(m_path, platform::kAccessReadWrite, platform::kOpenAlways,
-                        platform::kShareNone))
+        platform::File guard;
+        if (guard.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
+                       platform::kShareNone) ||
+            guard.Length(length))
             return 0;
-        length = guard.GetLength();
     }
-    // The old bytes are in the unit's journal before the file changes (a rollback while the file
-    // is held open could not put them back), read only when no record holds them yet (an
-    // operation kept the file ahead), and the unit flushes the file when it commits: the file is
+    // The old bytes are in the operation's journal before the file changes (a rollback while the
+    // file is held open could not put them back), read only when nothing kept holds them yet (an
+    // operation kept the file ahead), and the file is flushed when the operation commits: it is
     // written over in place, as the tables are, and a rollback or the next open puts the old
     // bytes and length back.
     auto read = [&](char* data) {
-        TFile old(m_path, platform::kAccessRead, platform::kOpenExisting,
-                  platform::kShareReadWrite);
-        return length == 0 || (old.IsOpen() && old.ReadAt(0, data, length) == length);
+        platform::File old;
+        uint32_t done = 0;
+        return length == 0 || (old.Open(path, platform::kAccessRead, platform::kOpenExisting,
+                                        platform::kShareReadWrite) == 0 &&
+                               old.ReadAt(0, data, length, done) == 0 && done == length);
     };
-    if (!unit.KeepRead(m_path, length, 0, length, read)) return 0;
-    TFile file;
-    if (!file.Open(m_path, platform::kAccessReadWrite, platform::kOpenExisting,
-                   platform::kShareNone))
+    if (operation.KeepFileChange(m_path, length, read) != Status::kDone) return 0;
+    platform::File file;
+    if (file.Open(path, platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareNone))
         return 0;
-    bool written = body.Length() == 0 || file.Write(body, body.Length()) == body.Length();
-    return written && file.Truncate(body.Length()) == 1 ? 1 : 0;
+    return file.Write(body) == 0 && file.Truncate(static_cast<uint32_t>(body.size())) == 0 ? 1 : 0;
 }
 
 const TSettings::Entry* TSettings::Find(const TString& key) const {

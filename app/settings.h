@@ -14,10 +14,10 @@
 // Save is crash-safe: it writes a temporary file of a name of its own in the same directory
 // (never an existing file or a link), flushes it, renames it over the settings file and syncs the
 // directory, so a crash or a full disk leaves the old file or the new one, never an empty or
-// half-written one; a temporary file a crash left is removed by the next save. Inside a unit of
-// work (storage/unit.h) the old bytes go to the unit's journal first and the file is written over
-// in place, flushed when the unit commits: a crash or a rollback of the unit puts the old settings
-// back with its tables, and a failed save fails the unit.
+// half-written one; a temporary file a crash left is removed by the next save. Saved in an
+// operation of the till core (db/operation.h), the old bytes go to the operation's journal first
+// and the file is written over in place, flushed when the operation commits: a crash or a rollback
+// puts the old settings back with its tables, and a failed save fails the operation.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@
 
 #include "foundation/tvariant.h"
 
-class TUnit;
+class TOperation;
 
 class TSettings {
   public:
@@ -36,6 +36,8 @@ class TSettings {
     int Load(const TString& path);
     // 1 when the file was written. A store that is not loaded writes nothing (0).
     int Save();
+    // The same as part of the operation, which fails with it.
+    int Save(TOperation& operation);
     bool IsLoaded() const { return m_path.Length() > 0; }
     const TString& Path() const { return m_path; }
 
@@ -65,11 +67,9 @@ class TSettings {
     // The text that Save writes for an entry's value; false when PASS could not be hashed.
     bool StoredText(Entry& entry, TString& text);
     // The file's text; false when PASS could not be hashed.
-    bool Text(TString& body);
-    // Writes the file; inside a unit its old bytes are kept in the unit's journal first.
-    int Write(TUnit* unit);
-    // Inside a unit: the file written over in place, flushed when the unit commits.
-    int WriteInUnit(TUnit& unit, const TString& body);
+    bool Text(std::string& body);
+    // Writes the file in the operation: over in place, its old bytes kept first.
+    int WriteIn(TOperation& operation);
 
     uint32_t m_cursor = 0;
     std::vector<Entry> m_entries;

@@ -2,12 +2,9 @@
 
 #include "app/schema.h"
 #include "app/settings_keys.h"
+#include "db/database.h"
 #include "platform/clock.h"
-#include "storage/file.h"
-#include "storage/paths.h"
-#include "storage/rollback_journal.h"
-#include "storage/store_lock.h"
-#include "storage/table_rewrite.h"
+#include "platform/files.h"
 
 #ifndef KOLVARO_DEFAULT_PASSWORD
 #error "KOLVARO_DEFAULT_PASSWORD comes from the build configuration"
@@ -36,25 +33,24 @@ int CKolvaroApp::InitInstance() {
     // First of all, and held until the run ends: a second till on this store touches nothing.
     // Should the store directory be impossible to make, there is nothing to share, and the
     // tables' own failures say what is wrong.
-    TStoreLock lock;
-    if (!lock.Acquire() && lock.HeldElsewhere()) {
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    int error = 0;
+    if (store && !store->Hold(error) && error == platform::kErrorSharingViolation) {
         Report({StartProblem::kAlreadyRunning, {}, {}});
         return 0;
     }
     // Before anything is written: the settings save and the schema below already change files.
     // A journal left by a crash is copied too, so that a restored copy is undone the same way.
-    m_backup = BackUpAtStart(platform::NowSeconds());
+    if (store) m_backup = BackUpAtStart(*store, platform::NowSeconds());
     if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
         reportBackupFailure(m_backup);
     }
-    // Before the settings are read: the journal may hold their old bytes.
-    if (!PlayBackJournal(JournalPath(kDatabaseName))) {
+    // Before the settings are read: the journal may hold their old bytes. What an import that a
+    // crash stopped left of the goods table goes too.
+    if (store && !store->Recover(kDatabaseName)) {
         Report({StartProblem::kNotRestored, {}, {}});
         return 0;
     }
-    // The new goods table of an import that stopped before taking the old one's place, the old
-    // table's second name of one that stopped after its commit.
-    RemoveReplaceLeftovers(TablePath(kGoodsTable));
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());

@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "storage/file.h"
 #include "storage/paths.h"
+#include "storage/table_rewrite.h"
 #include "tests/support/fault_file_system.h"
 
 namespace {
@@ -263,7 +264,7 @@ void BM_ExportJournal(benchmark::State& state) {
         state.PauseTiming();
         RemoveExports(till.Dir());
         till.journal.GetRecordset()->Close();
-        ReplaceTableFile(TablePath(kJournalTable), image);
+        ReplaceTableFile(TablePath(kJournalTable), image, nullptr);
         till.journal.OpenTable(TString(kJournalTable));
         state.ResumeTiming();
         JournalExportOutcome outcome = ExportJournal(till.journal, till.settings);

@@ -25,10 +25,11 @@
 #include "app/till.h"
 #include "db/cursor.h"
 #include "db/exchange.h"
+#include "db/operation.h"
 #include "dbapi/value_codec.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "storage/catalogue.h"
-#include "storage/unit.h"
 #include "tests/support/fault_file_system.h"
 
 namespace {
@@ -156,19 +157,24 @@ int Flushes() {
 void BM_Payment(benchmark::State& state) {
     TempDir dir;
     Shop shop;
+    // Each payment a second after the last, so that its journal rows go to the journal's end.
+    platform::FixedClock clock(1131364800 + kJournal, {});
+    platform::SetClockSource(&clock);
     uint32_t time = 1131364800 + kJournal;
     int flushes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         shop.AddOrderLines();
+        clock.Set(++time);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
         state.ResumeTiming();
-        PaymentOutcome paid = PayOrder(shop.till, ++time);
+        PaymentOutcome paid = PayOrder(shop.till);
         if (paid.status != PaymentOutcome::Status::kPaid || paid.lines != kLines)
             state.SkipWithError("the payment failed");
         flushes = Flushes();
     }
     state.counters["flushes"] = flushes;
+    platform::SetClockSource(nullptr);
 }
 
 void BM_ClearJournal(benchmark::State& state) {
@@ -178,8 +184,9 @@ void BM_ClearJournal(benchmark::State& state) {
         state.PauseTiming();
         shop.RefillJournal();
         state.ResumeTiming();
-        TUnit unit(kDatabaseName);
-        if (!shop.journal.ClearTable() || !unit.Commit()) state.SkipWithError("not emptied");
+        TOperation unit(shop.journal.GetDatabase(), {});
+        if (!shop.journal.ClearTable() || unit.Commit() != Status::kDone)
+            state.SkipWithError("not emptied");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/recordset.h"
 #include "db/stub_backends.h"
+#include "storage/text_store.h"
 #include "storage/txt_db_api.h"
 
 TString& ADO_API::BuildQuery(TString& out, const TString& table, const TString& filter) {
@@ -93,4 +94,9 @@ void ReleaseDatabase(TDatabase** database) {
     if (!database) return;
     delete *database;
     *database = nullptr;
+}
+
+std::unique_ptr<STORE_API> NewStoreApi(int32_t number) {
+    if (number == kBackendTextStore) return std::make_unique<TXT_STORE_API>();
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dbapi/database_api.h"
+#include "dbapi/store_api.h"
 
 class TRecordset;
 
@@ -55,3 +56,7 @@ class TDatabase : public IDatabase {
 
 TDatabase* NewDatabase(int32_t backend);
 void ReleaseDatabase(TDatabase** database);
+
+// The store of the backend `number` as a whole (dbapi/store_api.h); null for a backend without
+// one (only the table store has one).
+std::unique_ptr<STORE_API> NewStoreApi(int32_t number);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbapi/database_api.h"
+#include "dbapi/table_image.h"
 
 class ODBC_API : public DATABASE_API {
   public:
@@ -26,6 +27,15 @@ class ODBC_API : public DATABASE_API {
                    int32_t&) override {
         return 0;
     }
+    int BeginUnit() override { return 0; }
+    int CommitUnit() override { return 0; }
+    void RollbackUnit() override {}
+    void FailUnit() override {}
+    int UnitFailed() override { return 1; }
+    int KeepAhead(const std::vector<TKeepItem>&) override { return 0; }
+    int KeepFile(const TString&, uint32_t, const std::function<bool(char*)>&) override { return 0; }
+    std::unique_ptr<ITableImage> NewTableImage(const FieldDescs&) override { return nullptr; }
+    int ReplaceTable(const TString&, const ITableImage&) override { return 0; }
 };
 
 class CENET_01_API : public ODBC_API {};

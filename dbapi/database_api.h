@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,24 @@ class IRecordset {
     virtual ~IRecordset() = default;
 };
 
+// One thing that a unit of work is about to change, named before its first change so that the
+// store keeps all of them in its journal at once (DATABASE_API::KeepAhead).
+struct TKeepItem {
+    enum Kind {
+        kRow,       // the recordset's row `row` (counted from 0)
+        kAllRows,   // every row of the recordset's table, ahead of emptying it
+        kEnd,       // the end of the recordset's table, ahead of rows appended to it
+        kFile,      // the file `name` (the settings file), saved whole in the unit
+        kReplaced,  // the data file of the table `name`, which ReplaceTable will replace
+    };
+    Kind kind = kRow;
+    IRecordset* recordset = nullptr;
+    int32_t row = -1;
+    TString name;
+};
+
+class ITableImage;  // dbapi/table_image.h
+
 class DATABASE_API {
   public:
     virtual ~DATABASE_API() = default;
@@ -166,4 +185,40 @@ class DATABASE_API {
     // it cannot search this way (the cursor then compares row by row itself).
     virtual int SearchRows(IRecordset* recordset, const TVariant& key, int32_t column, int mode,
                            uint32_t start, uint32_t count, int32_t& found, int32_t& last) = 0;
+
+    // Units of work, which only the table store has. From BeginUnit to the CommitUnit or
+    // RollbackUnit that ends it, every change of the open database's tables and of the files the
+    // unit keeps goes to the database's journal first: after a crash, a full disk or a failing
+    // call all of the unit is on disk or none of it is (storage/unit.h has the rules). A unit that
+    // has failed is rolled back at once and refuses every later change.
+    //
+    // Begins a unit on the open database, or joins the one running (then only the outermost one
+    // commits). 0 when no database is open.
+    virtual int BeginUnit() = 0;
+    // Ends the unit begun last: 1 when all of it is on disk (for a joined one: when nothing has
+    // failed so far), 0 when none of it is.
+    virtual int CommitUnit() = 0;
+    // Ends the unit begun last without committing it: every file is put back as it was (a
+    // joined unit takes the outer one with it).
+    virtual void RollbackUnit() = 0;
+    // Rolls the running unit back now; it goes on running and refuses every later change.
+    virtual void FailUnit() = 0;
+    // Whether the running unit has failed; 1 when none runs.
+    virtual int UnitFailed() = 0;
+    // Keeps what the running unit is about to change in its journal, in one write and one flush;
+    // the changes inside it then add nothing. 0 when the unit has failed (and been rolled back).
+    virtual int KeepAhead(const std::vector<TKeepItem>& items) = 0;
+    // The file `path` (the settings file, `length` bytes long) is about to be written over in
+    // place in the running unit: its bytes are kept -- read by `read` into the room it is given,
+    // only when no record of the unit holds them yet -- and it is flushed at the commit. 0 when
+    // the unit has failed (and been rolled back): the file must not be written.
+    virtual int KeepFile(const TString& path, uint32_t length,
+                         const std::function<bool(char*)>& read) = 0;
+    // An empty image of rows of these descriptors in this backend's row form; null when the
+    // backend has none.
+    virtual std::unique_ptr<ITableImage> NewTableImage(const FieldDescs& descs) = 0;
+    // Replaces every row of the table `table`, whose recordsets are closed, by the image's (one
+    // this backend made), in the running unit if there is one: 1 when the table holds the image's
+    // rows; on 0 it is as it was and the unit has failed.
+    virtual int ReplaceTable(const TString& table, const ITableImage& image) = 0;
 };

@@ -1,69 +1,84 @@
 #include "storage/keep_ahead.h"
 
 #include "storage/file.h"
+#include "storage/paths.h"
 #include "storage/table_file.h"
 #include "storage/txt_db_api.h"
 
-void TKeepAhead::Add(TTableFile* table, uint32_t offset, uint32_t count) {
-    if (!TUnit::Active() || !table) return;
-    TUnit::Range range;
-    if (!table->PresentRange(offset, count, range)) {
-        m_unread = true;
-        return;
+namespace {
+
+// The present bytes of each item, as ranges of their files.
+class Ranges {
+  public:
+    void Add(const TKeepItem& item) {
+        TTableFile* table = TXT_DB_API::TableOf(item.recordset);
+        switch (item.kind) {
+            case TKeepItem::kRow:
+                if (table && item.row >= 0) {
+                    uint32_t width = TXT_DB_API::RowWidth(*table);
+                    AddTable(table, static_cast<uint32_t>(item.row) * width, width);
+                }
+                break;
+            case TKeepItem::kAllRows:
+                AddTable(table, 0, UINT32_MAX);
+                break;
+            case TKeepItem::kEnd:
+                AddTable(table, UINT32_MAX, 0);
+                break;
+            case TKeepItem::kFile:
+                AddFile(item.name);
+                break;
+            case TKeepItem::kReplaced: {
+                TUnit::Range range;
+                range.path = TablePath(item.name);
+                range.replaced = true;
+                m_ranges.push_back(std::move(range));
+                break;
+            }
+        }
     }
-    m_ranges.push_back(std::move(range));
-}
 
-void TKeepAhead::Row(IRecordset* recordset) {
-    TTableFile* table = TXT_DB_API::TableOf(recordset);
-    if (table && table->rowPosition >= 0)
-        Add(table, static_cast<uint32_t>(table->rowPosition), TXT_DB_API::RowWidth(*table));
-}
+    bool Unread() const { return m_unread; }
+    const std::vector<TUnit::Range>& Get() const { return m_ranges; }
 
-void TKeepAhead::AllRows(IRecordset* recordset) {
-    Add(TXT_DB_API::TableOf(recordset), 0, UINT32_MAX);
-}
-
-void TKeepAhead::End(IRecordset* recordset) {
-    Add(TXT_DB_API::TableOf(recordset), UINT32_MAX, 0);
-}
-
-void TKeepAhead::File(const TString& path) {
-    if (!TUnit::Active()) return;
-    TFile file(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
-    // A file that is not there yet is made by its save, which keeps it then.
-    if (!file.IsOpen()) return;
-    TUnit::Range range;
-    range.path = path;
-    range.oldLength = file.GetLength();
-    if (range.oldLength > 0 && file.Read(range.kept, range.oldLength) != range.oldLength) {
-        m_unread = true;
-        return;
+  private:
+    void AddTable(TTableFile* table, uint32_t offset, uint32_t count) {
+        if (!table) return;
+        TUnit::Range range;
+        if (!table->PresentRange(offset, count, range)) {
+            m_unread = true;
+            return;
+        }
+        m_ranges.push_back(std::move(range));
     }
-    m_ranges.push_back(std::move(range));
-}
 
-void TKeepAhead::Replaced(const TString& path) {
-    if (!TUnit::Active()) return;
-    TUnit::Range range;
-    range.path = path;
-    range.replaced = true;
-    m_ranges.push_back(std::move(range));
-}
-
-int TKeepAhead::Keep() {
-    TUnit* unit = TUnit::Active();
-    int kept = 1;
-    if (unit && m_unread) {
-        unit->Fail();
-        kept = 0;
-    } else if (unit) {
-        kept = unit->KeepAll(m_ranges);
+    // A file saved whole in the unit: all of it, when it is there (one that is not there yet is
+    // made by its save, which keeps it then).
+    void AddFile(const TString& path) {
+        TFile file(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
+        if (!file.IsOpen()) return;
+        TUnit::Range range;
+        range.path = path;
+        range.oldLength = file.GetLength();
+        if (range.oldLength > 0 && file.Read(range.kept, range.oldLength) != range.oldLength) {
+            m_unread = true;
+            return;
+        }
+        m_ranges.push_back(std::move(range));
     }
-    // The bytes are in the journal now (or the unit has failed): a whole table's need not stay
-    // in memory while the unit goes on.
-    m_ranges.clear();
-    m_ranges.shrink_to_fit();
-    m_unread = false;
-    return kept;
+
+    std::vector<TUnit::Range> m_ranges;
+    bool m_unread = false;  // a range could not be read
+};
+
+}  // namespace
+
+int KeepAhead(TUnit& unit, const std::vector<TKeepItem>& items) {
+    Ranges ranges;
+    for (const TKeepItem& item : items) ranges.Add(item);
+    if (ranges.Unread()) {
+        unit.Fail();
+        return 0;
+    }
+    return unit.KeepAll(ranges.Get());
 }

@@ -84,8 +84,8 @@ template <typename Plan, typename Change>
 int TTableFile::Guarded(Plan plan, Change change) {
     if (!m_writer.IsOpen()) return 0;
     std::optional<TUnit> own;
-    if (!TUnit::Active() && database.Length() > 0) own.emplace(database);
-    TUnit* unit = TUnit::Active();
+    if (scope && !scope->active) own.emplace(scope);
+    TUnit* unit = scope ? scope->active : nullptr;
     // The length is read only now: making the unit may have played back a journal left behind.
     uint32_t length = GetLength();
     uint32_t from = 0, to = 0;

@@ -6,12 +6,12 @@
 //
 // Both handles see the same bytes at every moment; nothing is cached per handle.
 //
-// Every change (WriteAt, Append, InsertAt, RemoveAt, Truncate) is made inside a unit of work
-// (storage/unit.h): the active one, or -- for a file of a database -- one of its own that is
-// committed before the call returns. The bytes the change will overwrite go to the database's
-// journal first, so a change that fails leaves the file as it was and returns 0, and a crash in
-// the middle of one is undone at the next open of the database. A file of no database (`database`
-// empty) changed outside any unit has no such guard: a failure leaves it partly moved.
+// Every change (WriteAt, Append, InsertAt, RemoveAt, Truncate) of a file of a database (`scope`
+// set) is made inside a unit of work (storage/unit.h): the one running in the database's scope,
+// or one of its own that is committed before the call returns. The bytes the change will
+// overwrite go to the database's journal first, so a change that fails leaves the file as it was
+// and returns 0, and a crash in the middle of one is undone at the next open of the database. A
+// file of no database (no scope) has no such guard: a failure leaves it partly moved.
 //
 // Every change made to a file, through any TTableFile of this process or by a journal played back
 // into it, counts one on that file's change count (ChangeCount, storage/change_count.h). What is
@@ -75,8 +75,8 @@ class TTableFile : public ITableHandle {
     TString rowBuffer;
     int16_t columnCount = -1;
     int32_t rowPosition = 0;  // byte offset of the table's current row
-    // The database whose journal guards this file's changes; empty for a file of none.
-    TString database;
+    // The units of the database whose journal guards this file's changes; null for a file of none.
+    UnitScopePtr scope;
     TRowKeys keys;  // the rows' keys while they are current (ChangeCount)
 
   private:

@@ -166,7 +166,7 @@ void RemoveReplaceLeftovers(const TString& path) {
     RemoveLeftovers(KeptFilePrefix(path));
 }
 
-int ReplaceTableFile(const TString& path, const TTableImage& image) {
+int ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit) {
     constexpr uint32_t kWriteChunk = 64 * 1024;
     uint64_t size = static_cast<uint64_t>(image.RowCount()) * image.RowWidth();
     if (size > UINT32_MAX - 1) return 0;
@@ -196,7 +196,6 @@ int ReplaceTableFile(const TString& path, const TTableImage& image) {
     out.Close();
     // Inside a unit of work the old table keeps a second name that the unit's journal names, so
     // that a rollback of the unit renames it back.
-    TUnit* unit = TUnit::Active();
     written = written && (!unit || unit->KeepReplaced(path) == 1);
     if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(path)) != 0) {
         RemoveFile(temporary);

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "dbapi/table_image.h"
 #include "dbapi/value_codec.h"
 #include "storage/catalogue.h"
+#include "storage/keep_ahead.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
+#include "storage/table_rewrite.h"
 #include "storage/table_search.h"
 #include "storage/unit.h"
 
@@ -32,21 +35,80 @@ TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
 int TXT_DB_API::OpenDatabase(const TString& connection) {
     CloseDatabase();
     // What a unit left half-done is undone before anything is read; a journal that cannot be
-    // played back keeps the database closed. The journal of an active unit is that unit's own.
-    if (!TUnit::Active() && !PlayBackJournal(JournalPath(connection))) return 0;
+    // played back keeps the database closed.
+    if (!PlayBackJournal(JournalPath(connection))) return 0;
     auto list = std::make_unique<TableDefList>();
     list->reserve(200);
     if (!LoadCatalogue(connection, *list)) return 0;
     m_catalogue = std::move(list);
     m_name = connection;
+    m_scope = std::make_shared<TUnitScope>(connection);
     return 1;
 }
 
 int TXT_DB_API::CloseDatabase() {
     if (!m_catalogue) return 0;
+    // A unit that was not ended is rolled back, the innermost first.
+    while (!m_units.empty()) m_units.pop_back();
+    m_scope.reset();
     m_catalogue.reset();
     m_name.Free();
     return 1;
+}
+
+int TXT_DB_API::BeginUnit() {
+    if (!m_catalogue) return 0;
+    m_units.push_back(std::make_unique<TUnit>(m_scope));
+    return 1;
+}
+
+int TXT_DB_API::CommitUnit() {
+    if (m_units.empty()) return 0;
+    int committed = m_units.back()->Commit();
+    m_units.pop_back();
+    return committed;
+}
+
+void TXT_DB_API::RollbackUnit() {
+    // Leaving a unit without its commit rolls it back (a joined one: the outer unit with it).
+    if (!m_units.empty()) m_units.pop_back();
+}
+
+void TXT_DB_API::FailUnit() {
+    if (!m_units.empty()) m_units.back()->Fail();
+}
+
+int TXT_DB_API::UnitFailed() {
+    return m_units.empty() || m_units.back()->Failed() ? 1 : 0;
+}
+
+int TXT_DB_API::KeepAhead(const std::vector<TKeepItem>& items) {
+    if (m_units.empty()) return 1;
+    return ::KeepAhead(*m_units.back(), items);
+}
+
+int TXT_DB_API::KeepFile(const TString& path, uint32_t length,
+                         const std::function<bool(char*)>& read) {
+    if (m_units.empty()) return 0;
+    return m_units.back()->KeepRead(path, length, 0, length, read);
+}
+
+std::unique_ptr<ITableImage> TXT_DB_API::NewTableImage(const FieldDescs& descs) {
+    return std::make_unique<TTableImage>(descs);
+}
+
+int TXT_DB_API::ReplaceTable(const TString& table, const ITableImage& image) {
+    const auto* rows = dynamic_cast<const TTableImage*>(&image);
+    bool known = false;
+    if (m_catalogue) {
+        for (const TTableDef& d : *m_catalogue) known = known || d.name.Equals(table);
+    }
+    TUnit* unit = m_scope ? m_scope->active : nullptr;
+    if (!rows || !known) {
+        if (unit) unit->Fail();
+        return 0;
+    }
+    return ReplaceTableFile(TablePath(table), *rows, unit);
 }
 
 int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& rowCount) {
@@ -61,12 +123,12 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
     if (!def) return 0;
     // A unit that could not be rolled back when it failed (the disk had no room) left its
     // journal: the table is not used until it has been played back.
-    if (!TUnit::Active() && !PlayBackJournal(JournalPath(m_name))) return 0;
+    if (!m_scope->active && !PlayBackJournal(JournalPath(m_name))) return 0;
     auto table = std::make_unique<TTableFile>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);
     table->rowPosition = 0;
-    table->database = m_name;
+    table->scope = m_scope;
     if (!table->Open(table->path) && !table->Create(table->path)) return 0;
     uint32_t width = RowWidth(*table);
     uint32_t length = table->GetLength();

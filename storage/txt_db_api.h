@@ -5,7 +5,8 @@
 // binary search) and deletes rows.
 //
 // Every write goes straight to the data file; no row is cached. Each write is a unit of work of its
-// own, or part of the active unit (storage/unit.h): a failed write leaves the table as it was.
+// own, or part of the unit running on the database (BeginUnit, storage/unit.h): a failed write
+// leaves the table as it was.
 // Opening the database first plays back a journal left by a unit that did not finish. A data file
 // whose length is not a whole number of rows (row width 18 bytes per column) is refused at opening
 // and left untouched. The keys of a table's rows may be kept in memory for its searches
@@ -19,6 +20,7 @@
 #include "dbapi/db_finder.h"
 #include "storage/catalogue.h"
 #include "storage/table_file.h"
+#include "storage/unit.h"
 
 class TXT_DB_API : public DATABASE_API, public IDBFinder {
   public:
@@ -51,6 +53,21 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     int SearchRows(IRecordset* recordset, const TVariant& key, int32_t column, int mode,
                    uint32_t start, uint32_t count, int32_t& found, int32_t& last) override;
 
+    // The units of the open database; a unit runs on its tables and on the files it keeps.
+    int BeginUnit() override;
+    int CommitUnit() override;
+    void RollbackUnit() override;
+    void FailUnit() override;
+    int UnitFailed() override;
+    // Outside a unit nothing is kept ahead (each change keeps its own bytes): 1.
+    int KeepAhead(const std::vector<TKeepItem>& items) override;
+    int KeepFile(const TString& path, uint32_t length,
+                 const std::function<bool(char*)>& read) override;
+    // A TTableImage (storage/table_rewrite.h).
+    std::unique_ptr<ITableImage> NewTableImage(const FieldDescs& descs) override;
+    // The image, written to a new file renamed over the table's data file (ReplaceTableFile).
+    int ReplaceTable(const TString& table, const ITableImage& image) override;
+
     int16_t Compare(int32_t index) override;
 
     static TTableFile* TableOf(IRecordset* recordset);
@@ -69,4 +86,6 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     std::unique_ptr<TableDefList> m_catalogue;
     std::vector<char> m_block;  // rows read at once by the searches
     TString m_name;             // of the open database, whose journal guards its tables
+    UnitScopePtr m_scope;       // the units of the open database, shared with its table files
+    std::vector<std::unique_ptr<TUnit>> m_units;  // begun and not ended, the outermost first
 };

@@ -8,15 +8,13 @@
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 
-TUnit* TUnit::s_active = nullptr;
-
-TUnit::TUnit(const TString& database) {
-    if (s_active) {
+TUnit::TUnit(UnitScopePtr scope) : m_scope(std::move(scope)) {
+    if (m_scope->active) {
         m_joined = true;
         return;
     }
-    m_journalPath = JournalPath(database);
-    s_active = this;
+    m_journalPath = JournalPath(m_scope->database);
+    m_scope->active = this;
     // A journal that an earlier unit could not play back comes first: its files are not as that
     // unit found them until it has been. Should it still fail, this unit changes nothing.
     if (!PlayBackJournal(m_journalPath)) m_failed = m_ended = true;
@@ -25,19 +23,15 @@ TUnit::TUnit(const TString& database) {
 TUnit::~TUnit() {
     if (m_joined) {
         // The work joined to the outer unit was abandoned: none of the outer unit may stay.
-        if (!m_ended) s_active->Fail();
+        if (!m_ended) m_scope->active->Fail();
         return;
     }
     if (!m_ended) Rollback();
-    s_active = nullptr;
-}
-
-TUnit* TUnit::Active() {
-    return s_active;
+    m_scope->active = nullptr;
 }
 
 bool TUnit::Failed() const {
-    return m_joined ? s_active->m_failed : m_failed;
+    return m_joined ? m_scope->active->m_failed : m_failed;
 }
 
 bool TUnit::Covered(const KeptFile& file, uint32_t from, uint32_t to) {

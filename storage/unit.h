@@ -1,32 +1,32 @@
-// TUnit: one unit of work over the store. Every change made to a file while a unit is active --
-// a table's data file through TTableFile, the settings file through TSettings::Save -- is kept in
-// the database's rollback journal (storage/rollback_journal.h) before it is made, so that after a
-// crash, a full disk or a failing call either all of the unit is on disk or none of it is.
+// TUnit: one unit of work over a database's files. Every change made to a file while a unit runs
+// on its database -- a table's data file through TTableFile, a file the unit keeps (the settings
+// file, written over in place) -- is kept in the database's rollback journal
+// (storage/rollback_journal.h) before it is made, so that after a crash, a full disk or a failing
+// call either all of the unit is on disk or none of it is.
 //
-// An operation of the till core wraps its work in a TTillUnit (app/till_unit.h), which is this
-// and also reopens the till's tables after a rollback. At the level of the store:
+// A database's units run in its scope (TUnitScope): the open database and every table file it
+// opened share it, and a unit made on it is the one their changes go to until it ends. The till
+// core reaches units only through its database (db/operation.h). At the level of the store:
 //
-//     TUnit unit(kDatabaseName);
-//     if (!goods.Update() || !journal.Update() || !settings.Save()) return NothingBooked();
+//     TUnit unit(scope);
+//     if (!goods.WriteAt(...) || !journal.Append(...)) return NothingBooked();
 //     if (!unit.Commit()) return NothingBooked();
 //     return Booked();
 //
 // - A change that fails rolls the whole unit back at once: its call returns 0, every file the
 //   unit changed is as it was when the unit began, and every later change in the unit is refused
 //   (returns 0). Leaving the scope without Commit rolls back as well.
-// - Commit flushes every changed table, then removes the journal: 1 means all of the unit is on
+// - Commit flushes every changed file, then removes the journal: 1 means all of the unit is on
 //   disk; 0 means none of it is (it was rolled back).
-// - A unit made while another is active joins it: its Commit only says whether anything has
-//   failed so far, leaving it without Commit rolls the outer unit back, and only the outermost
-//   one commits.
-// - A change made while no unit is active is a unit of its own, committed before its call returns.
+// - A unit made while another runs in the same scope joins it: its Commit only says whether
+//   anything has failed so far, leaving it without Commit rolls the outer unit back, and only the
+//   outermost one commits.
+// - A change of a table file while no unit runs in its scope is a unit of its own, committed
+//   before its call returns.
 // - After a rollback the files are as they were, but a recordset that wrote in the unit may count
 //   rows it no longer has: the caller reopens (or re-reads) what it shows.
 // - When even the rollback cannot write (the disk gave up), the journal stays and is played back
 //   at the next open of the database, or by the next unit, before anything else is changed.
-//
-// Inside a unit the settings file is written over in place, as the tables are, and flushed at
-// Commit; the unit keeps its old bytes, so a rollback puts the old settings back with the tables.
 //
 // An operation that changes many rows of several tables names them first (storage/keep_ahead.h):
 // their records go to the journal together, flushed once, and the changes inside them add none.
@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +42,23 @@
 #include "foundation/tstring.h"
 #include "storage/file.h"
 
+class TUnit;
+
+// The units of one database: its name, whose journal guards its files, and the unit that runs on
+// them now (null when none does).
+struct TUnitScope {
+    explicit TUnitScope(const TString& name) : database(name) {}
+    TString database;
+    TUnit* active = nullptr;
+};
+using UnitScopePtr = std::shared_ptr<TUnitScope>;
+
 class TUnit {
   public:
-    // Begins a unit on the database's journal, or joins the unit that is active. A journal left
-    // by a unit that could not be rolled back is played back first; when that still fails, the
-    // unit has failed from the start and refuses every change.
-    explicit TUnit(const TString& database);
+    // Begins a unit on the database's journal, or joins the unit that runs in the scope. A
+    // journal left by a unit that could not be rolled back is played back first; when that still
+    // fails, the unit has failed from the start and refuses every change.
+    explicit TUnit(UnitScopePtr scope);
     ~TUnit();
     TUnit(const TUnit&) = delete;
     TUnit& operator=(const TUnit&) = delete;
@@ -57,9 +69,6 @@ class TUnit {
     // Puts every file back as it was when the unit began; later changes in it are refused.
     void Rollback();
     bool Failed() const;
-
-    // The unit that changes are made in now (the outermost), or null.
-    static TUnit* Active();
 
     // For the file layer. Before `path` (now `oldLength` bytes long) changes from `offset` on,
     // `kept` holds its present bytes from there up to where the change writes. The record is
@@ -107,10 +116,9 @@ class TUnit {
     void Fail();
 
   private:
-    TUnit* Root() { return m_joined ? s_active : this; }
+    TUnit* Root() { return m_joined ? m_scope->active : this; }
 
-    static TUnit* s_active;
-
+    UnitScopePtr m_scope;
     bool m_joined = false;
     bool m_failed = false;
     bool m_ended = false;        // committed or rolled back (joined: committed)

@@ -10,6 +10,7 @@
 #include "app/schema.h"
 #include "app/startup.h"
 #include "platform/files.h"
+#include "storage/text_store.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,6 +28,8 @@ class BackupTest : public TempDirTest {
     fs::path Store() { return Dir() / "FlashDisk" / "brelmot_db"; }
     fs::path Settings() { return Dir() / "settings" / "Kolvaro.$$$"; }
     fs::path Backups() { return Dir() / "FlashDisk" / "backup"; }
+
+    TXT_STORE_API m_store;
 
     // Runs a whole start; returns the failures it reported.
     std::vector<BackupOutcome> Start() {
@@ -112,7 +115,7 @@ TEST_F(BackupTest, TheNewestThirtyAreKept) {
     fs::create_directories(Backups() / "kept by hand");
     constexpr uint32_t kHour = 3600;
     for (uint32_t i = 0; i < kBackupsKept; ++i) {
-        ASSERT_EQ(BackUpAtStart(kTestNow + i * kHour).result, BackupOutcome::kCopied);
+        ASSERT_EQ(BackUpAtStart(m_store, kTestNow + i * kHour).result, BackupOutcome::kCopied);
     }
     std::vector<std::string> before = Folders();
     ASSERT_EQ(before.size(), kBackupsKept + 1u);
@@ -132,9 +135,9 @@ TEST_F(BackupTest, TheNewestThirtyAreKept) {
 
     // Two starts in one second get two folders; a start after the clock was set back keeps its
     // own copy and drops the oldest of the others.
-    BackupOutcome same = BackUpAtStart(kTestNow + kBackupsKept * kHour);
+    BackupOutcome same = BackUpAtStart(m_store, kTestNow + kBackupsKept * kHour);
     EXPECT_EQ(fs::path(same.folder).filename(), "2005-11-08_21-00-00-2");
-    BackupOutcome earlier = BackUpAtStart(kTestNow - 365 * 24 * kHour);
+    BackupOutcome earlier = BackUpAtStart(m_store, kTestNow - 365 * 24 * kHour);
     EXPECT_EQ(fs::path(earlier.folder).filename(), "2004-11-07_15-00-00");
     after = Folders();
     ASSERT_EQ(after.size(), kBackupsKept + 1u);
@@ -159,11 +162,11 @@ TEST_F(BackupTest, ABlockedBackupFolderIsReportedAndTheStartGoesOn) {
 TEST_F(BackupTest, ACopyThatRunsOutOfDiskLeavesNoHalfFolderAndKeepsTheOlderOnes) {
     EnsureSchema();
     WriteAll(Settings(), "SUMM=7.00\r\n");
-    ASSERT_EQ(BackUpAtStart(kTestNow).result, BackupOutcome::kCopied);
+    ASSERT_EQ(BackUpAtStart(m_store, kTestNow).result, BackupOutcome::kCopied);
     std::map<std::string, std::string> older = Files(Backups() / kFirstFolder);
 
     testing_support::SetWriteBudget(10);
-    BackupOutcome failed = BackUpAtStart(kTestNow + 60);
+    BackupOutcome failed = BackUpAtStart(m_store, kTestNow + 60);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(failed.result, BackupOutcome::kFailed);
     EXPECT_EQ(failed.error, 20);  // disk full

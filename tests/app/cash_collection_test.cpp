@@ -15,11 +15,17 @@ using testing_support::kTestNow;
 
 constexpr uint32_t kDay = 86400;
 
-class CashCollectionTest : public testing_support::BackOfficeFixture {};
+class CashCollectionTest : public testing_support::BackOfficeFixture {
+  protected:
+    void SetUp() override {
+        BackOfficeFixture::SetUp();
+        ASSERT_EQ(till.Open(), 1);
+    }
+};
 
 TEST_F(CashCollectionTest, TheTotalsOfTheSameDayAreShownAsStored) {
     WriteTotals(120.5, 300, 45.25);
-    MoneyTotals totals = ReadCashTotals();
+    MoneyTotals totals = ReadCashTotals(till);
     EXPECT_DOUBLE_EQ(totals.cash, 120.5);
     EXPECT_DOUBLE_EQ(totals.sales, 300);
     EXPECT_DOUBLE_EQ(totals.day, 45.25);
@@ -30,7 +36,7 @@ TEST_F(CashCollectionTest, ANewDayStartsTheDaysTakingsAgainAndIsSavedAtOnce) {
     // Yesterday, and the same day of the month a month ago: both are another day.
     for (uint32_t started : {kTestNow - kDay, kTestNow - 31 * kDay}) {
         WriteTotals(120.5, 300, 45.25, started);
-        MoneyTotals totals = ReadCashTotals();
+        MoneyTotals totals = ReadCashTotals(till);
         EXPECT_DOUBLE_EQ(totals.day, 0) << started;
         EXPECT_DOUBLE_EQ(totals.cash, 120.5);
         EXPECT_EQ(Setting(kKeyDaySales), "0.00");
@@ -44,11 +50,11 @@ TEST_F(CashCollectionTest, SettingsThatCannotBeOpenedShowZeros) {
     TFile holder(SettingsFile().c_str(), platform::kAccessReadWrite, platform::kOpenAlways,
                  platform::kShareNone);
     ASSERT_TRUE(holder.IsOpen());
-    MoneyTotals totals = ReadCashTotals();
+    MoneyTotals totals = ReadCashTotals(till);
     EXPECT_EQ(totals.cash, 0);
     EXPECT_EQ(totals.sales, 0);
     EXPECT_EQ(totals.day, 0);
-    EXPECT_FALSE(BookCashCollection(10));
+    EXPECT_FALSE(BookCashCollection(till, 10));
 }
 
 TEST(CashDelta, TakingOutIsLimitedByTheTillPuttingInIsNot) {
@@ -85,14 +91,14 @@ TEST(CashPasswordPrompt, SaysWhatIsDoneAndTheAmountAsTyped) {
 
 TEST_F(CashCollectionTest, BookingChangesOnlyTheMoneyInTheTill) {
     WriteTotals(120.5, 300, 45.25);
-    ASSERT_TRUE(BookCashCollection(-120.5));
+    ASSERT_TRUE(BookCashCollection(till, -120.5));
     EXPECT_EQ(Setting(kKeyCash), "0.00");
-    ASSERT_TRUE(BookCashCollection(1000));
+    ASSERT_TRUE(BookCashCollection(till, 1000));
     EXPECT_EQ(Setting(kKeyCash), "1000.00");
     EXPECT_EQ(Setting(kKeySales), "300.00");
     EXPECT_EQ(Setting(kKeyDaySales), "45.25");
     EXPECT_EQ(Setting(kKeyDayStarted), std::to_string(kTestNow));
-    ASSERT_TRUE(BookCashCollection(-1005));
+    ASSERT_TRUE(BookCashCollection(till, -1005));
     EXPECT_EQ(Setting(kKeyCash), "-5.00");  // a negative amount may take it below 0
 }
 
@@ -100,7 +106,7 @@ TEST_F(CashCollectionTest, AFailedSaveBooksNothing) {
     WriteTotals(120.5, 300, 45.25);
     std::string before = ReadAll(SettingsFile());
     testing_support::SetWriteBudget(0);
-    EXPECT_FALSE(BookCashCollection(50));
+    EXPECT_FALSE(BookCashCollection(till, 50));
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 }

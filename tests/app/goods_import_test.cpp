@@ -305,6 +305,9 @@ TEST_F(GoodsImportTest, AFullDiskInTheMiddleLeavesTheOldGoodsWhole) {
     EXPECT_EQ(outcome.status, GoodsImportStatus::kStoreFailed);
     EXPECT_EQ(ReadAll(StoreFile(kGoodsTable)), goodsBefore);
     EXPECT_FALSE(AnyStartingWith(StoreFile(kGoodsTable).string() + ".new"));
+    // The full disk left no room to put the unit's files back either; once there is, the goods
+    // open again (as the next operation opens them) on the old rows.
+    ASSERT_EQ(goods.OpenTable(TString(kGoodsTable)), 1);
     EXPECT_EQ(IdsAndGroups(), (Rows{{"1", "old"}, {"2", "old"}}));
     EXPECT_EQ(Total(kKeyCash), 120.5);
 }

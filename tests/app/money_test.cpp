@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/till_unit.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/till_fixture.h"
 
@@ -23,6 +24,15 @@ class MoneyTest : public testing_support::TillFixture {
         SetSetting(kKeySales, TVariant(TString(sales)));
         SetSetting(kKeyDaySales, TVariant(TString(day)));
         SetSetting(kKeyDayStarted, TVariant(static_cast<long>(started)));
+    }
+    // A booking at the present moment as an operation of its own, committed when it was booked.
+    static BookingOutcome Book(const Booking& booking) {
+        TTill till;
+        till.Open();
+        TTillUnit unit(till, kNeedsNoTable);
+        BookingOutcome outcome = BookMoney(unit, booking, kTestNow);
+        if (outcome.booked && unit.Commit() != Status::kDone) outcome.booked = false;
+        return outcome;
     }
     std::vector<std::string> Stored() {
         return {Setting(kKeyCash), Setting(kKeySales), Setting(kKeyDaySales),
@@ -83,7 +93,7 @@ TEST_F(MoneyTest, BookingsOnTheSameAndOnANewDay) {
     };
     for (const Case& c : cases) {
         Totals("100.00", "200.00", "300.00", c.started);
-        BookingOutcome outcome = BookMoney(c.booking);
+        BookingOutcome outcome = Book(c.booking);
         EXPECT_TRUE(outcome.booked) << c.what;
         EXPECT_EQ(Stored(), c.after) << c.what;
         EXPECT_STREQ(MoneyText(outcome.totals.day).CStr(), c.after[2].c_str()) << c.what;
@@ -97,7 +107,7 @@ TEST_F(MoneyTest, NothingIsBookedThatCannotBeBookedWhole) {
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
     const double kInf = std::numeric_limits<double>::infinity();
     for (double amount : {kNaN, kInf, -kInf}) {
-        BookingOutcome outcome = BookMoney(Booking::OnAllTotals(amount, true));
+        BookingOutcome outcome = Book(Booking::OnAllTotals(amount, true));
         EXPECT_FALSE(outcome.booked) << amount;
         EXPECT_EQ(Stored(), (std::vector<std::string>{"100.00", "200.00", "300.00",
                                                       std::to_string(kTestNow - kDay)}));
@@ -105,13 +115,13 @@ TEST_F(MoneyTest, NothingIsBookedThatCannotBeBookedWhole) {
     }
     std::string before = ReadAll(SettingsFile());
     testing_support::SetWriteBudget(0);
-    EXPECT_FALSE(BookMoney(Booking::OnAllTotals(5, false)).booked);
+    EXPECT_FALSE(Book(Booking::OnAllTotals(5, false)).booked);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 
     std::filesystem::remove(SettingsFile());
     std::filesystem::create_directories(SettingsFile());  // a directory where the file should be
-    EXPECT_FALSE(BookMoney(Booking::OnAllTotals(5, false)).booked);
+    EXPECT_FALSE(Book(Booking::OnAllTotals(5, false)).booked);
 }
 
 }  // namespace

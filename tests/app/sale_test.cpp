@@ -179,7 +179,8 @@ TEST_F(SaleTest, PayingSellsEveryLine) {
     Add(1, 1, 12);  // Чай чашка: stock 10 to -2: warned with its minus sign
     Add(2, 1, 1);   // Кофе чашка: stock 65537 to 65536: a full count, not low
     uint32_t moment = kTestNow - 60;
-    PaymentOutcome paid = PayOrder(till, moment);
+    m_clock.Set(moment);
+    PaymentOutcome paid = PayOrder(till);
     EXPECT_EQ(paid.status, PaymentOutcome::Status::kPaid);
     EXPECT_EQ(paid.lines, 4);
     EXPECT_DOUBLE_EQ(paid.total, 2 * 35.5 + 60 + 12 * 25 + 19.99);
@@ -221,7 +222,7 @@ TEST_F(SaleTest, APaymentOfManyLinesFlushesAsOftenAsOneOfOne) {
     Open();
     auto flushesOfPayment = [&](int32_t lines) {
         testing_support::SetFault(testing_support::Fault::kNone, 0);
-        PaymentOutcome paid = PayOrder(till, kTestNow - 60);
+        PaymentOutcome paid = PayOrder(till);
         EXPECT_EQ(paid.status, PaymentOutcome::Status::kPaid);
         EXPECT_EQ(paid.lines, lines);
         const std::string& kinds = testing_support::FaultStepKinds();
@@ -261,7 +262,7 @@ TEST_F(SaleTest, TheLowStockWarningAtTheMinimum) {
         SetSetting(kKeyMinimumStock, TVariant(static_cast<long>(c.minimum)));
         Open();
         Add(20, 1, 1);
-        EXPECT_STREQ(PayOrder(till, kTestNow).warning.CStr(), c.warning);
+        EXPECT_STREQ(PayOrder(till).warning.CStr(), c.warning);
         till.Close();
         TWcConnection goods;
         goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "");
@@ -280,7 +281,7 @@ TEST_F(SaleTest, OddLinesAreSoldAsTheyAreStored) {
     StoreLine({1, "b", 4, 25, 1, 2});
     StoreLine({9, "gone goods 1шт. 7.00"_w, 1, 7, 1, 3});
     Open();
-    PaymentOutcome paid = PayOrder(till, kTestNow);
+    PaymentOutcome paid = PayOrder(till);
     EXPECT_EQ(paid.lines, 3);
     EXPECT_DOUBLE_EQ(paid.total, 50);
     EXPECT_EQ(CountsOf(1).stock, (std::array<int32_t, 3>{8, 3, 0}));
@@ -297,7 +298,7 @@ TEST_F(SaleTest, AJournalNameIsShortenedToItsSlot) {
     AddGoods({{8, "G", std::string(200, 'n'), {"x", "", ""}, {1, 0, 0}, {5, 0, 0}}});
     Open();
     Add(8, 1, 1);
-    PayOrder(till, kTestNow);
+    PayOrder(till);
     ASSERT_EQ(Journal().size(), 1u);
     EXPECT_EQ(Journal()[0].name, std::string(kJournalTextMax, 'n'));
 }
@@ -306,7 +307,7 @@ TEST_F(SaleTest, ATotalOfZeroBooksNothing) {
     SetSetting(kKeyDayStarted, TVariant(static_cast<long>(kTestNow - 86400)));
     Open();
     Add(3, 1, 2);  // a price of 0
-    PaymentOutcome paid = PayOrder(till, kTestNow);
+    PaymentOutcome paid = PayOrder(till);
     EXPECT_EQ(paid.lines, 1);
     EXPECT_FALSE(paid.booked);
     EXPECT_EQ(Setting(kKeyCash), "0.00");
@@ -322,13 +323,13 @@ TEST_F(SaleTest, PaymentWithoutSettingsChangesNothing) {
     Add(1, 1, 1);
     std::filesystem::remove(SettingsFile());
     std::filesystem::create_directories(SettingsFile());
-    PaymentOutcome refused = PayOrder(till, kTestNow);
+    PaymentOutcome refused = PayOrder(till);
     EXPECT_EQ(refused.status, PaymentOutcome::Status::kSettingsUnavailable);
     EXPECT_EQ(StoredOrder().size(), 1u);
     EXPECT_TRUE(Journal().empty());
     EXPECT_EQ(CountsOf(1).stock[0], 10);
     std::filesystem::remove(SettingsFile());
-    EXPECT_EQ(PayOrder(till, kTestNow).lines, 1);
+    EXPECT_EQ(PayOrder(till).lines, 1);
 }
 
 TEST_F(SaleTest, CancellingEmptiesTheOrder) {
@@ -357,7 +358,7 @@ TEST_F(SaleTest, AnOrderIsRestoredAfterARestart) {
     EXPECT_STREQ(lines[0].text.CStr(), "Кофе 2шт. 39.98"_w);
     EXPECT_STREQ(MoneyText(OrderTotal(lines)).CStr(), "89.98");
     EXPECT_EQ(Add(1, 1, 1).uid, 8);
-    PaymentOutcome paid = PayOrder(till, kTestNow);
+    PaymentOutcome paid = PayOrder(till);
     EXPECT_EQ(paid.lines, 4);
     EXPECT_STREQ(MoneyText(paid.total).CStr(), "114.98");
     EXPECT_EQ(CountsOf(1).sold[0], 3);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/password_hash.h"
+#include "app/schema.h"
+#include "db/database.h"
+#include "db/operation.h"
 #include "foundation/cp1251.h"
 #include "storage/file.h"
-#include "storage/unit.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -261,25 +263,29 @@ TEST_F(SettingsTest, TheTemporaryFileIsNewAndLeftoversGo) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// Inside a unit of work the settings go back with the tables when the unit does not commit.
+// Saved in an operation of the store, the settings go back with the tables when it does not
+// commit.
 TEST_F(SettingsTest, AUnitThatDoesNotCommitPutsTheOldSettingsBack) {
     WriteAll(File(), "SUMM=100.00\r\n");
+    ASSERT_EQ(EnsureSchema(), 1);
+    TDatabase database(kBackendTextStore);
+    ASSERT_EQ(database.Open(kDatabaseName, "", ""), 1);
     {
-        TUnit unit("D");
+        TOperation unit(&database, {});
         TSettings s = Open();
         s.Set("SUMM", TVariant(150.0));
-        ASSERT_EQ(s.Save(), 1);
+        ASSERT_EQ(s.Save(unit), 1);
         EXPECT_EQ(ReadAll(File()), "SUMM=150.00\r\n");
         s.Set("SUMM", TVariant(175.0));
-        ASSERT_EQ(s.Save(), 1);
+        ASSERT_EQ(s.Save(unit), 1);
     }
     EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\n");
     {
-        TUnit unit("D");
+        TOperation unit(&database, {});
         TSettings s = Open();
         s.Set("SUMM", TVariant(150.0));
-        ASSERT_EQ(s.Save(), 1);
-        EXPECT_EQ(unit.Commit(), 1);
+        ASSERT_EQ(s.Save(unit), 1);
+        EXPECT_EQ(unit.Commit(), Status::kDone);
     }
     EXPECT_EQ(ReadAll(File()), "SUMM=150.00\r\n");
 }

@@ -11,10 +11,11 @@
 
 #include "app/schema.h"
 #include "app/settings_keys.h"
+#include "db/database.h"
+#include "db/operation.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
-#include "storage/unit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
@@ -195,11 +196,13 @@ TEST_F(StartProblemTest, AHalfDoneUnitIsUndoneBeforeTheSettingsAreRead) {
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child == 0) {
-        TUnit unit(kDatabaseName);
+        TDatabase database(kBackendTextStore);
+        database.Open(kDatabaseName, "", "");
+        TOperation unit(&database, {});
         TSettings s;
         OpenSettings(kSettingsName, s);
         s.Set(kKeyCash, TVariant(999.0));
-        s.Save();
+        s.Save(unit);
         ::_exit(0);  // gone before the unit commits or rolls back
     }
     int status = 0;

@@ -16,7 +16,7 @@ using testing_support::TillFiles;
 // Shaped like a payment of order line 2: stock down, a journal row, the order emptied, the cash
 // total up.
 int PayLineTwo(TTill& till) {
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsAllTables);
     int32_t stock = 0;
     if (till.goods.MoveTo(2) != 1 ||
         !ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 0))
@@ -29,7 +29,7 @@ int PayLineTwo(TTill& till) {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     settings.Set(kKeyCash, TVariant(105.0));
-    return settings.Save() && unit.Commit();
+    return settings.Save(unit) && unit.Commit() == Status::kDone;
 }
 
 class TillUnitTest : public testing_support::TempDirTest {
@@ -83,7 +83,7 @@ TEST_F(TillUnitTest, AnOperationThatStopsWithoutCommitBooksNothing) {
     TTill till;
     ASSERT_EQ(till.Open(), 1);
     {
-        TTillUnit unit(till);
+        TTillUnit unit(till, kNeedsAllTables);
         ASSERT_EQ(till.order.ClearTable(), 1);
         EXPECT_EQ(till.order.GetRecordCount(), 0);
     }

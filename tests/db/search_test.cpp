@@ -10,8 +10,8 @@
 
 #include "db/cursor.h"
 #include "db/exchange.h"
+#include "db/operation.h"
 #include "foundation/cp1251.h"
-#include "storage/unit.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -250,7 +250,7 @@ TEST_F(StoreSearchTest, ARolledBackUnitIsSeenByEveryCursor) {
     };
     TVariant eight(8L), nine(9L);
     {
-        TUnit unit("D");
+        TOperation unit(m_slow.GetDatabase(), {});
         ASSERT_EQ(m_slow.MoveTo(2), 1);
         Write(m_slow, 9, "B", 9);
         ASSERT_EQ(m_slow.Update(), 1);

@@ -88,12 +88,12 @@ TEST_F(TableRewriteTest, ReplacingTheFile) {
     WriteAll(path, std::string(36, 'o'));
 
     testing_support::SetWriteBudget(40);
-    EXPECT_EQ(ReplaceTableFile(TString(path.c_str()), image), 0);
+    EXPECT_EQ(ReplaceTableFile(TString(path.c_str()), image, nullptr), 0);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(path), std::string(36, 'o'));
     EXPECT_FALSE(AnyStartingWith(path + ".new"));
 
-    ASSERT_EQ(ReplaceTableFile(TString(path.c_str()), image), 1);
+    ASSERT_EQ(ReplaceTableFile(TString(path.c_str()), image, nullptr), 1);
     EXPECT_EQ(ReadAll(path), image.FileBytes());
     ASSERT_EQ(rs->Open("[ints]"), 1);
     EXPECT_EQ(rs->GetRecordCount(), 3);
@@ -114,8 +114,8 @@ TEST_F(TableRewriteTest, ReplacingTheFileInsideAUnit) {
     const TString table = TablePath("[ints]");
     for (bool commit : {false, true}) {
         WriteAll(path, std::string(36, 'o'));
-        TUnit unit("D");
-        ASSERT_EQ(ReplaceTableFile(table, image), 1) << commit;
+        TUnit unit(std::make_shared<TUnitScope>(TString("D")));
+        ASSERT_EQ(ReplaceTableFile(table, image, &unit), 1) << commit;
         EXPECT_EQ(ReadAll(path), image.FileBytes()) << commit;
         EXPECT_TRUE(AnyStartingWith(path + ".old-")) << commit;
         if (commit) {

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "storage/unit.h"
+#include "db/operation.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
@@ -194,14 +194,14 @@ TEST_F(CorruptionTest, TheJournal) {
         goods.OpenTable();
         order.Attach(goods.GetDatabase());
         order.OpenTable(kOrderTable);
-        TUnit unit(kDatabaseName);
+        TOperation unit(goods.GetDatabase(), {});
         goods.MoveTo(4);
         goods.GetRecordset()->Delete();
         order.ClearTable();
         TSettings settings;
         OpenSettings(kSettingsName, settings);
         settings.Set(kKeyCash, TVariant(1.0));
-        settings.Save();
+        settings.Save(unit);
         ::_exit(0);  // before the unit commits
     }
     int status = 0;

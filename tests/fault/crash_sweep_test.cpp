@@ -1,6 +1,6 @@
 // The crash-point sweep (tests/support/crash_sweep.h) over the store's own changes: an insert into
-// the middle of the goods, a delete, an overwrite, a settings save, and a unit shaped like a
-// payment over two tables and the settings; and a file size limit during an insert.
+// the middle of the goods, a delete, an overwrite, a settings save, and an operation of the store
+// shaped like a payment over two tables and the settings; and a file size limit during an insert.
 #include "tests/support/crash_sweep.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "app/till_unit.h"
+#include "db/operation.h"
 #include "platform/files.h"
-#include "storage/unit.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
@@ -76,7 +76,7 @@ int SaleAsOneUnit() {
     journal.Attach(goods.GetDatabase());
     order.Attach(goods.GetDatabase());
     if (!journal.OpenTable(kJournalTable) || !order.OpenTable(kOrderTable)) return 0;
-    TUnit unit(kDatabaseName);
+    TOperation unit(goods.GetDatabase(), {});
     int32_t stock = 0, sold = 0;
     if (goods.MoveTo(3) != 1 || !ExchangeLong(GoodsCount(1), stock, goods.GetRecordset(), 0) ||
         !ExchangeLong(GoodsSold(1), sold, goods.GetRecordset(), 0))
@@ -94,8 +94,8 @@ int SaleAsOneUnit() {
         double total = settings.Get(key, kVtDouble).RawDouble();
         settings.Set(key, TVariant(total + 7.5));
     }
-    if (!settings.Save()) return 0;
-    return unit.Commit();
+    if (!settings.Save(unit)) return 0;
+    return unit.Commit() == Status::kDone;
 }
 
 // The same through the till core, as an operation does it: the till opened, the work wrapped in
@@ -103,7 +103,7 @@ int SaleAsOneUnit() {
 int SaleThroughTheTill() {
     TTill till;
     if (!till.Open()) return 0;
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsAllTables);
     int32_t stock = 0;
     if (till.goods.MoveTo(2) != 1 ||
         !ExchangeLong(GoodsCount(1), stock, till.goods.GetRecordset(), 0))
@@ -116,7 +116,7 @@ int SaleThroughTheTill() {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     settings.Set(kKeyCash, TVariant(102.5));
-    return settings.Save() && unit.Commit();
+    return settings.Save(unit) && unit.Commit() == Status::kDone;
 }
 
 // A unit whose later changes fall on bytes that its earlier records already hold, so that they
@@ -126,7 +126,7 @@ int SaleThroughTheTill() {
 int ChangesOverEarlierOnes() {
     TTill till;
     if (!till.Open()) return 0;
-    TTillUnit unit(till);
+    TTillUnit unit(till, kNeedsAllTables);
     for (int32_t i = 0; i < 3; ++i) {
         if (!TillFiles::AddJournalRow(till.journal, 1131364900 + i, 20, 2.5 + i)) return 0;
     }
@@ -147,9 +147,9 @@ int ChangesOverEarlierOnes() {
         TSettings settings;
         OpenSettings(kSettingsName, settings);
         settings.Set(kKeyCash, TVariant(cash));
-        if (!settings.Save()) return 0;
+        if (!settings.Save(unit)) return 0;
     }
-    return unit.Commit();
+    return unit.Commit() == Status::kDone;
 }
 
 class CrashSweepTest : public testing_support::TempDirTest {

@@ -40,7 +40,7 @@ Change OnTheTill(std::function<bool(TTill&)> work) {
 }
 
 bool Pay(TTill& till) {
-    PaymentOutcome paid = PayOrder(till, kTestNow);
+    PaymentOutcome paid = PayOrder(till);
     return paid.status == PaymentOutcome::Status::kPaid && paid.booked && paid.lines == 3;
 }
 
@@ -133,7 +133,15 @@ TEST_F(OperationSweepTest, GoodsChanges) {
 }
 
 TEST_F(OperationSweepTest, Money) {
-    Sweep("cash collection", [] { return BookCashCollection(-30) ? 1 : 0; });
+    // The cash dialog's booking alone: the till is open before it, as the window has it.
+    Sweep("cash collection", [] {
+        TTill till;
+        {
+            testing_support::UncountedSteps opening;
+            if (till.Open() != 1) return 0;
+        }
+        return BookCashCollection(till, -30) ? 1 : 0;
+    });
     Sweep("income", OnTheTill([](TTill& till) { return Book(till, IncomeEntry(), 15); }));
     Sweep("refund", OnTheTill([](TTill& till) { return Book(till, RefundEntry(), 5); }));
     Sweep("price reset", OnTheTill([](TTill& till) { return ResetPricesAndSales(till).saved; }));

@@ -31,9 +31,11 @@ class UnitTest : public TempDirTest {
     void Table(TTableFile& file, const char* name, const std::string& bytes) {
         WriteAll(Store() / (std::string(name) + ".$tab$"), bytes);
         ASSERT_EQ(file.Open(TablePath(name)), 1);
-        file.database = "D";
+        file.scope = m_scope;
     }
     std::string Bytes(const char* name) { return ReadAll(Store() / name); }
+    // The units of database "D", which the tables above belong to.
+    UnitScopePtr m_scope = std::make_shared<TUnitScope>(TString("D"));
     static std::string Record(const std::string& path, uint32_t oldLength, uint32_t offset,
                               const char* kept) {
         TString out;
@@ -198,7 +200,7 @@ TEST_F(UnitTest, CommitKeepsEveryChangeAndLeavesNoJournal) {
     Table(a, "[a]", "ABCDEF");
     Table(b, "[b]", "123456");
     {
-        TUnit unit("D");
+        TUnit unit(m_scope);
         EXPECT_EQ(a.InsertAt(2, "xy"), 1);
         EXPECT_EQ(b.RemoveAt(0, 2), 1);
         EXPECT_EQ(b.Append("!"), 1);
@@ -215,12 +217,12 @@ TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
     Table(a, "[a]", "ABCDEF");
     Table(b, "[b]", "123456");
     {
-        TUnit unit("D");
+        TUnit unit(m_scope);
         a.WriteAt(0, "abc");
         b.Truncate(1);
         a.RemoveAt(1, 4);
         {
-            TUnit inner("D");  // joins the outer unit
+            TUnit inner(m_scope);  // joins the outer unit
             EXPECT_EQ(b.WriteAt(0, "9"), 1);
             EXPECT_EQ(inner.Commit(), 1);
         }
@@ -230,9 +232,9 @@ TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
     EXPECT_EQ(Bytes("[b].$tab$"), "123456");
     EXPECT_FALSE(std::filesystem::exists(Journal()));
     {
-        TUnit unit("D");
+        TUnit unit(m_scope);
         a.WriteAt(0, "abc");
-        { TUnit abandoned("D"); }  // left without Commit: the outer unit goes too
+        { TUnit abandoned(m_scope); }  // left without Commit: the outer unit goes too
         EXPECT_TRUE(unit.Failed());
         EXPECT_EQ(unit.Commit(), 0);
     }
@@ -270,7 +272,7 @@ TEST_F(UnitTest, ChangesThatEarlierRecordsCoverAddNoRecord) {
         TTableFile a;
         Table(a, "[a]", "ABCDEF");
         {
-            TUnit unit("D");
+            TUnit unit(m_scope);
             c.changes(a);
             EXPECT_EQ(ReadAll(Journal()), c.records) << c.what;
         }
@@ -288,7 +290,7 @@ TEST_F(UnitTest, RangesKeptAheadGoToTheJournalTogether) {
     Table(fa, "[a]", "ABCDEFGHIJ");
     Table(fb, "[b]", "123456");
     {
-        TUnit unit("D");
+        TUnit unit(m_scope);
         ASSERT_EQ(fa.WriteAt(0, "a"), 1);  // an earlier record: [0, 1) of a
         std::vector<TUnit::Range> ranges(5);
         ASSERT_TRUE(fa.PresentRange(0, 4, ranges[0]));           // [1, 4) is new
@@ -330,8 +332,9 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
     auto change = [] {
         TTableFile fa, fb;
         if (!fa.Open(TablePath("[a]")) || !fb.Open(TablePath("[b]"))) return 0;
-        fa.database = fb.database = "D";
-        TUnit unit("D");
+        auto scope = std::make_shared<TUnitScope>(TString("D"));
+        fa.scope = fb.scope = scope;
+        TUnit unit(scope);
         std::vector<TUnit::Range> ranges(3);
         if (!fa.PresentRange(1, 3, ranges[0]) || !fa.PresentRange(6, 4, ranges[1]) ||
             !fb.PresentRange(0, UINT32_MAX, ranges[2]) || !unit.KeepAll(ranges))
@@ -387,7 +390,7 @@ TEST_F(UnitTest, AFailedWriteRollsTheUnitBackAtOnceAndRefusesTheRest) {
     TTableFile a, b;
     Table(a, "[a]", "ABCDEF");
     Table(b, "[b]", "123456");
-    TUnit unit("D");
+    TUnit unit(m_scope);
     EXPECT_EQ(a.InsertAt(0, "xy"), 1);
     testing_support::SetFault(testing_support::Fault::kDiskFull, 1);
     EXPECT_EQ(b.Append("789"), 0);  // the journal cannot grow: nothing of it is written
@@ -427,7 +430,7 @@ TEST_F(UnitTest, AJournalLeftBehindIsPlayedBackBeforeTheNextUnitChangesAnything)
     TTableFile a;
     Table(a, "[a]", "half done");
     WriteJournal(Record("FlashDisk/brelmot_db/[a].$tab$", 6, 0, "ABCDEF"));
-    TUnit unit("D");
+    TUnit unit(m_scope);
     EXPECT_EQ(a.Append("!"), 1);
     EXPECT_EQ(unit.Commit(), 1);
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF!");

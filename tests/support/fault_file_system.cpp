@@ -20,6 +20,7 @@ class FaultFileSystem : public platform::PosixFileSystem {
     int64_t Steps() const { return m_steps; }
     const std::string& Kinds() const { return m_kinds; }
     void SetBudget(int64_t bytes) { m_budget = bytes; }
+    void SetCounting(bool counting) { m_counting = counting; }
     void SetPath(const std::string& path) { m_programPath = path; }
 
     int OpenFile(const std::string& path, int access, int creation, int share,
@@ -38,7 +39,7 @@ class FaultFileSystem : public platform::PosixFileSystem {
                   uint32_t& done) override {
         done = 0;
         const char* p = static_cast<const char*>(data);
-        if (m_fault == Fault::kTornCrash && m_steps + 1 == m_faultStep) {
+        if (m_counting && m_fault == Fault::kTornCrash && m_steps + 1 == m_faultStep) {
             ++m_steps;
             m_kinds.push_back('w');
             uint32_t half = 0;
@@ -111,6 +112,7 @@ class FaultFileSystem : public platform::PosixFileSystem {
     // Counts one step that changes a file. A crash fault kills the process here; a failing step
     // returns its error code; otherwise 0.
     int TakeStep(char kind) {
+        if (!m_counting) return platform::kErrorNone;
         ++m_steps;
         if (m_kinds.size() < (1u << 20)) m_kinds.push_back(kind);
         if (m_steps != m_faultStep) return platform::kErrorNone;
@@ -125,7 +127,9 @@ class FaultFileSystem : public platform::PosixFileSystem {
         }
     }
 
-    bool DiskFull() const { return m_fault == Fault::kDiskFull && m_steps >= m_faultStep; }
+    bool DiskFull() const {
+        return m_counting && m_fault == Fault::kDiskFull && m_steps >= m_faultStep;
+    }
 
     // The bytes a write at the current position may put down on a full disk: those inside the
     // file, and past its end as many as truncations have freed since it filled (which they then
@@ -148,6 +152,7 @@ class FaultFileSystem : public platform::PosixFileSystem {
     int64_t m_freed = 0;  // space that truncations freed on a full disk
     int64_t m_budget = -1;
     std::string m_programPath;
+    bool m_counting = true;
 };
 
 FaultFileSystem& InPlace() {
@@ -176,6 +181,14 @@ void SetWriteBudget(int64_t bytes) {
 
 void SetProgramPath(const std::string& path) {
     InPlace().SetPath(path);
+}
+
+UncountedSteps::UncountedSteps() {
+    InPlace().SetCounting(false);
+}
+
+UncountedSteps::~UncountedSteps() {
+    InPlace().SetCounting(true);
 }
 
 }  // namespace testing_support

@@ -32,4 +32,14 @@ const std::string& FaultStepKinds();
 void SetWriteBudget(int64_t bytes);
 void SetProgramPath(const std::string& path);
 
+// While one lives, calls are neither counted as steps nor given a fault: for what a change needs
+// done before it (opening the till) but that is not part of the change swept.
+class UncountedSteps {
+  public:
+    UncountedSteps();
+    ~UncountedSteps();
+    UncountedSteps(const UncountedSteps&) = delete;
+    UncountedSteps& operator=(const UncountedSteps&) = delete;
+};
+
 }  // namespace testing_support

@@ -151,7 +151,7 @@ void CKolvaroDlg::OnMoneyEntry(const MoneyEntryKind& kind) {
 
 void CKolvaroDlg::OnCashCollection() {
     if (RefusedInEditorMode()) return;
-    MoneyTotals totals = ReadCashTotals();
+    MoneyTotals totals = ReadCashTotals(m_till);
     CIncassDlg dialog(this);
     dialog.SetBackground(Background());
     dialog.m_strMoney = MoneyText(totals.cash);
@@ -170,7 +170,7 @@ void CKolvaroDlg::OnCashCollection() {
         MessageBox(res::kWrongPassword, res::kVendorCaption);
         return;
     }
-    MessageBox(BookCashCollection(*delta) ? res::kCashCollected : res::kNothingBooked,
+    MessageBox(BookCashCollection(m_till, *delta) ? res::kCashCollected : res::kNothingBooked,
                res::kVendorCaption);
 }
 

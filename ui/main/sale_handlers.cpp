@@ -3,7 +3,6 @@
 // operator, lets the till core do the work (app/sale.h) and shows what came of it.
 #include "app/sale.h"
 #include "foundation/c_number.h"
-#include "platform/clock.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
 #include "toolkit/list_box.h"
@@ -139,14 +138,13 @@ void CKolvaroDlg::OnCancelOrder() {
 }
 
 void CKolvaroDlg::OnPay() {
-    uint32_t moment = platform::NowSeconds();
     if (HasOrder()) {
         COplataDlg dialog(this);
         dialog.SetBackground(Background());
         dialog.m_strToPay = m_strSum;
         if (dialog.DoModal() != ui::kIdOk) return;
     }
-    PaymentOutcome paid = PayOrder(m_till, moment);
+    PaymentOutcome paid = PayOrder(m_till);
     if (paid.status == PaymentOutcome::Status::kSettingsUnavailable) {
         MessageBox(res::kSettingsUnavailable, res::kVendorCaption);
         return;

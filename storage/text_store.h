@@ -1,0 +1,19 @@
+// TXT_STORE_API: the table store as a whole (dbapi/store_api.h): the lock on its directory, the
+// playing back of a journal a crash left and the removal of what an interrupted table load left,
+// the catalogue of a database, and the directory FlashDisk/brelmot_db itself.
+#pragma once
+
+#include "dbapi/store_api.h"
+#include "storage/store_lock.h"
+
+class TXT_STORE_API : public STORE_API {
+  public:
+    int Hold(int& error) override;
+    int Recover(const TString& database) override;
+    int ReadCatalogue(const TString& database, TableDefList& list) override;
+    int RebuildCatalogue(const TString& database, const TableDefList& list) override;
+    TString Directory() override;
+
+  private:
+    TStoreLock m_lock;
+};

@@ -45,6 +45,14 @@ int32_t NewStockCount(int32_t old, double typed) {
     return count < 0 ? 0 : count;
 }
 
+Status StoreStockCount(TTill& till, uint32_t id, int32_t level, int32_t count) {
+    if (id == 0 || level < 1 || level > 3 || !till.FindGoods(static_cast<int32_t>(id)))
+        return Status::kNothingDone;
+    TTillUnit unit(till, kNeedsGoods);
+    ExchangeLong(GoodsCount(level), count, till.goods.GetRecordset(), 1);
+    return DoneIf(till.goods.Update() == 1 && unit.Commit() == Status::kDone);
+}
+
 std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
     if (!till.FindGoods(static_cast<int32_t>(id))) return std::nullopt;
     IRecordset* rs = till.goods.GetRecordset();

@@ -20,6 +20,9 @@ std::optional<StockChange> BeginStockChange(TTill& till, bool onCell, uint32_t i
                                             const TString& cellText);
 // The new count: old + typed, truncated toward zero, never below 0 (5 and -2.5 give 2).
 int32_t NewStockCount(int32_t old, double typed);
+// Stores `count` as the stock count of level `level` (1 to 3) of goods row `id`, in editor mode
+// or not. kNothingDone when the row is gone or could not be written (it is as it was on disk).
+Status StoreStockCount(TTill& till, uint32_t id, int32_t level, int32_t count);
 
 // The take-back dialog's prompt for level `level` of goods row `id`, with the selected group's
 // name; none when the row is gone or the level has no description or price name (then no dialog

@@ -44,6 +44,10 @@ std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view) {
     return columns;
 }
 
+IRecordset* GoodsListRows(TTill& till) {
+    return till.goods.GetRecordset();
+}
+
 int32_t GroupFirstRow(TTill& till) {
     if (till.state.currentGroup.Length() == 0) return 1;
     TVariant key(till.state.currentGroup);

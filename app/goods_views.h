@@ -26,3 +26,6 @@ std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view);
 // group's first row, before which no row belongs to the group; row 1 for all groups and for a
 // group that no row carries. Moves the goods cursor.
 int32_t GroupFirstRow(TTill& till);
+
+// The goods rows that the goods list shows: the list is bound to them and reads them itself.
+IRecordset* GoodsListRows(TTill& till);

@@ -25,6 +25,22 @@ GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset) {
     return page;
 }
 
+GroupPage ReadGroupPage(TTill& till) {
+    return ReadGroupPage(till.goods, till.state.groupPageOffset);
+}
+
+void SelectGroup(TTill& till, const TString& group) {
+    till.state.currentGroup = group;
+}
+
+void ShowPreviousGroups(TTill& till) {
+    till.state.groupPageOffset = PreviousPageOffset(till.state.groupPageOffset);
+}
+
+void ShowNextGroups(TTill& till) {
+    till.state.groupPageOffset = NextPageOffset(till.state.groupPageOffset);
+}
+
 int32_t PreviousPageOffset(int32_t offset) {
     return offset < 2 ? 0 : offset - 2;
 }

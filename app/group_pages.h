@@ -20,6 +20,14 @@ struct GroupPage {
 // slot is left for it.
 // Leaves the goods cursor on its first row.
 GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset);
+// The page of the till's goods at the state's page offset.
+GroupPage ReadGroupPage(TTill& till);
+
+// The selected group becomes `group` (empty: all groups).
+void SelectGroup(TTill& till, const TString& group);
+// The page offset moves back or on by one page (two groups); back stops at 0.
+void ShowPreviousGroups(TTill& till);
+void ShowNextGroups(TTill& till);
 
 // The offset of the page before and after the current one: paging moves by one column (two
 // groups) and stops at 0.

@@ -8,6 +8,7 @@
 #include "app/settings_keys.h"
 #include "app/till_unit.h"
 #include "db/exchange.h"
+#include "foundation/c_number.h"
 #include "foundation/cp1251.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
@@ -150,6 +151,14 @@ double SumAfterChange(double sum, double oldAmount, double newAmount) {
     return rest + newAmount;
 }
 
+void SetOrderSum(TTill& till, double sum) {
+    till.state.orderSum = LeadingNumber(MoneyText(sum).CStr());
+}
+
+bool OrderHasLines(TTill& till) {
+    return till.order.GetRecordCount() > 0;
+}
+
 std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t count) {
     OrderLine line;
     line.goodsId = item.goodsId;
@@ -169,6 +178,7 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     ExchangeLong(kOrderUid, line.uid, rs, 1);
     if (!till.order.Update() || unit.Commit() != Status::kDone) return std::nullopt;
     ++till.state.nextLineUid;
+    SetOrderSum(till, line.Amount() + till.state.orderSum);
     return line;
 }
 
@@ -182,6 +192,7 @@ std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleIt
                                          int32_t count) {
     std::optional<OrderLine> line = FindOrderLine(till, uid);
     if (!line) return std::nullopt;
+    const double oldAmount = line->Amount();
     line->count = count;
     line->text = LineText(LineHead(till.state.currentGroup, item), count, line->price);
     TTillUnit unit(till, kNeedsOrder);
@@ -189,16 +200,21 @@ std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleIt
     ExchangeLong(kOrderCount, line->count, rs, 1);
     ExchangeText(kOrderText, line->text, rs, 1);
     if (!till.order.Update() || unit.Commit() != Status::kDone) return std::nullopt;
+    SetOrderSum(till, SumAfterChange(till.state.orderSum, oldAmount, line->Amount()));
     return line;
 }
 
 bool DeleteOrderLine(TTill& till, uint32_t uid) {
     if (!FindLine(till, uid)) return false;
+    OrderLine line;
+    ReadLine(till.order.GetRecordset(), line);
     TTillUnit unit(till, kNeedsOrder);
     int32_t before = till.order.GetRecordCount();
     till.order.Delete();
     // Delete reports 0 when it removed the last row; the count tells.
-    return till.order.GetRecordCount() == before - 1 && unit.Commit() == Status::kDone;
+    if (till.order.GetRecordCount() != before - 1 || unit.Commit() != Status::kDone) return false;
+    SetOrderSum(till, SumAfterChange(till.state.orderSum, line.Amount(), 0));
+    return true;
 }
 
 std::vector<OrderLine> ReadOrder(TTill& till) {
@@ -221,7 +237,9 @@ double OrderTotal(const std::vector<OrderLine>& lines) {
 
 bool CancelOrder(TTill& till) {
     TTillUnit unit(till, kNeedsOrder);
-    return till.order.ClearTable() && unit.Commit() == Status::kDone;
+    if (!till.order.ClearTable() || unit.Commit() != Status::kDone) return false;
+    SetOrderSum(till, 0.0);
+    return true;
 }
 
 PaymentOutcome PayOrder(TTill& till) {
@@ -278,5 +296,6 @@ PaymentOutcome PayOrder(TTill& till) {
         refused.status = PaymentOutcome::Status::kNotBooked;
         return refused;
     }
+    if (outcome.total > 0) SetOrderSum(till, 0.0);
     return outcome;
 }

@@ -69,23 +69,32 @@ QuantityCheck CheckQuantity(double number, int32_t& count);
 // sum never going below 0, then the new one goes on.
 double SumAfterChange(double sum, double oldAmount, double newAmount);
 
+// The order's sum becomes `sum` as the window shows it (TillState::orderSum).
+void SetOrderSum(TTill& till, double sum);
+// Whether the order table holds lines.
+bool OrderHasLines(TTill& till);
+
 // Each change of the order below, and the payment, is one unit of work (app/till_unit.h): when it
-// reports failure, nothing of it is on disk and the till's cursors count what is.
+// reports failure, nothing of it is on disk, the order's sum is as it was, and the till's cursors
+// count what is.
 
 // Stores a line of `count` (1 or more) of the item under the selected group, with the state's
-// next uid, which then grows. None, with nothing stored, when the row could not be written.
+// next uid, which then grows, and adds its amount to the order's sum. None, with nothing stored,
+// when the row could not be written.
 std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t count);
 // The first stored line with this uid.
 std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid);
-// The line gets a new quantity (1 or more) and the text it is shown with now. The stored text
-// follows the shown one, so that an order restored after a restart shows what was last shown.
+// The line gets a new quantity (1 or more) and the text it is shown with now, and the sum its new
+// amount in place of the old (SumAfterChange). The stored text follows the shown one, so that an
+// order restored after a restart shows what was last shown.
 std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item,
                                          int32_t count);
+// Deletes the line; its amount comes off the sum.
 bool DeleteOrderLine(TTill& till, uint32_t uid);
 // The stored lines, highest uid first, as the order list shows them.
 std::vector<OrderLine> ReadOrder(TTill& till);
 double OrderTotal(const std::vector<OrderLine>& lines);
-// Empties the order.
+// Empties the order; the sum is 0.
 bool CancelOrder(TTill& till);
 
 struct PaymentOutcome {
@@ -115,5 +124,6 @@ struct PaymentOutcome {
 // is emptied, and a total above 0 is booked on the three money totals. All of it is one unit: a
 // crash or a failed write leaves the goods, the journal, the order and the totals as before, so
 // the order can be paid again and is booked once.
-// While the goods, the order or the journal is not open, nothing is sold (kNotBooked).
+// A payment whose total is above 0 leaves the order's sum at 0. While the goods, the order or
+// the journal is not open, nothing is sold (kNotBooked).
 PaymentOutcome PayOrder(TTill& till);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/sale.h"
 #include "app/schema.h"
 #include "db/exchange.h"
 
@@ -10,18 +11,32 @@ TTill::~TTill() {
     Close();
 }
 
-int TTill::Open() {
+Status TTill::Open() {
+    // The borrowers let go of the database before the goods cursor makes a new one.
+    Close();
     goods.Connect(kBuildBackend, kDatabaseName, nullptr, "", "");
-    int opened = goods.OpenTable(kGoodsTable);
+    goods.OpenTable(kGoodsTable);
     state.currentGroup = TString();
     if (goods.MoveFirst())
         ExchangeText(kGoodsGroupName, state.currentGroup, goods.GetRecordset(), 0);
     order.Attach(goods.GetDatabase());
-    opened &= order.OpenTable(kOrderTable);
+    order.OpenTable(kOrderTable);
     journal.Attach(goods.GetDatabase());
-    opened &= journal.OpenTable(kJournalTable);
+    journal.OpenTable(kJournalTable);
     state.nextLineUid = NextLineUid();
-    return opened;
+    SetOrderSum(*this, OrderTotal(ReadOrder(*this)));
+    return DoneIf(TablesNotOpen().empty());
+}
+
+std::vector<TString> TTill::TablesNotOpen() {
+    std::vector<TString> closed;
+    std::pair<TWcConnection*, const char*> tables[] = {
+        {&goods, kGoodsTable}, {&order, kOrderTable}, {&journal, kJournalTable}};
+    for (auto& [cursor, name] : tables) {
+        TRecordset* rs = cursor->GetRecordset();
+        if (!cursor->IsTableOpen() || !rs || !rs->IsTableOpen()) closed.push_back(TString(name));
+    }
+    return closed;
 }
 
 int32_t TTill::NextLineUid() {

@@ -1,15 +1,19 @@
-// TTill: the till core. It owns the database through the three cursors and the state that the
-// main window and the operations share for the whole run; every operation's work is a function
-// over it that returns an outcome, so the window only reads its controls and shows outcomes.
+// TTill: the till core. It owns the database through the three cursors and the whole state of
+// the run; every operation's work is a function over it that returns an outcome and keeps the
+// state, so the main window only reads its controls, calls the core and shows what it says. The
+// window reads the state; it never writes it, nor reads a cursor.
 //
 // None of the state is saved: after a restart the sales view of the first group page shows. The
-// order is: its lines stay in "[operations_select]", and new lines are numbered above them.
+// order is: its lines stay in "[operations_select]", new lines are numbered above them, and its
+// sum is theirs again.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "db/cursor.h"
+#include "foundation/status.h"
 #include "foundation/tstring.h"
 
 enum ViewMode : int32_t { kSalesView = 0, kStockView = 1, kTotalsView = 2 };
@@ -22,6 +26,9 @@ struct TillState {
     TString currentGroup;         // the selected goods group; empty means all groups
     int32_t groupPageOffset = 0;  // groups skipped before the first group button
     int32_t nextLineUid = 1;      // number of the next order line
+    // The order's sum as the window shows it: the money text of the sum, read back as a number,
+    // so that every change adds to what the operator sees.
+    double orderSum = 0.0;
 };
 
 class TTill {
@@ -32,12 +39,16 @@ class TTill {
     TTill& operator=(const TTill&) = delete;
 
     // Connects the goods cursor to the database, opens the three tables (the order and the
-    // journal on the goods cursor's database), selects the group of the first goods row and
-    // numbers new order lines above the highest uid already stored. Returns 1 when all three
-    // tables are open.
-    int Open();
+    // journal on the goods cursor's database), selects the group of the first goods row, numbers
+    // new order lines above the highest uid already stored and sums the stored lines. A till that
+    // is open already is closed first. kDone when all three tables are open; otherwise
+    // TablesNotOpen names the others, and every operation that needs one of them books nothing
+    // until it opens (each tries once more).
+    Status Open();
     // Closes the tables in reverse order; the goods cursor closes the database last.
     void Close();
+    // The tables of the three that are not open now, in the order goods, order, journal.
+    std::vector<TString> TablesNotOpen();
     // Makes the goods row `id` current on the goods cursor (a binary search: the rows are kept
     // in id order); false when there is none.
     bool FindGoods(int32_t id);

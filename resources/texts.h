@@ -82,4 +82,14 @@ inline const char* const kNotStarted = ". Касса не запущена, фа
 // Followed by the folder of the newest earlier backup (README: how to restore it).
 inline const char* const kRestoreBackup = "\nПоследняя резервная копия: "_w;
 
+// Tables that the main window could not open: the till runs, and books nothing that needs them.
+inline const char* const kTableNotOpen = "Не открывается таблица "_w;
+inline const char* const kTablesNotOpen = "Не открываются таблицы "_w;
+inline const char* const kTableNotOpenEnd =
+    ": её держит другая программа или нет доступа. Пока она не откроется, всё, что её "
+    "меняет, не проводится."_w;
+inline const char* const kTablesNotOpenEnd =
+    ": их держит другая программа или нет доступа. Пока они не откроются, всё, что их "
+    "меняет, не проводится."_w;
+
 }  // namespace res

@@ -19,7 +19,7 @@ class CashCollectionTest : public testing_support::BackOfficeFixture {
   protected:
     void SetUp() override {
         BackOfficeFixture::SetUp();
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
     }
 };
 

@@ -29,7 +29,7 @@ class GoodsChangesTest : public testing_support::BackOfficeFixture {
                    {25, 0, 40},
                    {5, 0, 9},
                    {2, 0, 1}}});
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         till.state.currentGroup = TString("Напитки"_w);
     }
 };

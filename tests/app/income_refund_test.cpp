@@ -20,7 +20,7 @@ class IncomeRefundTest : public testing_support::BackOfficeFixture {
   protected:
     void SetUp() override {
         BackOfficeFixture::SetUp();
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
     }
 };
 

@@ -35,7 +35,7 @@ class PriceResetTest : public testing_support::BackOfficeFixture {
 TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
     WriteTotals(120.5, 300, 45.25, kTestNow - 3600);
     FillTwo();
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     AddJournalAndOrderRows();
     PriceResetOutcome outcome = ResetPricesAndSales(till);
     EXPECT_TRUE(outcome.saved);
@@ -57,7 +57,7 @@ TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
 
 TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
     WriteTotals(120.5, 300, 45.25);
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     PriceResetOutcome outcome = ResetPricesAndSales(till);
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(Setting(kKeySales), "0.00");
@@ -66,7 +66,7 @@ TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
 TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
     WriteTotals(120.5, 300, 45.25);
     FillTwo();
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     std::string before = ReadAll(SettingsFile());
     testing_support::SetWriteBudget(0);
     PriceResetOutcome outcome = ResetPricesAndSales(till);
@@ -81,7 +81,7 @@ TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
 TEST_F(PriceResetTest, AWriteThatFailsAnywhereResetsNothing) {
     WriteTotals(120.5, 300, 45.25);
     FillTwo();
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     const std::string settingsBefore = ReadAll(SettingsFile());
     int failures = 0;
     for (int64_t step = 1;; ++step) {

@@ -36,7 +36,7 @@ class SaleTest : public testing_support::TillFixture {
         TillFixture::TearDown();
     }
     void Open() {
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         till.state.currentGroup = TString("Напитки"_w);
     }
     OrderLine Add(int32_t id, int32_t level, int32_t count) {
@@ -364,7 +364,7 @@ TEST_F(SaleTest, AnOrderIsRestoredAfterARestart) {
     EXPECT_EQ(CountsOf(1).sold[0], 3);
 
     till.Close();
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     EXPECT_EQ(till.state.nextLineUid, 1);  // an empty order numbers from 1 again
 }
 

@@ -70,7 +70,7 @@ class TillTest : public testing_support::TempDirTest {
 
 TEST_F(TillTest, OpenSelectsTheFirstRowsGroupAndOpensTheThreeTables) {
     Fill({{2, "B", "x"}, {1, "A", "x"}});
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     EXPECT_STREQ(till.state.currentGroup.CStr(), "A");  // rows are kept in id order
     EXPECT_EQ(till.goods.GetRecordCount(), 2);
     EXPECT_EQ(till.order.GetRecordCount(), 0);
@@ -83,7 +83,7 @@ TEST_F(TillTest, OpenSelectsTheFirstRowsGroupAndOpensTheThreeTables) {
 
 TEST_F(TillTest, OpenOnAMissingDatabaseReportsFailureWithAnEmptyGroup) {
     std::filesystem::remove_all(Dir() / "FlashDisk");
-    EXPECT_EQ(till.Open(), 0);
+    EXPECT_EQ(till.Open(), Status::kNothingDone);
     EXPECT_EQ(till.state.currentGroup.Length(), 0u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(TillTest, GroupPagesPutTheAllButtonAfterAGap) {
             goods.ClearTable();
         }
         FillGroups(c.groups);
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         GroupPage page = ReadGroupPage(till.goods, c.offset);
         EXPECT_EQ(Captions(page), c.captions);
         EXPECT_EQ(page.full(), !c.captions[7].empty() && c.captions[7] != "*");
@@ -129,7 +129,7 @@ TEST_F(TillTest, PagingMovesByOneColumnAndStopsAtTheStart) {
 
 TEST_F(TillTest, SelectViewHeadsTheColumnsAndRemembersTheView) {
     Fill({{1, "A", "чашка"_w}, {2, "B", "шт."_w}});
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     EXPECT_FALSE(till.state.shownView.has_value());
 
     till.state.currentGroup = TString("B");

@@ -47,7 +47,7 @@ TEST_F(TillUnitTest, AFailureAnywhereLeavesTheFilesAndTheCursorsAsBefore) {
     testing_support::SetFault(testing_support::Fault::kNone, 0);
     {
         TTill till;
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
         ASSERT_EQ(PayLineTwo(till), 1);
     }
@@ -57,7 +57,7 @@ TEST_F(TillUnitTest, AFailureAnywhereLeavesTheFilesAndTheCursorsAsBefore) {
     for (int64_t n = 1; n <= steps; ++n) {
         m_files.Restore();
         TTill till;
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         testing_support::SetFault(testing_support::Fault::kFailOnce, n);
         int paid = PayLineTwo(till);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
@@ -69,7 +69,7 @@ TEST_F(TillUnitTest, AFailureAnywhereLeavesTheFilesAndTheCursorsAsBefore) {
         till.Close();
         EXPECT_EQ(testing_support::ReadTill(), paid ? after : before) << n;
         if (!paid) {  // the operator tries again
-            ASSERT_EQ(till.Open(), 1);
+            ASSERT_EQ(till.Open(), Status::kDone);
             EXPECT_EQ(PayLineTwo(till), 1) << n;
             till.Close();
             EXPECT_EQ(testing_support::ReadTill(), after) << n;
@@ -81,7 +81,7 @@ TEST_F(TillUnitTest, AnOperationThatStopsWithoutCommitBooksNothing) {
     m_files.Restore();
     const auto before = testing_support::ReadTill();
     TTill till;
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     {
         TTillUnit unit(till, kNeedsAllTables);
         ASSERT_EQ(till.order.ClearTable(), 1);
@@ -100,13 +100,13 @@ TEST_F(TillUnitTest, AfterARollbackThatTheDiskRefusedTheNextOperationWorks) {
     m_files.Restore();
     {
         TTill till;
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         ASSERT_EQ(PayLineTwo(till), 1);
     }
     const auto after = testing_support::ReadTill();
     m_files.Restore();
     TTill till;
-    ASSERT_EQ(till.Open(), 1);
+    ASSERT_EQ(till.Open(), Status::kDone);
     testing_support::SetWriteBudget(300);  // the first journal record and a little more
     EXPECT_EQ(PayLineTwo(till), 0);
     testing_support::SetWriteBudget(-1);

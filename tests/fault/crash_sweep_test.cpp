@@ -102,7 +102,7 @@ int SaleAsOneUnit() {
 // a TTillUnit. The per-operation sweeps take this form.
 int SaleThroughTheTill() {
     TTill till;
-    if (!till.Open()) return 0;
+    if (till.Open() != Status::kDone) return 0;
     TTillUnit unit(till, kNeedsAllTables);
     int32_t stock = 0;
     if (till.goods.MoveTo(2) != 1 ||
@@ -125,7 +125,7 @@ int SaleThroughTheTill() {
 // settings saved twice.
 int ChangesOverEarlierOnes() {
     TTill till;
-    if (!till.Open()) return 0;
+    if (till.Open() != Status::kDone) return 0;
     TTillUnit unit(till, kNeedsAllTables);
     for (int32_t i = 0; i < 3; ++i) {
         if (!TillFiles::AddJournalRow(till.journal, 1131364900 + i, 20, 2.5 + i)) return 0;

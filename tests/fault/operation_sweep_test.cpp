@@ -35,7 +35,7 @@ using testing_support::TillSnapshot;
 Change OnTheTill(std::function<bool(TTill&)> work) {
     return [work] {
         TTill till;
-        return till.Open() == 1 && work(till) ? 1 : 0;
+        return till.Open() == Status::kDone && work(till) ? 1 : 0;
     };
 }
 
@@ -54,11 +54,9 @@ bool ChangeLine(TTill& till) {
     return item && ChangeOrderLine(till, 2, *item, 5).has_value();
 }
 
-// As the stock view stores it: the new count written the way an edited cell is.
+// As the stock view stores it: the new count of one level.
 bool ChangeStock(TTill& till) {
-    till.state.editorMode = true;
-    std::string count = std::to_string(NewStockCount(24, 6));
-    return StoreEditedCell(till, 40, GoodsCount(1), kVtLong, TString(count.c_str())) == 1;
+    return StoreStockCount(till, 40, 1, NewStockCount(24, 6)) == Status::kDone;
 }
 
 bool EditPrice(TTill& till) {
@@ -138,7 +136,7 @@ TEST_F(OperationSweepTest, Money) {
         TTill till;
         {
             testing_support::UncountedSteps opening;
-            if (till.Open() != 1) return 0;
+            if (till.Open() != Status::kDone) return 0;
         }
         return BookCashCollection(till, -30) ? 1 : 0;
     });
@@ -190,7 +188,7 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
     std::vector<OrderLine> order;
     {
         TTill till;
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         order = ReadOrder(till);
         ASSERT_EQ(order.size(), 3u);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
@@ -205,7 +203,7 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
         pid_t child = ::fork();
         if (child == 0) {
             TTill till;
-            if (till.Open() != 1) ::_exit(1);
+            if (till.Open() != Status::kDone) ::_exit(1);
             testing_support::SetFault(testing_support::Fault::kCrash, n);
             Pay(till);
             ::_exit(0);
@@ -218,7 +216,7 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
         ++cutShort;
         EXPECT_EQ(now, before) << "crash at step " << n;
         TTill till;
-        ASSERT_EQ(till.Open(), 1);
+        ASSERT_EQ(till.Open(), Status::kDone);
         std::vector<OrderLine> shown = ReadOrder(till);
         ASSERT_EQ(shown.size(), order.size()) << n;
         for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -63,7 +63,7 @@ void CKolvaroDlg::ShowCurrentView() {
 void CKolvaroDlg::ReloadGoodsList() {
     m_goodsList.DeleteAllItems();
     m_goodsList.SetFirstRow(GroupFirstRow(m_till));
-    m_goodsList.SetRecordset(m_till.goods.GetRecordset());
+    m_goodsList.SetRecordset(GoodsListRows(m_till));
 }
 
 void CKolvaroDlg::ChangeStock(int row, int column) {
@@ -73,21 +73,19 @@ void CKolvaroDlg::ChangeStock(int row, int column) {
     std::optional<StockChange> change = BeginStockChange(m_till, onCell, id, cell);
     if (!change) return;
     std::optional<double> typed = AskGuardedNumber(change->prompt, true);
-    // Beside the level cells there is nothing to change.
-    if (!typed || !onCell) return;
-    TString count;
-    FormatEx(count, "%L", NewStockCount(change->old, *typed));
-
-    // Stored the way an edited cell is, with editor mode on for the moment; the cell shows the
-    // new count already, so the list is not reloaded.
-    bool editorMode = m_till.state.editorMode;
-    m_till.state.editorMode = true;
-    m_goodsList.SetEditColumn(column);
+    // Beside the level cells, and on a row without an id, there is nothing to change.
+    if (!typed || !onCell || id == 0 || column > 3) return;
+    int32_t count = NewStockCount(change->old, *typed);
     m_goodsList.SetSelectionMark(row);
-    m_goodsList.SetItemText(row, column, count);
-    ui::CopyDataBlock done{kEditDoneTag, 0, nullptr};
-    OnCopyData(&m_goodsList, &done);
-    m_till.state.editorMode = editorMode;
+    if (StoreStockCount(m_till, id, column, count) != Status::kDone) {
+        MessageBox(res::kCellNotStored, res::kVendorCaption);
+        ReloadGoodsList();
+        return;
+    }
+    // The cell shows the new count; the list is not filled again.
+    TString text;
+    FormatEx(text, "%L", count);
+    m_goodsList.SetItemText(row, column, text);
 }
 
 void CKolvaroDlg::ChangeTotal(int row, int column) {

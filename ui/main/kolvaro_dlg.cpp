@@ -10,6 +10,7 @@
 #include "resources/texts.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/main/group_buttons.h"
+#include "ui/main/start_problem.h"
 #include "ui/main/view_colours.h"
 
 namespace {
@@ -37,12 +38,14 @@ bool CKolvaroDlg::OnInitDialog() {
     for (const res::CommandKey& key : res::MainWindowKeys())
         AddCommandKey(key.command, key.keys, key.tip ? TString(key.tip) : TString());
 
-    m_till.Open();
+    bool opened = m_till.Open() == Status::kDone;
     ShowStoredOrder();
 
     SetIcon(res::PictureXpm(res::kIconProgram));
     CenterWindow();
     ShowGroupPage();
+    // The till runs on what it could open; what needs the others books nothing until they open.
+    if (!opened) MessageBox(TablesNotOpenText(m_till.TablesNotOpen()), res::kVendorCaption);
     return true;
 }
 
@@ -178,7 +181,7 @@ void CKolvaroDlg::ShowView(int32_t view) {
     m_goodsList.SetGridLines(true);
     // The fill walks from the group's first row, not from the first row of the table.
     m_goodsList.SetFirstRow(GroupFirstRow(m_till));
-    m_goodsList.SetRecordset(m_till.goods.GetRecordset());
+    m_goodsList.SetRecordset(GoodsListRows(m_till));
     for (int32_t column = 1; column <= 3; ++column) m_goodsList.RemoveColumnFormat(column);
     if (view == kSalesView && m_till.state.editorMode) {
         for (int32_t column = 1; column <= 3; ++column) {
@@ -190,7 +193,7 @@ void CKolvaroDlg::ShowView(int32_t view) {
 }
 
 void CKolvaroDlg::ShowGroupPage() {
-    GroupPage page = ReadGroupPage(m_till.goods, m_till.state.groupPageOffset);
+    GroupPage page = ReadGroupPage(m_till);
     for (int slot = 0; slot < 8; ++slot) {
         SetControlText(kGroupSlots[slot],
                        slot == page.allSlot ? TString(res::kAllGroups) : page.captions[slot]);
@@ -215,18 +218,18 @@ void CKolvaroDlg::OnGroupButton(int id) {
         ShowControl(id, false);
         return;
     }
-    m_till.state.currentGroup = caption.Equals(TString(res::kAllGroups)) ? TString() : caption;
+    SelectGroup(m_till, caption.Equals(TString(res::kAllGroups)) ? TString() : caption);
     ShowView(m_till.state.viewMode);
     ShowControl(id, true);
 }
 
 void CKolvaroDlg::OnPrevGroups() {
-    m_till.state.groupPageOffset = PreviousPageOffset(m_till.state.groupPageOffset);
+    ShowPreviousGroups(m_till);
     ShowGroupPage();
 }
 
 void CKolvaroDlg::OnNextGroups() {
     if (!IsControlVisible(res::kGroupLower4)) return;
-    m_till.state.groupPageOffset = NextPageOffset(m_till.state.groupPageOffset);
+    ShowNextGroups(m_till);
     ShowGroupPage();
 }

@@ -54,7 +54,8 @@ class CKolvaroDlg : public ui::Dialog {
     ui::ListBox& OrderList();
     // Lines shown or stored.
     bool HasOrder();
-    void SetSum(double sum);
+    // The order's sum as the till core keeps it.
+    void ShowSum();
     // The quantity dialog; false when it was not confirmed or its number was refused (the
     // operator has been told).
     bool AskQuantity(const TString& prompt, int32_t start, QuantityCheck& check, int32_t& count);

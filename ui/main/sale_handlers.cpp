@@ -2,7 +2,6 @@
 // changes or removes the selected line, "5" cancels the order, "4" pays it. Each handler asks the
 // operator, lets the till core do the work (app/sale.h) and shows what came of it.
 #include "app/sale.h"
-#include "foundation/c_number.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
 #include "toolkit/list_box.h"
@@ -15,11 +14,11 @@ ui::ListBox& CKolvaroDlg::OrderList() {
 }
 
 bool CKolvaroDlg::HasOrder() {
-    return OrderList().GetCount() > 0 || m_till.order.GetRecordCount() > 0;
+    return OrderList().GetCount() > 0 || OrderHasLines(m_till);
 }
 
-void CKolvaroDlg::SetSum(double sum) {
-    m_strSum = MoneyText(sum);
+void CKolvaroDlg::ShowSum() {
+    m_strSum = MoneyText(m_till.state.orderSum);
     UpdateData(false);
 }
 
@@ -31,7 +30,7 @@ void CKolvaroDlg::ShowStoredOrder() {
         OrderList().SetItemData(index, static_cast<uint32_t>(line.uid));
     }
     if (!lines.empty()) OrderList().SetCurSel(0);
-    SetSum(OrderTotal(lines));
+    ShowSum();
 }
 
 bool CKolvaroDlg::AskQuantity(const TString& prompt, int32_t start, QuantityCheck& check,
@@ -85,7 +84,7 @@ void CKolvaroDlg::AddOrderLine(int row, int column) {
     OrderList().InsertString(0, line->text);
     OrderList().SetItemData(0, static_cast<uint32_t>(line->uid));
     OrderList().SetCurSel(0);
-    SetSum(line->Amount() + LeadingNumber(m_strSum.CStr()));
+    ShowSum();
 }
 
 void CKolvaroDlg::OnChangeLine() {
@@ -93,7 +92,6 @@ void CKolvaroDlg::OnChangeLine() {
     int selected = list.GetCurSel();
     if (selected < 0) return;
     uint32_t uid = list.GetItemData(selected);
-    double sum = LeadingNumber(m_strSum.CStr());
     std::optional<OrderLine> line = FindOrderLine(m_till, uid);
     if (!line) return;
     std::optional<SaleItem> item = FindSaleItem(m_till, line->goodsId, line->level);
@@ -112,7 +110,7 @@ void CKolvaroDlg::OnChangeLine() {
         list.InsertString(selected, changed->text);
         list.SetItemData(selected, uid);
         list.SetCurSel(selected);
-        SetSum(SumAfterChange(sum, line->Amount(), changed->Amount()));
+        ShowSum();
         return;
     }
     if (MessageBox(res::kDeleteLineQuestion, res::kVendorCaption, ui::MessageButtons::OkCancel) !=
@@ -124,17 +122,20 @@ void CKolvaroDlg::OnChangeLine() {
     }
     list.DeleteString(selected);
     list.SetCurSel(0);
-    SetSum(SumAfterChange(sum, line->Amount(), 0));
+    ShowSum();
 }
 
 void CKolvaroDlg::OnCancelOrder() {
     if (HasOrder() && MessageBox(res::kCancelOrderQuestion, res::kVendorCaption,
                                  ui::MessageButtons::OkCancel) != ui::kIdOk)
         return;
-    CancelOrder(m_till);
+    if (!CancelOrder(m_till)) {
+        // The lines are still stored: the list keeps showing them, to be paid or cancelled.
+        MessageBox(res::kLineNotStored, res::kVendorCaption);
+        return;
+    }
     OrderList().ResetContent();
-    m_strSum = TString("0.00");
-    UpdateData(false);
+    ShowSum();
 }
 
 void CKolvaroDlg::OnPay() {
@@ -155,11 +156,7 @@ void CKolvaroDlg::OnPay() {
         return;
     }
     OrderList().ResetContent();
-    UpdateData(false);
-    if (paid.total > 0) {
-        m_strSum = TString("0.00");
-        UpdateData(false);
-    }
+    ShowSum();
     // The list shows the new counts.
     ReloadGoodsList();
     if (paid.warning.Length() > 0) MessageBox(paid.warning, res::kVendorCaption);

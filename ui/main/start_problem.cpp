@@ -14,6 +14,16 @@ TString WithBackup(TString text, const std::string& backup) {
     return text;
 }
 
+// `head` and the tables' names, separated by commas.
+TString Listed(const char* head, const std::vector<TString>& tables) {
+    TString text(head);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (i > 0) text.Append(", ");
+        text.Append(tables[i]);
+    }
+    return text;
+}
+
 }  // namespace
 
 TString StartProblemText(const StartProblem& problem) {
@@ -25,13 +35,17 @@ TString StartProblemText(const StartProblem& problem) {
         case StartProblem::kDamagedTables:
             break;
     }
-    TString text(problem.tables.size() > 1 ? res::kTablesDamaged : res::kTableDamaged);
-    for (std::size_t i = 0; i < problem.tables.size(); ++i) {
-        if (i > 0) text.Append(", ");
-        text.Append(problem.tables[i]);
-    }
+    bool many = problem.tables.size() > 1;
+    TString text = Listed(many ? res::kTablesDamaged : res::kTableDamaged, problem.tables);
     text.Append(res::kNotStarted);
     return WithBackup(text, problem.backup);
+}
+
+TString TablesNotOpenText(const std::vector<TString>& tables) {
+    bool many = tables.size() > 1;
+    TString text = Listed(many ? res::kTablesNotOpen : res::kTableNotOpen, tables);
+    text.Append(many ? res::kTablesNotOpenEnd : res::kTableNotOpenEnd);
+    return text;
 }
 
 void ShowStartProblem(const StartProblem& problem) {

@@ -1,4 +1,5 @@
-// What the operator is told when the till does not start (CKolvaroApp::reportProblem).
+// What the operator is told when the till does not start (CKolvaroApp::reportProblem), or
+// starts without some of its tables.
 #pragma once
 
 #include "app/startup.h"
@@ -7,3 +8,5 @@
 TString StartProblemText(const StartProblem& problem);
 // Shows it in a message box through the operator seam.
 void ShowStartProblem(const StartProblem& problem);
+// The main window's message when the till opened without these tables.
+TString TablesNotOpenText(const std::vector<TString>& tables);

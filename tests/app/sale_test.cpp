@@ -368,4 +368,84 @@ TEST_F(SaleTest, AnOrderIsRestoredAfterARestart) {
     EXPECT_EQ(till.state.nextLineUid, 1);  // an empty order numbers from 1 again
 }
 
+// The order's sum is the core's: every change of the order keeps it, as the window shows it
+// (its money text read back), a payment above 0 and a cancellation set it to 0, and a restart
+// sums the stored lines again.
+TEST_F(SaleTest, TheOrdersSumFollowsEveryChangeOfTheOrder) {
+    Open();
+    auto sum = [&] { return std::string(MoneyText(till.state.orderSum).CStr()); };
+    OrderLine tea = Add(1, 1, 2);  // 50.00
+    EXPECT_EQ(sum(), "50.00");
+    Add(2, 1, 3);  // 59.97
+    EXPECT_EQ(sum(), "109.97");
+    std::optional<SaleItem> item = FindSaleItem(till, 1, 1);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(ChangeOrderLine(till, static_cast<uint32_t>(tea.uid), *item, 1));
+    EXPECT_EQ(sum(), "84.97");
+    till.Close();
+    ASSERT_EQ(till.Open(), Status::kDone);
+    EXPECT_EQ(sum(), "84.97");
+    ASSERT_TRUE(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)));
+    EXPECT_EQ(sum(), "59.97");
+    ASSERT_TRUE(CancelOrder(till));
+    EXPECT_EQ(sum(), "0.00");
+    Add(2, 2, 1);
+    EXPECT_EQ(PayOrder(till).status, PaymentOutcome::Status::kPaid);
+    EXPECT_EQ(sum(), "0.00");
+    // A change that is not stored leaves the sum as it was.
+    Add(1, 1, 1);
+    testing_support::SetWriteBudget(0);
+    EXPECT_FALSE(AddOrderLine(till, *item, 4).has_value());
+    EXPECT_FALSE(CancelOrder(till));
+    testing_support::SetWriteBudget(-1);
+    EXPECT_EQ(sum(), "25.00");
+}
+
+// Opening a till that is open already closes it first: nothing points at the database it had
+// (sanitizers see any that does), and the till goes on as a fresh start would.
+TEST_F(SaleTest, OpeningAnOpenTillAgainIsHarmless) {
+    Open();
+    Add(1, 1, 2);
+    ASSERT_EQ(till.Open(), Status::kDone);
+    ASSERT_EQ(till.Open(), Status::kDone);
+    EXPECT_EQ(till.order.GetDatabase(), till.goods.GetDatabase());
+    EXPECT_EQ(till.state.nextLineUid, 2);
+    EXPECT_STREQ(MoneyText(till.state.orderSum).CStr(), "50.00");
+    PaymentOutcome paid = PayOrder(till);
+    EXPECT_EQ(paid.status, PaymentOutcome::Status::kPaid);
+    EXPECT_EQ(paid.lines, 1);
+    EXPECT_EQ(CountsOf(1).stock[0], 8);
+}
+
+// While another program holds the goods table, the till opens without it and says so; the
+// payment then books nothing at all -- no journal row, no emptied order, no money -- until the
+// table can be opened again, when the next payment opens it and sells the order once.
+TEST_F(SaleTest, WhileTheGoodsTableIsHeldNothingIsSold) {
+    Open();
+    Add(1, 1, 2);
+    Add(2, 1, 1);
+    till.Close();
+    const std::string goods = (Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$").string();
+    platform::FileHandle holder = platform::kNoFile;
+    ASSERT_EQ(platform::OpenFile(goods, platform::kAccessReadWrite, platform::kOpenExisting,
+                                 platform::kShareNone, holder),
+              0);
+    EXPECT_EQ(till.Open(), Status::kNothingDone);
+    ASSERT_EQ(till.TablesNotOpen().size(), 1u);
+    EXPECT_STREQ(till.TablesNotOpen()[0].CStr(), kGoodsTable);
+    EXPECT_EQ(PayOrder(till).status, PaymentOutcome::Status::kNotBooked);
+    EXPECT_EQ(StoredOrder().size(), 2u);
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(Setting(kKeyCash), "0.00");
+    platform::CloseFile(holder);
+
+    PaymentOutcome paid = PayOrder(till);
+    EXPECT_EQ(paid.status, PaymentOutcome::Status::kPaid);
+    EXPECT_EQ(paid.lines, 2);
+    EXPECT_TRUE(till.TablesNotOpen().empty());
+    EXPECT_EQ(Journal().size(), 2u);
+    EXPECT_EQ(CountsOf(1).stock[0], 8);
+    EXPECT_EQ(Setting(kKeyCash), "69.99");
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "toolkit/list_box.h"
 #include "toolkit/text.h"
 #include "ui/main/kolvaro_dlg.h"
+#include "ui/main/start_problem.h"
 
 namespace {
 
@@ -371,6 +372,40 @@ TEST_F(SaleWindowTest, APaymentThatCannotBeWrittenLeavesTheOrderToBePaid) {
         EXPECT_TRUE(Entries(d).empty());
     });
     EXPECT_EQ(op.Messages(), (Lines{res::kPaymentNotBooked}));
+    EXPECT_TRUE(StoredOrder().empty());
+    EXPECT_EQ(Journal().size(), 1u);
+    EXPECT_EQ(CountsOf(1).stock[0], 9);
+    EXPECT_EQ(Setting(kKeyCash), "25.00");
+}
+
+// Another program holds the goods table when the window opens: the operator is told which table
+// did not open, and the payment books nothing and says so, the order still shown and stored; once
+// the table is free, the same payment goes through.
+TEST_F(SaleWindowTest, ATableThatDidNotOpenIsToldAndBooksNothing) {
+    StoreLine({1, kTea + "1шт. 25.00"_w, 1, 25, 1, 4});
+    const std::string goods = (Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$").string();
+    platform::FileHandle holder = platform::kNoFile;
+    ASSERT_EQ(platform::OpenFile(goods, platform::kAccessReadWrite, platform::kOpenExisting,
+                                 platform::kShareNone, holder),
+              0);
+    auto pay = [&](CKolvaroDlg& d) {
+        op.OnDialog([](ui::Dialog& dialog) {
+            TypeText(Edit(dialog, res::kSecondEdit), "25");
+            Click(dialog, ui::kIdOk);
+        });
+        Click(d, res::kButtonPay);
+    };
+    Run([&](CKolvaroDlg& d) {
+        EXPECT_EQ(op.Messages(), (Lines{TablesNotOpenText({TString(kGoodsTable)}).CStr()}));
+        pay(d);
+        EXPECT_EQ(Entries(d), (Lines{kTea + "1шт. 25.00"_w}));
+        EXPECT_EQ(Sum(d), "25.00");
+        platform::CloseFile(holder);
+        pay(d);
+        EXPECT_TRUE(Entries(d).empty());
+    });
+    EXPECT_EQ(op.Messages(),
+              (Lines{TablesNotOpenText({TString(kGoodsTable)}).CStr(), res::kPaymentNotBooked}));
     EXPECT_TRUE(StoredOrder().empty());
     EXPECT_EQ(Journal().size(), 1u);
     EXPECT_EQ(CountsOf(1).stock[0], 9);

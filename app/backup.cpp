@@ -145,7 +145,7 @@ std::string Absolute(const TString& relative) {
 
 BackupOutcome Failed(const std::string& path, int error) {
     BackupOutcome outcome;
-    outcome.result = BackupOutcome::kFailed;
+    outcome.status = BackupOutcome::Status::kFailed;
     outcome.failedPath = path;
     outcome.error = error;
     return outcome;
@@ -187,7 +187,7 @@ BackupOutcome Copy(const std::string& store, uint32_t now) {
 
     RemoveOldest(backups, folder);
     BackupOutcome outcome;
-    outcome.result = BackupOutcome::kCopied;
+    outcome.status = BackupOutcome::Status::kCopied;
     outcome.folder = folder;
     return outcome;
 }

@@ -23,12 +23,12 @@
 inline constexpr int kBackupsKept = 30;
 
 struct BackupOutcome {
-    enum Result {
+    enum class Status {
         kCopied,         // the folder holds a whole copy
         kNothingToCopy,  // a first start: no store and no settings yet, no folder made
         kFailed,         // no copy was made; the older backups are as they were
     };
-    Result result = kNothingToCopy;
+    Status status = Status::kNothingToCopy;
     std::string folder;      // the backup folder (kCopied), a file-system path
     std::string failedPath;  // the file or folder that could not be read or made (kFailed)
     int error = 0;           // its file error code (platform/files.h lists them)

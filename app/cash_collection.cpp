@@ -32,8 +32,9 @@ TString CashPasswordPrompt(int32_t mode, double amount) {
     return prompt;
 }
 
-bool BookCashCollection(TTill& till, double delta) {
+Status BookCashCollection(TTill& till, double delta) {
     TTillUnit unit(till, kNeedsNoTable);
-    return BookMoney(unit, {delta, 0.0, 0.0, false}, platform::NowSeconds()).booked &&
-           unit.Commit() == Status::kDone;
+    if (BookMoney(unit, {delta, 0.0, 0.0, false}, platform::NowSeconds()).status != Status::kDone)
+        return Status::kNothingDone;
+    return unit.Commit();
 }

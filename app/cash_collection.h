@@ -25,6 +25,6 @@ std::optional<double> CashDelta(int32_t mode, double amount, double cash);
 TString CashPasswordPrompt(int32_t mode, double amount);
 
 // Books the delta on the money in the till alone (which may go below 0), as one operation of
-// the till core (app/till_unit.h) like every other. Whether the settings were saved; when not,
+// the till core (app/till_unit.h) like every other. kDone when the settings were saved; when not,
 // the file is as it was.
-bool BookCashCollection(TTill& till, double delta);
+Status BookCashCollection(TTill& till, double delta);

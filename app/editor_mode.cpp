@@ -2,10 +2,10 @@
 
 #include "app/password_check.h"
 
-bool SwitchEditorOn(TTill& till, double typedPassword) {
-    if (!CheckTypedPassword(typedPassword)) return false;
+Status SwitchEditorOn(TTill& till, double typedPassword) {
+    if (!CheckTypedPassword(typedPassword)) return Status::kNothingDone;
     till.state.editorMode = true;
-    return true;
+    return Status::kDone;
 }
 
 void SwitchEditorOff(TTill& till) {

@@ -6,7 +6,8 @@
 
 #include "app/till.h"
 
-// Switches editor mode on when the typed number is the operator password; whether it did.
-bool SwitchEditorOn(TTill& till, double typedPassword);
+// Switches editor mode on when the typed number is the operator password (kDone); otherwise it
+// stays off.
+Status SwitchEditorOn(TTill& till, double typedPassword);
 // Switches it off, without a question.
 void SwitchEditorOff(TTill& till);

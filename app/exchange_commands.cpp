@@ -66,13 +66,13 @@ GoodsImportOutcome ImportGoodsFile(TTill& till, const TString& path, bool journa
 JournalExportOutcome ExportJournal(TTill& till) {
     if (till.state.editorMode) {
         JournalExportOutcome outcome;
-        outcome.lockedByEditor = true;
+        outcome.status = JournalExportOutcome::Status::kLockedByEditor;
         return outcome;
     }
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) {
         JournalExportOutcome outcome;
-        outcome.noSettings = true;
+        outcome.status = JournalExportOutcome::Status::kNoSettings;
         outcome.rowsKept = till.journal.GetRecordCount();
         return outcome;
     }

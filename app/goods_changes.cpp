@@ -50,7 +50,7 @@ Status StoreStockCount(TTill& till, uint32_t id, int32_t level, int32_t count) {
         return Status::kNothingDone;
     TTillUnit unit(till, kNeedsGoods);
     ExchangeLong(GoodsCount(level), count, till.goods.GetRecordset(), 1);
-    return DoneIf(till.goods.Update() == 1 && unit.Commit() == Status::kDone);
+    return DoneIf(till.goods.Update() && unit.Commit() == Status::kDone);
 }
 
 std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
@@ -108,16 +108,19 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     entry.price = price;
     entry.count = n;
     entry.uid = kMoneyPaidOut;
-    written = written && AddJournalEntry(till, entry) == 1 &&
-              BookMoney(unit, Booking::OnAllTotals(-(n * price), true), now).booked;
+    written =
+        written && AddJournalEntry(till, entry) == Status::kDone &&
+        BookMoney(unit, Booking::OnAllTotals(-(n * price), true), now).status == Status::kDone;
     outcome.status = written && unit.Commit() == Status::kDone
                          ? TakeBackOutcome::Status::kTakenBack
                          : TakeBackOutcome::Status::kNotBooked;
     return outcome;
 }
 
-int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text) {
-    if (!till.state.editorMode || id == 0 || !till.FindGoods(static_cast<int32_t>(id))) return -1;
+EditedCell StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type,
+                           const TString& text) {
+    if (!till.state.editorMode || id == 0 || !till.FindGoods(static_cast<int32_t>(id)))
+        return EditedCell::kNothingToStore;
     TTillUnit unit(till, kNeedsGoods);
     IRecordset* rs = till.goods.GetRecordset();
     if (type == kVtLong) {
@@ -127,5 +130,6 @@ int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const
         double price = LeadingNumber(text.CStr());
         ExchangeDouble(field, price, rs, 1);
     }
-    return till.goods.Update() == 1 && unit.Commit() == Status::kDone ? 1 : 0;
+    bool stored = till.goods.Update() && unit.Commit() == Status::kDone;
+    return stored ? EditedCell::kStored : EditedCell::kNotStored;
 }

@@ -45,10 +45,14 @@ struct TakeBackOutcome {
 // unit (app/till_unit.h): all of them are on disk, or none.
 TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typed);
 
+enum class EditedCell {
+    kStored,         // the goods row was updated
+    kNotStored,      // it could not be written: it is as it was on disk
+    kNothingToStore  // editor mode is off, id 0, or the row is gone: nothing was written
+};
 // Writes the number text of an edited cell into the field its column shows (`field` of type
 // `type`) of goods row `id`: a count (type 3) as the leading whole number of the text, a price
 // (type 5) as its leading decimal number; other types are not written, but the row is still
-// updated. Returns 1 when the row was updated, 0 when it could not be written (the row is then as
-// it was on disk), and -1, storing nothing, while editor mode is off, for id 0 or for a row that
-// is gone. The stock view's change of a count is stored this way too.
-int StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type, const TString& text);
+// updated.
+EditedCell StoreEditedCell(TTill& till, uint32_t id, int32_t field, int32_t type,
+                           const TString& text);

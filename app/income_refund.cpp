@@ -49,9 +49,9 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     unit.KeepEnd(till.journal);
     unit.KeepFile(SettingsPath(TString(kSettingsName)));
     BookingOutcome booking;
-    if (unit.KeepAhead() == Status::kDone && AddJournalEntry(till, entry) == 1)
+    if (unit.KeepAhead() == Status::kDone && AddJournalEntry(till, entry) == Status::kDone)
         booking = BookMoney(unit, Booking::OnAllTotals(delta, true), now);
-    if (!booking.booked || unit.Commit() != Status::kDone) {
+    if (booking.status != Status::kDone || unit.Commit() != Status::kDone) {
         outcome.status = MoneyEntryOutcome::Status::kNotBooked;
         return outcome;
     }

@@ -20,5 +20,5 @@ inline constexpr int32_t kMoneyTakenIn = 1;
 inline constexpr int32_t kMoneyPaidOut = 0;
 
 // Appends the entry; a name longer than the row's text slot is shortened to fit, so the entry is
-// never lost for its name. Returns 1 when the row was written.
-int AddJournalEntry(TTill& till, const JournalEntry& entry);
+// never lost for its name. kDone when the row was written.
+Status AddJournalEntry(TTill& till, const JournalEntry& entry);

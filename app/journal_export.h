@@ -21,8 +21,12 @@
 #include "db/operation.h"
 
 struct JournalExportOutcome {
-    bool lockedByEditor = false;  // editor mode was on: nothing was written
-    bool noSettings = false;      // the settings file could not be read: nothing was written
+    enum class Status {
+        kExported,        // every row whose line could be written (see rowsKept)
+        kLockedByEditor,  // editor mode was on: nothing was written
+        kNoSettings,      // the settings file could not be read: nothing was written
+    };
+    Status status = Status::kExported;
     int32_t rowsWritten = 0;
     int32_t rowsKept = 0;  // rows whose line could not be written; they stay in the journal
     int32_t filesWritten = 0;

@@ -49,7 +49,7 @@ BookingOutcome BookMoney(TOperation& operation, const Booking& booking, uint32_t
     outcome.totals = ReadTotals(settings);
     if (!ApplyBooking(settings, booking, now)) return outcome;
     if (!settings.Save(operation)) return outcome;
-    outcome.booked = true;
+    outcome.status = Status::kDone;
     outcome.totals = ReadTotals(settings);
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/settings.h"
+#include "foundation/status.h"
 
 class TOperation;
 
@@ -34,9 +35,9 @@ struct Booking {
 };
 
 struct BookingOutcome {
-    // The settings file holds the new totals. False when it could not be opened or saved, or
-    // when an amount was not finite: then the file and its totals are as they were.
-    bool booked = false;
+    // kDone: the settings file holds the new totals. kNothingDone when it could not be opened or
+    // saved, or when an amount was not finite: then the file and its totals are as they were.
+    Status status = Status::kNothingDone;
     // The totals as booked; as they were read when the booking did not go through.
     MoneyTotals totals;
 };

@@ -6,10 +6,9 @@
 #include "app/till_unit.h"
 #include "db/exchange.h"
 
-PriceResetOutcome ResetPricesAndSales(TTill& till) {
-    PriceResetOutcome outcome;
+Status ResetPricesAndSales(TTill& till) {
     TSettings settings;
-    if (!OpenSettings(kSettingsName, settings)) return outcome;
+    if (!OpenSettings(kSettingsName, settings)) return Status::kNothingDone;
     TTillUnit unit(till, kNeedsGoods);
     TWcConnection& goods = till.goods;
     bool written = true;
@@ -17,7 +16,7 @@ PriceResetOutcome ResetPricesAndSales(TTill& till) {
         bool any = false;
         for (int k = 1; k <= 3; ++k) {
             int32_t count = 0;
-            written = written && ExchangeLong(GoodsSold(k), count, rs, 0) == 1;
+            written = written && ExchangeLong(GoodsSold(k), count, rs, 0);
             any = any || count != 0;
         }
         return any;
@@ -35,11 +34,11 @@ PriceResetOutcome ResetPricesAndSales(TTill& till) {
         if (!sold(rs)) continue;
         for (int k = 1; k <= 3; ++k) {
             int32_t zero = 0;
-            written = written && ExchangeLong(GoodsSold(k), zero, rs, 1) == 1;
+            written = written && ExchangeLong(GoodsSold(k), zero, rs, 1);
         }
-        written = written && goods.Update() == 1;
+        written = written && goods.Update();
     }
     for (const char* key : {kKeyCash, kKeySales, kKeyDaySales}) settings.Set(key, TVariant(0.0));
-    outcome.saved = written && settings.Save(unit) == 1 && unit.Commit() == Status::kDone;
-    return outcome;
+    if (!written || !settings.Save(unit)) return Status::kNothingDone;
+    return unit.Commit();
 }

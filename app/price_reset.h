@@ -6,13 +6,8 @@
 
 #include "app/till.h"
 
-struct PriceResetOutcome {
-    // Whether the reset was saved. When not (the settings could not be opened, or a write of a
-    // goods row or of the settings failed), nothing was reset: the goods and the totals are as
-    // they were.
-    bool saved = false;
-};
-
 // Sets the sold counts of every goods row and SUMM, SUMM_REL and SUMM_DAY of the settings
-// "Kolvaro" to 0 (DT_SUMM_DAY stays), all as one unit (app/till_unit.h).
-PriceResetOutcome ResetPricesAndSales(TTill& till);
+// "Kolvaro" to 0 (DT_SUMM_DAY stays), all as one unit (app/till_unit.h). kNothingDone when the
+// settings could not be opened or a write of a goods row or of the settings failed: nothing was
+// reset, the goods and the totals are as they were.
+Status ResetPricesAndSales(TTill& till);

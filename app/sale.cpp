@@ -159,8 +159,9 @@ bool OrderHasLines(TTill& till) {
     return till.order.GetRecordCount() > 0;
 }
 
-std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t count) {
-    OrderLine line;
+LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count) {
+    LineOutcome outcome;
+    OrderLine& line = outcome.line;
     line.goodsId = item.goodsId;
     line.level = item.level;
     line.price = item.price;
@@ -168,7 +169,7 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     line.uid = till.state.nextLineUid;
     line.text = LineText(LineHead(till.state.currentGroup, item), count, item.price);
     TTillUnit unit(till, kNeedsOrder);
-    if (!till.order.AddNew()) return std::nullopt;
+    if (!till.order.AddNew()) return outcome;
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderId, line.goodsId, rs, 1);
     ExchangeText(kOrderText, line.text, rs, 1);
@@ -176,10 +177,11 @@ std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t
     ExchangeDouble(kOrderPrice, line.price, rs, 1);
     ExchangeLong(kOrderCount, line.count, rs, 1);
     ExchangeLong(kOrderUid, line.uid, rs, 1);
-    if (!till.order.Update() || unit.Commit() != Status::kDone) return std::nullopt;
+    if (!till.order.Update() || unit.Commit() != Status::kDone) return outcome;
     ++till.state.nextLineUid;
     SetOrderSum(till, line.Amount() + till.state.orderSum);
-    return line;
+    outcome.status = LineOutcome::Status::kStored;
+    return outcome;
 }
 
 std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid) {
@@ -188,10 +190,13 @@ std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid) {
     return line;
 }
 
-std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item,
-                                         int32_t count) {
+LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int32_t count) {
+    LineOutcome outcome;
     std::optional<OrderLine> line = FindOrderLine(till, uid);
-    if (!line) return std::nullopt;
+    if (!line) {
+        outcome.status = LineOutcome::Status::kNotFound;
+        return outcome;
+    }
     const double oldAmount = line->Amount();
     line->count = count;
     line->text = LineText(LineHead(till.state.currentGroup, item), count, line->price);
@@ -199,22 +204,25 @@ std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleIt
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderCount, line->count, rs, 1);
     ExchangeText(kOrderText, line->text, rs, 1);
-    if (!till.order.Update() || unit.Commit() != Status::kDone) return std::nullopt;
+    if (!till.order.Update() || unit.Commit() != Status::kDone) return outcome;
     SetOrderSum(till, SumAfterChange(till.state.orderSum, oldAmount, line->Amount()));
-    return line;
+    outcome.status = LineOutcome::Status::kStored;
+    outcome.line = *line;
+    return outcome;
 }
 
-bool DeleteOrderLine(TTill& till, uint32_t uid) {
-    if (!FindLine(till, uid)) return false;
+Status DeleteOrderLine(TTill& till, uint32_t uid) {
+    if (!FindLine(till, uid)) return Status::kNothingDone;
     OrderLine line;
     ReadLine(till.order.GetRecordset(), line);
     TTillUnit unit(till, kNeedsOrder);
     int32_t before = till.order.GetRecordCount();
     till.order.Delete();
     // Delete reports 0 when it removed the last row; the count tells.
-    if (till.order.GetRecordCount() != before - 1 || unit.Commit() != Status::kDone) return false;
+    if (till.order.GetRecordCount() != before - 1 || unit.Commit() != Status::kDone)
+        return Status::kNothingDone;
     SetOrderSum(till, SumAfterChange(till.state.orderSum, line.Amount(), 0));
-    return true;
+    return Status::kDone;
 }
 
 std::vector<OrderLine> ReadOrder(TTill& till) {
@@ -235,11 +243,11 @@ double OrderTotal(const std::vector<OrderLine>& lines) {
     return total;
 }
 
-bool CancelOrder(TTill& till) {
+Status CancelOrder(TTill& till) {
     TTillUnit unit(till, kNeedsOrder);
-    if (!till.order.ClearTable() || unit.Commit() != Status::kDone) return false;
+    if (!till.order.ClearTable() || unit.Commit() != Status::kDone) return Status::kNothingDone;
     SetOrderSum(till, 0.0);
-    return true;
+    return Status::kDone;
 }
 
 PaymentOutcome PayOrder(TTill& till) {
@@ -271,7 +279,7 @@ PaymentOutcome PayOrder(TTill& till) {
             outcome.total += static_cast<uint32_t>(line.count) * line.price;
             ExchangeLong(GoodsCount(k), stock, goods, 1);
             ExchangeLong(GoodsSold(k), sold, goods, 1);
-            written = till.goods.Update() == 1;
+            written = till.goods.Update();
             if (minimum >= stock) {
                 outcome.warning.Append("товара: "_w);
                 outcome.warning.Append(name);
@@ -280,8 +288,9 @@ PaymentOutcome PayOrder(TTill& till) {
                 outcome.warning.Append("\r\n");
             }
         }
-        written = written && AddJournalEntry(till, {moment, line.goodsId, name, line.level,
-                                                    line.price, line.count, kMoneyTakenIn}) == 1;
+        written =
+            written && AddJournalEntry(till, {moment, line.goodsId, name, line.level, line.price,
+                                              line.count, kMoneyTakenIn}) == Status::kDone;
         ++outcome.lines;
     }
     written = written && till.order.ClearTable();

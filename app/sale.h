@@ -78,24 +78,33 @@ bool OrderHasLines(TTill& till);
 // reports failure, nothing of it is on disk, the order's sum is as it was, and the till's cursors
 // count what is.
 
+struct LineOutcome {
+    enum class Status {
+        kStored,
+        kNotFound,   // no stored line has the uid: nothing changed
+        kNotStored,  // the row could not be written: nothing changed
+    };
+    Status status = Status::kNotStored;
+    OrderLine line;  // as stored (kStored)
+};
+
 // Stores a line of `count` (1 or more) of the item under the selected group, with the state's
-// next uid, which then grows, and adds its amount to the order's sum. None, with nothing stored,
-// when the row could not be written.
-std::optional<OrderLine> AddOrderLine(TTill& till, const SaleItem& item, int32_t count);
+// next uid, which then grows, and adds its amount to the order's sum.
+LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count);
 // The first stored line with this uid.
 std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid);
 // The line gets a new quantity (1 or more) and the text it is shown with now, and the sum its new
 // amount in place of the old (SumAfterChange). The stored text follows the shown one, so that an
 // order restored after a restart shows what was last shown.
-std::optional<OrderLine> ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item,
-                                         int32_t count);
-// Deletes the line; its amount comes off the sum.
-bool DeleteOrderLine(TTill& till, uint32_t uid);
+LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int32_t count);
+// Deletes the line; its amount comes off the sum. kNothingDone when there is no such line or it
+// could not be deleted.
+Status DeleteOrderLine(TTill& till, uint32_t uid);
 // The stored lines, highest uid first, as the order list shows them.
 std::vector<OrderLine> ReadOrder(TTill& till);
 double OrderTotal(const std::vector<OrderLine>& lines);
 // Empties the order; the sum is 0.
-bool CancelOrder(TTill& till);
+Status CancelOrder(TTill& till);
 
 struct PaymentOutcome {
     enum class Status {

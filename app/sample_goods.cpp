@@ -88,19 +88,19 @@ void AppendText(TString& line, const char* text) {
     line.Append("\"");
 }
 
-int WriteIfMissing(const TString& path, const TString& text) {
+bool WriteIfMissing(const TString& path, const TString& text) {
     const std::string name = SystemPath(path);
     platform::File existing;
     if (existing.Open(name, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead) ==
         0)
-        return 1;
+        return true;
     platform::File out;
     if (out.Open(name, platform::kAccessReadWrite, platform::kCreateNew, platform::kShareNone))
-        return 0;
+        return false;
     bool whole = out.Write(SystemPath(text)) == 0 && out.Sync() == 0;
     out.Close();
     if (!whole) platform::RemoveFile(name);
-    return whole ? 1 : 0;
+    return whole;
 }
 
 }  // namespace
@@ -146,15 +146,15 @@ int SampleGoodsCount() {
     return static_cast<int>(std::size(kItems));
 }
 
-int WriteSampleFiles(const TString& settingsDir, const TString& goodsFile) {
+Status WriteSampleFiles(const TString& settingsDir, const TString& goodsFile) {
     platform::MakeDirectory(SystemPath(settingsDir));
     TString list = settingsDir;
     char separator = platform::kPathSeparator;
     list.Append(&separator, 1);
     list.Append("Load.os.$$$");
-    int a = WriteIfMissing(list, SampleColumnList());
-    int b = WriteIfMissing(goodsFile, SampleGoodsFile());
-    return a && b ? 1 : 0;
+    bool a = WriteIfMissing(list, SampleColumnList());
+    bool b = WriteIfMissing(goodsFile, SampleGoodsFile());
+    return DoneIf(a && b);
 }
 
 int FillSampleGoods() {

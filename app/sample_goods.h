@@ -4,6 +4,7 @@
 // first start can load goods at once and a shop sees what its own file should look like.
 #pragma once
 
+#include "foundation/status.h"
 #include "foundation/tstring.h"
 
 // The column list's text: one "field=code" line per column, CR LF.
@@ -14,8 +15,8 @@ TString SampleGoodsFile();
 int SampleGoodsCount();
 
 // Writes "<settingsDir>/Load.os.$$$" and `goodsFile` where each is missing; a file that is there
-// (a shop's own) is left as it is. 1 when both exist afterwards.
-int WriteSampleFiles(const TString& settingsDir, const TString& goodsFile);
+// (a shop's own) is left as it is. kDone when both exist afterwards.
+Status WriteSampleFiles(const TString& settingsDir, const TString& goodsFile);
 
 // Fills the goods table of the store under the current directory with the sample goods when it
 // is empty; returns the number of rows added (0 when the table already had rows or could not be

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     if (argc == 3) {
-        if (WriteSampleFiles(argv[1], argv[2])) return 0;
+        if (WriteSampleFiles(argv[1], argv[2]) == Status::kDone) return 0;
         std::fprintf(stderr, "kolvaro-sample-goods: cannot write %s or %s\n", argv[1], argv[2]);
         return 1;
     }

@@ -89,13 +89,13 @@ std::vector<TString> DamagedTables() {
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
     if (store) store->ReadCatalogue(kDatabaseName, present);
     TDatabase database(kBuildBackend);
-    bool open = database.Open(kDatabaseName, "", "") == 1;
+    bool open = database.Open(kDatabaseName, "", "");
     for (const TTableDef& table : SchemaTables()) {
         const TTableDef* entry = EntryOf(present, table.name);
         bool usable = open && entry && SameColumns(*entry, table);
         if (usable) {
             TRecordset* rs = database.CreateRecordset(1);
-            usable = rs->Open(table.name) == 1;
+            usable = rs->Open(table.name);
             rs->Release();
         }
         if (!usable) damaged.push_back(table.name);

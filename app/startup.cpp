@@ -42,7 +42,7 @@ int CKolvaroApp::InitInstance() {
     // Before anything is written: the settings save and the schema below already change files.
     // A journal left by a crash is copied too, so that a restored copy is undone the same way.
     if (store) m_backup = BackUpAtStart(*store, platform::NowSeconds());
-    if (m_backup.result == BackupOutcome::kFailed && reportBackupFailure) {
+    if (m_backup.status == BackupOutcome::Status::kFailed && reportBackupFailure) {
         reportBackupFailure(m_backup);
     }
     // Before the settings are read: the journal may hold their old bytes. What an import that a

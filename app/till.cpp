@@ -50,7 +50,7 @@ int32_t TTill::NextLineUid() {
 
 bool TTill::FindGoods(int32_t id) {
     TVariant key(static_cast<long>(id));
-    return goods.Find(&key, kGoodsId, 0, 0) == 1;
+    return goods.Find(&key, kGoodsId, 0, 0);
 }
 
 void TTill::Close() {

@@ -102,7 +102,7 @@ TEST_F(BackupTest, AFirstStartHasNothingToCopyAndTheNextCopiesWhatItMade) {
     CKolvaroApp second;
     second.runMainDialog = [](TTill&) {};
     second.InitInstance();
-    EXPECT_EQ(second.LastBackup().result, BackupOutcome::kCopied);
+    EXPECT_EQ(second.LastBackup().status, BackupOutcome::Status::kCopied);
     EXPECT_EQ(second.LastBackup().previous, "") << "no start before it made one";
     EXPECT_EQ(Folders(), std::vector<std::string>{"2005-11-07_15-01-01"});
     EXPECT_EQ(Files(Backups() / "2005-11-07_15-01-01" / "brelmot_db"), store);
@@ -115,7 +115,8 @@ TEST_F(BackupTest, TheNewestThirtyAreKept) {
     fs::create_directories(Backups() / "kept by hand");
     constexpr uint32_t kHour = 3600;
     for (uint32_t i = 0; i < kBackupsKept; ++i) {
-        ASSERT_EQ(BackUpAtStart(m_store, kTestNow + i * kHour).result, BackupOutcome::kCopied);
+        ASSERT_EQ(BackUpAtStart(m_store, kTestNow + i * kHour).status,
+                  BackupOutcome::Status::kCopied);
     }
     std::vector<std::string> before = Folders();
     ASSERT_EQ(before.size(), kBackupsKept + 1u);
@@ -151,7 +152,7 @@ TEST_F(BackupTest, ABlockedBackupFolderIsReportedAndTheStartGoesOn) {
 
     std::vector<BackupOutcome> reported = Start();
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0].result, BackupOutcome::kFailed);
+    EXPECT_EQ(reported[0].status, BackupOutcome::Status::kFailed);
     EXPECT_EQ(fs::path(reported[0].failedPath), Backups());
     EXPECT_EQ(reported[0].error, 12);  // access denied
     // The start did all its work: settings completed, store made.
@@ -162,13 +163,13 @@ TEST_F(BackupTest, ABlockedBackupFolderIsReportedAndTheStartGoesOn) {
 TEST_F(BackupTest, ACopyThatRunsOutOfDiskLeavesNoHalfFolderAndKeepsTheOlderOnes) {
     EnsureSchema();
     WriteAll(Settings(), "SUMM=7.00\r\n");
-    ASSERT_EQ(BackUpAtStart(m_store, kTestNow).result, BackupOutcome::kCopied);
+    ASSERT_EQ(BackUpAtStart(m_store, kTestNow).status, BackupOutcome::Status::kCopied);
     std::map<std::string, std::string> older = Files(Backups() / kFirstFolder);
 
     testing_support::SetWriteBudget(10);
     BackupOutcome failed = BackUpAtStart(m_store, kTestNow + 60);
     testing_support::SetWriteBudget(-1);
-    EXPECT_EQ(failed.result, BackupOutcome::kFailed);
+    EXPECT_EQ(failed.status, BackupOutcome::Status::kFailed);
     EXPECT_EQ(failed.error, 20);  // disk full
     EXPECT_EQ(fs::path(failed.previous), Backups() / kFirstFolder);
     EXPECT_EQ(fs::path(failed.failedPath).parent_path(), Store());

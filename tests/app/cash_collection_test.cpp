@@ -54,7 +54,7 @@ TEST_F(CashCollectionTest, SettingsThatCannotBeOpenedShowZeros) {
     EXPECT_EQ(totals.cash, 0);
     EXPECT_EQ(totals.sales, 0);
     EXPECT_EQ(totals.day, 0);
-    EXPECT_FALSE(BookCashCollection(till, 10));
+    EXPECT_EQ(BookCashCollection(till, 10), Status::kNothingDone);
 }
 
 TEST(CashDelta, TakingOutIsLimitedByTheTillPuttingInIsNot) {
@@ -91,14 +91,14 @@ TEST(CashPasswordPrompt, SaysWhatIsDoneAndTheAmountAsTyped) {
 
 TEST_F(CashCollectionTest, BookingChangesOnlyTheMoneyInTheTill) {
     WriteTotals(120.5, 300, 45.25);
-    ASSERT_TRUE(BookCashCollection(till, -120.5));
+    ASSERT_EQ(BookCashCollection(till, -120.5), Status::kDone);
     EXPECT_EQ(Setting(kKeyCash), "0.00");
-    ASSERT_TRUE(BookCashCollection(till, 1000));
+    ASSERT_EQ(BookCashCollection(till, 1000), Status::kDone);
     EXPECT_EQ(Setting(kKeyCash), "1000.00");
     EXPECT_EQ(Setting(kKeySales), "300.00");
     EXPECT_EQ(Setting(kKeyDaySales), "45.25");
     EXPECT_EQ(Setting(kKeyDayStarted), std::to_string(kTestNow));
-    ASSERT_TRUE(BookCashCollection(till, -1005));
+    ASSERT_EQ(BookCashCollection(till, -1005), Status::kDone);
     EXPECT_EQ(Setting(kKeyCash), "-5.00");  // a negative amount may take it below 0
 }
 
@@ -106,7 +106,7 @@ TEST_F(CashCollectionTest, AFailedSaveBooksNothing) {
     WriteTotals(120.5, 300, 45.25);
     std::string before = ReadAll(SettingsFile());
     testing_support::SetWriteBudget(0);
-    EXPECT_FALSE(BookCashCollection(till, 50));
+    EXPECT_EQ(BookCashCollection(till, 50), Status::kNothingDone);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 }

@@ -75,15 +75,17 @@ TEST_F(GoodsChangesTest, AnEditedCellIsStoredOnlyInEditorModeAndNeverForIdZero) 
         uint32_t id;
         int32_t field, type;
         const char* text;
-        int stored;
+        EditedCell stored;
         double tea1;  // the price of level 1 of goods 7 afterwards
     } cases[] = {
-        {false, 7, GoodsPrice(1), kVtDouble, "99.00", -1, 25},   // editor mode off
-        {true, 0, GoodsPrice(1), kVtDouble, "99.00", -1, 25},    // a row with id 0 is never changed
-        {true, 9, GoodsPrice(1), kVtDouble, "99.00", -1, 25},    // no such row
-        {true, 7, kGoodsDescription, kVtText, "Кофе"_w, 1, 25},  // updated, text not written
-        {true, 7, GoodsPrice(1), kVtDouble, "4567.25", 1, 4567.25},
-        {true, 7, GoodsCount(3), kVtLong, "12abc", 1, 4567.25},
+        {false, 7, GoodsPrice(1), kVtDouble, "99.00", EditedCell::kNothingToStore, 25},  // off
+        // A row with id 0 is never changed.
+        {true, 0, GoodsPrice(1), kVtDouble, "99.00", EditedCell::kNothingToStore, 25},
+        {true, 9, GoodsPrice(1), kVtDouble, "99.00", EditedCell::kNothingToStore, 25},  // no row
+        // Updated, the text not written.
+        {true, 7, kGoodsDescription, kVtText, "Кофе"_w, EditedCell::kStored, 25},
+        {true, 7, GoodsPrice(1), kVtDouble, "4567.25", EditedCell::kStored, 4567.25},
+        {true, 7, GoodsCount(3), kVtLong, "12abc", EditedCell::kStored, 4567.25},
     };
     for (const auto& c : cases) {
         till.state.editorMode = c.editor;
@@ -154,7 +156,8 @@ TEST_F(GoodsChangesTest, TheTotalsNeverFallBelowZeroAndANewDayStartsAgain) {
 TEST_F(GoodsChangesTest, AnEditedCellThatCannotBeWrittenSaysSo) {
     till.state.editorMode = true;
     testing_support::SetWriteBudget(0);
-    EXPECT_EQ(StoreEditedCell(till, 7, GoodsPrice(1), kVtDouble, TString("30.00")), 0);
+    EXPECT_EQ(StoreEditedCell(till, 7, GoodsPrice(1), kVtDouble, TString("30.00")),
+              EditedCell::kNotStored);
     testing_support::SetWriteBudget(-1);
     EXPECT_DOUBLE_EQ(GoodsById(7).prices[0], 25);
 }

@@ -375,7 +375,7 @@ TEST_F(GoodsImportTest, AFileInAFolderOfAnyName) {
 TEST_F(GoodsImportTest, TheSampleFileLoadsWithTheSampleColumnList) {
     ASSERT_EQ(WriteSampleFiles(TString((Dir() / "settings").c_str()),
                                TString((Dir() / "sample-goods.txt").c_str())),
-              1);
+              Status::kDone);
     std::string list = ReadAll(Dir() / "settings" / "Load.os.$$$");
     EXPECT_EQ(list.substr(0, 19), "id=3\r\ngroupName=8\r\n");
     TSettings columnList;
@@ -403,7 +403,7 @@ TEST_F(GoodsImportTest, TheSampleFileLoadsWithTheSampleColumnList) {
     WriteAll(Dir() / "mine.txt", "own");
     ASSERT_EQ(WriteSampleFiles(TString((Dir() / "settings").c_str()),
                                TString((Dir() / "mine.txt").c_str())),
-              1);
+              Status::kDone);
     EXPECT_EQ(ReadAll(Dir() / "mine.txt"), "own");
 }
 

@@ -31,7 +31,7 @@ class MoneyTest : public testing_support::TillFixture {
         till.Open();
         TTillUnit unit(till, kNeedsNoTable);
         BookingOutcome outcome = BookMoney(unit, booking, kTestNow);
-        if (outcome.booked && unit.Commit() != Status::kDone) outcome.booked = false;
+        if (outcome.status == Status::kDone) outcome.status = unit.Commit();
         return outcome;
     }
     std::vector<std::string> Stored() {
@@ -94,7 +94,7 @@ TEST_F(MoneyTest, BookingsOnTheSameAndOnANewDay) {
     for (const Case& c : cases) {
         Totals("100.00", "200.00", "300.00", c.started);
         BookingOutcome outcome = Book(c.booking);
-        EXPECT_TRUE(outcome.booked) << c.what;
+        EXPECT_EQ(outcome.status, Status::kDone) << c.what;
         EXPECT_EQ(Stored(), c.after) << c.what;
         EXPECT_STREQ(MoneyText(outcome.totals.day).CStr(), c.after[2].c_str()) << c.what;
     }
@@ -108,20 +108,20 @@ TEST_F(MoneyTest, NothingIsBookedThatCannotBeBookedWhole) {
     const double kInf = std::numeric_limits<double>::infinity();
     for (double amount : {kNaN, kInf, -kInf}) {
         BookingOutcome outcome = Book(Booking::OnAllTotals(amount, true));
-        EXPECT_FALSE(outcome.booked) << amount;
+        EXPECT_EQ(outcome.status, Status::kNothingDone) << amount;
         EXPECT_EQ(Stored(), (std::vector<std::string>{"100.00", "200.00", "300.00",
                                                       std::to_string(kTestNow - kDay)}));
         EXPECT_EQ(outcome.totals.cash, 100.0);
     }
     std::string before = ReadAll(SettingsFile());
     testing_support::SetWriteBudget(0);
-    EXPECT_FALSE(Book(Booking::OnAllTotals(5, false)).booked);
+    EXPECT_EQ(Book(Booking::OnAllTotals(5, false)).status, Status::kNothingDone);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
 
     std::filesystem::remove(SettingsFile());
     std::filesystem::create_directories(SettingsFile());  // a directory where the file should be
-    EXPECT_FALSE(Book(Booking::OnAllTotals(5, false)).booked);
+    EXPECT_EQ(Book(Booking::OnAllTotals(5, false)).status, Status::kNothingDone);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
     FillTwo();
     ASSERT_EQ(till.Open(), Status::kDone);
     AddJournalAndOrderRows();
-    PriceResetOutcome outcome = ResetPricesAndSales(till);
-    EXPECT_TRUE(outcome.saved);
+    Status outcome = ResetPricesAndSales(till);
+    EXPECT_EQ(outcome, Status::kDone);
     EXPECT_EQ(Setting(kKeyCash), "0.00");
     EXPECT_EQ(Setting(kKeySales), "0.00");
     EXPECT_EQ(Setting(kKeyDaySales), "0.00");
@@ -58,8 +58,8 @@ TEST_F(PriceResetTest, TotalsAndSoldCountsGoPricesStockOrderAndJournalStay) {
 TEST_F(PriceResetTest, AnEmptyGoodsTableStillResetsTheTotals) {
     WriteTotals(120.5, 300, 45.25);
     ASSERT_EQ(till.Open(), Status::kDone);
-    PriceResetOutcome outcome = ResetPricesAndSales(till);
-    EXPECT_TRUE(outcome.saved);
+    Status outcome = ResetPricesAndSales(till);
+    EXPECT_EQ(outcome, Status::kDone);
     EXPECT_EQ(Setting(kKeySales), "0.00");
 }
 
@@ -69,9 +69,9 @@ TEST_F(PriceResetTest, AFailedSaveResetsNothing) {
     ASSERT_EQ(till.Open(), Status::kDone);
     std::string before = ReadAll(SettingsFile());
     testing_support::SetWriteBudget(0);
-    PriceResetOutcome outcome = ResetPricesAndSales(till);
+    Status outcome = ResetPricesAndSales(till);
     testing_support::SetWriteBudget(-1);
-    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome, Status::kNothingDone);
     EXPECT_EQ(ReadAll(SettingsFile()), before);
     EXPECT_EQ(GoodsById(1).sold, (std::array<int32_t, 3>{1, 2, 3}));
 }
@@ -87,9 +87,9 @@ TEST_F(PriceResetTest, AWriteThatFailsAnywhereResetsNothing) {
     for (int64_t step = 1;; ++step) {
         ASSERT_LT(step, 200);
         testing_support::SetFault(testing_support::Fault::kFailOnce, step);
-        PriceResetOutcome outcome = ResetPricesAndSales(till);
+        Status outcome = ResetPricesAndSales(till);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
-        if (outcome.saved) break;
+        if (outcome == Status::kDone) break;
         ++failures;
         EXPECT_EQ(ReadAll(SettingsFile()), settingsBefore) << step;
         std::vector<GoodsRow> goods = Goods();
@@ -104,9 +104,9 @@ TEST_F(PriceResetTest, AWriteThatFailsAnywhereResetsNothing) {
 
 TEST_F(PriceResetTest, EditorModeNeedsThePasswordAndGoesOffWithout) {
     WriteTotals(0, 0, 0);
-    EXPECT_FALSE(SwitchEditorOn(till, 904));
+    EXPECT_EQ(SwitchEditorOn(till, 904), Status::kNothingDone);
     EXPECT_FALSE(till.state.editorMode);
-    EXPECT_TRUE(SwitchEditorOn(till, 905));
+    EXPECT_EQ(SwitchEditorOn(till, 905), Status::kDone);
     EXPECT_TRUE(till.state.editorMode);
     SwitchEditorOff(till);
     EXPECT_FALSE(till.state.editorMode);

@@ -42,9 +42,9 @@ class SaleTest : public testing_support::TillFixture {
     OrderLine Add(int32_t id, int32_t level, int32_t count) {
         std::optional<SaleItem> item = FindSaleItem(till, id, level);
         EXPECT_TRUE(item.has_value());
-        std::optional<OrderLine> line = AddOrderLine(till, *item, count);
-        EXPECT_TRUE(line.has_value());
-        return line.value_or(OrderLine{});
+        LineOutcome added = AddOrderLine(till, *item, count);
+        EXPECT_EQ(added.status, LineOutcome::Status::kStored);
+        return added.line;
     }
 
     TTill till;
@@ -156,19 +156,20 @@ TEST_F(SaleTest, ChangingAndDeletingALine) {
     OrderLine tea = Add(1, 1, 2);
     OrderLine coffee = Add(2, 1, 1);
     till.state.currentGroup = TString();  // the text takes the group selected now
-    std::optional<OrderLine> changed =
+    LineOutcome changed =
         ChangeOrderLine(till, static_cast<uint32_t>(tea.uid), *FindSaleItem(till, 1, 1), 5);
-    ASSERT_TRUE(changed);
-    EXPECT_STREQ(changed->text.CStr(), " Чай чашка 5шт. 125.00"_w);
+    ASSERT_EQ(changed.status, LineOutcome::Status::kStored);
+    EXPECT_STREQ(changed.line.text.CStr(), " Чай чашка 5шт. 125.00"_w);
     std::optional<OrderLine> found = FindOrderLine(till, static_cast<uint32_t>(tea.uid));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->count, 5);
-    EXPECT_STREQ(found->text.CStr(), changed->text.CStr());
-    EXPECT_TRUE(DeleteOrderLine(till, static_cast<uint32_t>(coffee.uid)));
+    EXPECT_STREQ(found->text.CStr(), changed.line.text.CStr());
+    EXPECT_EQ(DeleteOrderLine(till, static_cast<uint32_t>(coffee.uid)), Status::kDone);
     EXPECT_FALSE(FindOrderLine(till, static_cast<uint32_t>(coffee.uid)));
-    EXPECT_TRUE(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)));  // the last row
+    // The last row.
+    EXPECT_EQ(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)), Status::kDone);
     EXPECT_TRUE(StoredOrder().empty());
-    EXPECT_FALSE(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)));
+    EXPECT_EQ(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)), Status::kNothingDone);
 }
 
 // The stock and sold counts, the journal, the warning and the totals of one payment.
@@ -336,7 +337,7 @@ TEST_F(SaleTest, CancellingEmptiesTheOrder) {
     Open();
     Add(1, 1, 1);
     Add(2, 1, 1);
-    EXPECT_TRUE(CancelOrder(till));
+    EXPECT_EQ(CancelOrder(till), Status::kDone);
     EXPECT_TRUE(StoredOrder().empty());
     EXPECT_EQ(CountsOf(1).stock[0], 10);
     EXPECT_TRUE(Journal().empty());
@@ -380,14 +381,15 @@ TEST_F(SaleTest, TheOrdersSumFollowsEveryChangeOfTheOrder) {
     EXPECT_EQ(sum(), "109.97");
     std::optional<SaleItem> item = FindSaleItem(till, 1, 1);
     ASSERT_TRUE(item);
-    ASSERT_TRUE(ChangeOrderLine(till, static_cast<uint32_t>(tea.uid), *item, 1));
+    ASSERT_EQ(ChangeOrderLine(till, static_cast<uint32_t>(tea.uid), *item, 1).status,
+              LineOutcome::Status::kStored);
     EXPECT_EQ(sum(), "84.97");
     till.Close();
     ASSERT_EQ(till.Open(), Status::kDone);
     EXPECT_EQ(sum(), "84.97");
-    ASSERT_TRUE(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)));
+    ASSERT_EQ(DeleteOrderLine(till, static_cast<uint32_t>(tea.uid)), Status::kDone);
     EXPECT_EQ(sum(), "59.97");
-    ASSERT_TRUE(CancelOrder(till));
+    ASSERT_EQ(CancelOrder(till), Status::kDone);
     EXPECT_EQ(sum(), "0.00");
     Add(2, 2, 1);
     EXPECT_EQ(PayOrder(till).status, PaymentOutcome::Status::kPaid);
@@ -395,8 +397,8 @@ TEST_F(SaleTest, TheOrdersSumFollowsEveryChangeOfTheOrder) {
     // A change that is not stored leaves the sum as it was.
     Add(1, 1, 1);
     testing_support::SetWriteBudget(0);
-    EXPECT_FALSE(AddOrderLine(till, *item, 4).has_value());
-    EXPECT_FALSE(CancelOrder(till));
+    EXPECT_EQ(AddOrderLine(till, *item, 4).status, LineOutcome::Status::kNotStored);
+    EXPECT_EQ(CancelOrder(till), Status::kNothingDone);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(sum(), "25.00");
 }

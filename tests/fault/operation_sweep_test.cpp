@@ -46,12 +46,12 @@ bool Pay(TTill& till) {
 
 bool AddLine(TTill& till) {
     std::optional<SaleItem> item = FindSaleItem(till, 50, 2);
-    return item && AddOrderLine(till, *item, 4).has_value();
+    return item && AddOrderLine(till, *item, 4).status == LineOutcome::Status::kStored;
 }
 
 bool ChangeLine(TTill& till) {
     std::optional<SaleItem> item = FindSaleItem(till, 20, 1);
-    return item && ChangeOrderLine(till, 2, *item, 5).has_value();
+    return item && ChangeOrderLine(till, 2, *item, 5).status == LineOutcome::Status::kStored;
 }
 
 // As the stock view stores it: the new count of one level.
@@ -61,7 +61,8 @@ bool ChangeStock(TTill& till) {
 
 bool EditPrice(TTill& till) {
     till.state.editorMode = true;
-    return StoreEditedCell(till, 70, GoodsPrice(2), kVtDouble, TString("9.75")) == 1;
+    return StoreEditedCell(till, 70, GoodsPrice(2), kVtDouble, TString("9.75")) ==
+           EditedCell::kStored;
 }
 
 bool TakeBack(TTill& till) {
@@ -120,8 +121,10 @@ TEST_F(OperationSweepTest, Payment) {
 TEST_F(OperationSweepTest, OrderLines) {
     Sweep("add line", OnTheTill(AddLine));
     Sweep("change line", OnTheTill(ChangeLine));
-    Sweep("delete line", OnTheTill([](TTill& till) { return DeleteOrderLine(till, 2); }));
-    Sweep("cancel order", OnTheTill(CancelOrder));
+    Sweep("delete line",
+          OnTheTill([](TTill& till) { return DeleteOrderLine(till, 2) == Status::kDone; }));
+    Sweep("cancel order",
+          OnTheTill([](TTill& till) { return CancelOrder(till) == Status::kDone; }));
 }
 
 TEST_F(OperationSweepTest, GoodsChanges) {
@@ -138,11 +141,12 @@ TEST_F(OperationSweepTest, Money) {
             testing_support::UncountedSteps opening;
             if (till.Open() != Status::kDone) return 0;
         }
-        return BookCashCollection(till, -30) ? 1 : 0;
+        return BookCashCollection(till, -30) == Status::kDone ? 1 : 0;
     });
     Sweep("income", OnTheTill([](TTill& till) { return Book(till, IncomeEntry(), 15); }));
     Sweep("refund", OnTheTill([](TTill& till) { return Book(till, RefundEntry(), 5); }));
-    Sweep("price reset", OnTheTill([](TTill& till) { return ResetPricesAndSales(till).saved; }));
+    Sweep("price reset",
+          OnTheTill([](TTill& till) { return ResetPricesAndSales(till) == Status::kDone; }));
 }
 
 // A dozen goods in place of the old ones, the journal emptied and the totals set to 0.

@@ -17,7 +17,7 @@ TEST(BackupMessageTest, SaysWhatCouldNotBeCopiedAndWhy) {
     for (const Case& c : cases) {
         testing_support::ScriptedOperator op;
         BackupOutcome outcome;
-        outcome.result = BackupOutcome::kFailed;
+        outcome.status = BackupOutcome::Status::kFailed;
         outcome.failedPath = "/srv/касса/FlashDisk/backup";  // file-system bytes, UTF-8
         outcome.error = c.error;
         ShowBackupFailure(outcome);

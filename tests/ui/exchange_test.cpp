@@ -37,7 +37,8 @@ class ExchangeTest : public testing_support::TempDirTest {
         settings.Set(kKeyCash, TVariant(75.5));
         ASSERT_EQ(settings.Save(), 1);
         // What the installation provides.
-        ASSERT_EQ(WriteSampleFiles(SettingsDirectory(), TString(SampleFile().c_str())), 1);
+        ASSERT_EQ(WriteSampleFiles(SettingsDirectory(), TString(SampleFile().c_str())),
+                  Status::kDone);
     }
 
     void TearDown() override {

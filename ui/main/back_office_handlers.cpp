@@ -103,11 +103,12 @@ void CKolvaroDlg::ChangeTotal(int row, int column) {
     ReloadGoodsList();
 }
 
-int CKolvaroDlg::StoreEditedGoodsCell(const ui::CopyDataBlock* block) {
-    if (!m_till.state.editorMode || !block || block->data != kEditDoneTag) return -1;
+EditedCell CKolvaroDlg::StoreEditedGoodsCell(const ui::CopyDataBlock* block) {
+    if (!m_till.state.editorMode || !block || block->data != kEditDoneTag)
+        return EditedCell::kNothingToStore;
     int row = m_goodsList.GetSelectionMark();
     uint32_t id = row >= 0 ? m_goodsList.GetItemData(row) : 0;
-    if (row < 0 || id == 0) return -1;
+    if (row < 0 || id == 0) return EditedCell::kNothingToStore;
     int32_t edited = m_goodsList.EditColumn();
     const TColumnDef* column = m_goodsList.ColumnDef(edited);
     if (!column) return StoreEditedCell(m_till, id, -1, kVtEmpty, TString());
@@ -116,7 +117,7 @@ int CKolvaroDlg::StoreEditedGoodsCell(const ui::CopyDataBlock* block) {
 }
 
 bool CKolvaroDlg::OnCopyData(ui::Window* sender, const ui::CopyDataBlock* block) {
-    if (StoreEditedGoodsCell(block) == 0) {
+    if (StoreEditedGoodsCell(block) == EditedCell::kNotStored) {
         // The cell shows a value the goods row does not hold: show what is stored again.
         MessageBox(res::kCellNotStored, res::kVendorCaption);
         ReloadGoodsList();
@@ -168,15 +169,16 @@ void CKolvaroDlg::OnCashCollection() {
         MessageBox(res::kWrongPassword, res::kVendorCaption);
         return;
     }
-    MessageBox(BookCashCollection(m_till, *delta) ? res::kCashCollected : res::kNothingBooked,
-               res::kVendorCaption);
+    bool booked = BookCashCollection(m_till, *delta) == Status::kDone;
+    MessageBox(booked ? res::kCashCollected : res::kNothingBooked, res::kVendorCaption);
 }
 
 void CKolvaroDlg::OnEditor() {
     if (m_till.state.editorMode) {
         SwitchEditorOff(m_till);
     } else if (std::optional<double> typed = AskPassword(TString(res::kEditorPrompt))) {
-        if (!SwitchEditorOn(m_till, *typed)) MessageBox(res::kWrongPassword, res::kVendorCaption);
+        if (SwitchEditorOn(m_till, *typed) != Status::kDone)
+            MessageBox(res::kWrongPassword, res::kVendorCaption);
     }
     // The sum and the group's name give way to the key while editor mode is on.
     bool on = m_till.state.editorMode;
@@ -195,8 +197,7 @@ void CKolvaroDlg::OnPriceReset() {
         MessageBox(res::kWrongPassword, res::kVendorCaption);
         return;
     }
-    PriceResetOutcome outcome = ResetPricesAndSales(m_till);
-    if (!outcome.saved) {
+    if (ResetPricesAndSales(m_till) != Status::kDone) {
         MessageBox(res::kResetNotSaved, res::kVendorCaption);
         return;
     }

@@ -84,11 +84,11 @@ void CKolvaroDlg::OnImportGoods() {
 
 void CKolvaroDlg::OnExportJournal() {
     JournalExportOutcome outcome = ExportJournal(m_till);
-    if (outcome.lockedByEditor) {
+    if (outcome.status == JournalExportOutcome::Status::kLockedByEditor) {
         MessageBox(res::kLockedByEditor, res::kVendorCaption);
         return;
     }
-    if (outcome.noSettings) {
+    if (outcome.status == JournalExportOutcome::Status::kNoSettings) {
         MessageBox(res::kNoSettings, res::kVendorCaption);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "app/goods_changes.h"
 #include "app/income_refund.h"
 #include "app/sale.h"
 #include "app/till.h"
@@ -67,9 +68,9 @@ class CKolvaroDlg : public ui::Dialog {
     void OnCashCollection();
     void OnEditor();
     void OnPriceReset();
-    // The edited cell of the goods list into its goods row: 1 stored, 0 not written, -1 nothing
-    // to store (editor mode off, another message, no row, id 0, a row that is gone).
-    int StoreEditedGoodsCell(const ui::CopyDataBlock* block);
+    // The edited cell of the goods list into its goods row; nothing to store for another message,
+    // with editor mode off, no row, id 0, or a row that is gone.
+    EditedCell StoreEditedGoodsCell(const ui::CopyDataBlock* block);
     // "ЗАБЛОКИРОВАНО РЕДАКТОРОМ" while editor mode is on; whether it was shown.
     bool RefusedInEditorMode();
     // The password prompt of form 131 (the number masked, no step buttons): the typed number

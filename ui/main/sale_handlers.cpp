@@ -76,13 +76,13 @@ void CKolvaroDlg::AddOrderLine(int row, int column) {
     int32_t count = 0;
     if (!AskQuantity(AddLinePrompt(head, *item), 1, check, count)) return;
     if (check == QuantityCheck::kZero) return;
-    std::optional<OrderLine> line = ::AddOrderLine(m_till, *item, count);
-    if (!line) {
+    LineOutcome added = ::AddOrderLine(m_till, *item, count);
+    if (added.status != LineOutcome::Status::kStored) {
         MessageBox(res::kLineNotStored, res::kVendorCaption);
         return;
     }
-    OrderList().InsertString(0, line->text);
-    OrderList().SetItemData(0, static_cast<uint32_t>(line->uid));
+    OrderList().InsertString(0, added.line.text);
+    OrderList().SetItemData(0, static_cast<uint32_t>(added.line.uid));
     OrderList().SetCurSel(0);
     ShowSum();
 }
@@ -101,13 +101,13 @@ void CKolvaroDlg::OnChangeLine() {
     int32_t count = 0;
     if (!AskQuantity(ChangeLinePrompt(head, line->price), line->count, check, count)) return;
     if (check == QuantityCheck::kWhole) {
-        std::optional<OrderLine> changed = ChangeOrderLine(m_till, uid, *item, count);
-        if (!changed) {
+        LineOutcome changed = ChangeOrderLine(m_till, uid, *item, count);
+        if (changed.status != LineOutcome::Status::kStored) {
             MessageBox(res::kLineNotStored, res::kVendorCaption);
             return;
         }
         list.DeleteString(selected);
-        list.InsertString(selected, changed->text);
+        list.InsertString(selected, changed.line.text);
         list.SetItemData(selected, uid);
         list.SetCurSel(selected);
         ShowSum();
@@ -116,7 +116,7 @@ void CKolvaroDlg::OnChangeLine() {
     if (MessageBox(res::kDeleteLineQuestion, res::kVendorCaption, ui::MessageButtons::OkCancel) !=
         ui::kIdOk)
         return;
-    if (!DeleteOrderLine(m_till, uid)) {
+    if (DeleteOrderLine(m_till, uid) != Status::kDone) {
         MessageBox(res::kLineNotStored, res::kVendorCaption);
         return;
     }
@@ -129,7 +129,7 @@ void CKolvaroDlg::OnCancelOrder() {
     if (HasOrder() && MessageBox(res::kCancelOrderQuestion, res::kVendorCaption,
                                  ui::MessageButtons::OkCancel) != ui::kIdOk)
         return;
-    if (!CancelOrder(m_till)) {
+    if (CancelOrder(m_till) != Status::kDone) {
         // The lines are still stored: the list keeps showing them, to be paid or cancelled.
         MessageBox(res::kLineNotStored, res::kVendorCaption);
         return;

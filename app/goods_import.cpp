@@ -403,9 +403,9 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
             return outcome;
         }
         // Most rows fit as they are; only a row that does not gets its texts shortened.
-        if (rows.AddRow(values.data(), static_cast<int32_t>(values.size())) ||
-            (ShortenToFit(rows, values) &&
-             rows.AddRow(values.data(), static_cast<int32_t>(values.size())))) {
+        const int32_t count = static_cast<int32_t>(values.size());
+        if (rows.AddRow(values.data(), count) == Status::kDone ||
+            (ShortenToFit(rows, values) && rows.AddRow(values.data(), count) == Status::kDone)) {
             ++outcome.rowsLoaded;
         } else {
             ++outcome.linesNotLoaded;

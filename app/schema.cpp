@@ -68,7 +68,7 @@ int EnsureSchema() {
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
     if (!store) return 0;
     // A unit left half-done is undone first; one that cannot be is left for the operator.
-    if (!store->Recover(kDatabaseName)) return 0;
+    if (store->Recover(kDatabaseName) != Status::kDone) return 0;
     TableDefList present;
     store->ReadCatalogue(kDatabaseName, present);
     TableDefList schema = SchemaTables();
@@ -79,7 +79,8 @@ int EnsureSchema() {
     if (same == schema.size()) return 1;
     // The entries there are the schema's first ones and the rest are missing or cut off (a new
     // store has none): the catalogue is written anew, and every data file is kept.
-    if (same == present.size()) return store->RebuildCatalogue(kDatabaseName, schema);
+    if (same == present.size())
+        return store->RebuildCatalogue(kDatabaseName, schema) == Status::kDone ? 1 : 0;
     return 0;
 }
 

@@ -35,7 +35,7 @@ int CKolvaroApp::InitInstance() {
     // tables' own failures say what is wrong.
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
     int error = 0;
-    if (store && !store->Hold(error) && error == platform::kErrorSharingViolation) {
+    if (store && store->Hold(error) != Status::kDone && error == platform::kErrorSharingViolation) {
         Report({StartProblem::kAlreadyRunning, {}, {}});
         return 0;
     }
@@ -47,7 +47,7 @@ int CKolvaroApp::InitInstance() {
     }
     // Before the settings are read: the journal may hold their old bytes. What an import that a
     // crash stopped left of the goods table goes too.
-    if (store && !store->Recover(kDatabaseName)) {
+    if (store && store->Recover(kDatabaseName) != Status::kDone) {
         Report({StartProblem::kNotRestored, {}, {}});
         return 0;
     }

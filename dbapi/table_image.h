@@ -6,13 +6,15 @@
 #include <cstdint>
 
 #include "dbapi/database_api.h"
+#include "foundation/status.h"
 
 class ITableImage {
   public:
     virtual ~ITableImage() = default;
-    // Appends one row of values, one per column, each converted to its column's type. 0 (nothing
-    // added) when the row does not fit the table's row or a value cannot be stored.
-    virtual int AddRow(const TVariant* values, int32_t count) = 0;
+    // Appends one row of values, one per column, each converted to its column's type.
+    // kNothingDone (nothing added) when the row does not fit the table's row or a value cannot
+    // be stored.
+    virtual Status AddRow(const TVariant* values, int32_t count) = 0;
     // The bytes the values would take in a row; -1 when they cannot be stored.
     virtual int32_t EncodedSize(const TVariant* values, int32_t count) const = 0;
     // The bytes a row may take.

@@ -111,25 +111,25 @@ void DropDatabase(const TString& database) {
     RemoveFile(CataloguePath(database));
 }
 
-int RebuildCatalogue(const TString& database, const TableDefList& list) {
-    if (database.Length() == 0 || list.empty()) return 0;
+Status RebuildCatalogue(const TString& database, const TableDefList& list) {
+    if (database.Length() == 0 || list.empty()) return Status::kNothingDone;
     TString body;
     for (const TTableDef& def : list) {
-        if (!IsPlainName(def.name) || !EncodeEntry(def, body)) return 0;
+        if (!IsPlainName(def.name) || !EncodeEntry(def, body)) return Status::kNothingDone;
     }
     TString path = CataloguePath(database);
     TString prefix = path;
     prefix.Append(".new-");
     RemoveLeftovers(prefix);
     TFile out;
-    if (!out.CreateUnique(prefix)) return 0;
+    if (!out.CreateUnique(prefix)) return Status::kNothingDone;
     TString made = out.GetName();
     bool written = out.Write(body, body.Length()) == body.Length() && out.Sync();
     out.Close();
     if (!written || platform::ReplaceFile(SystemPath(made), SystemPath(path)) != 0) {
         RemoveFile(made);
-        return 0;
+        return Status::kNothingDone;
     }
     for (const TTableDef& def : list) TouchDataFile(def.name);
-    return 1;
+    return Status::kDone;
 }

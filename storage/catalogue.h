@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dbapi/table_def.h"
+#include "foundation/status.h"
 
 // Appends the complete entries of the catalogue to `list` and makes sure each table has a data
 // file. Bytes after the last complete entry (a damaged tail) are ignored, and so is everything
@@ -19,6 +20,6 @@ int CreateDatabase(const TString& database, const TableDefList& list);
 void DropDatabase(const TString& database);
 // Writes the catalogue anew for `list` in one step (a new file, flushed, renamed over the old
 // one) and makes the data files that are missing; every data file there is kept as it is. For a
-// catalogue that has lost entries. 0, changing nothing, when a definition is unusable or a write
-// fails.
-int RebuildCatalogue(const TString& database, const TableDefList& list);
+// catalogue that has lost entries. kNothingDone, changing nothing, when a definition is unusable
+// or a write fails.
+Status RebuildCatalogue(const TString& database, const TableDefList& list);

@@ -73,12 +73,12 @@ class Ranges {
 
 }  // namespace
 
-int KeepAhead(TUnit& unit, const std::vector<TKeepItem>& items) {
+Status KeepAhead(TUnit& unit, const std::vector<TKeepItem>& items) {
     Ranges ranges;
     for (const TKeepItem& item : items) ranges.Add(item);
     if (ranges.Unread()) {
         unit.Fail();
-        return 0;
+        return Status::kNothingDone;
     }
     return unit.KeepAll(ranges.Get());
 }

@@ -12,6 +12,7 @@
 #include "dbapi/database_api.h"
 #include "storage/unit.h"
 
-// Keeps the items in the unit's journal at once (TXT_DB_API::KeepAhead). 1 when they are on disk;
-// 0 when a range could not be read or written: the unit has failed and been rolled back.
-int KeepAhead(TUnit& unit, const std::vector<TKeepItem>& items);
+// Keeps the items in the unit's journal at once (TXT_DB_API::KeepAhead). kDone when they are on
+// disk; kNothingDone when a range could not be read or written: the unit has failed and been
+// rolled back.
+Status KeepAhead(TUnit& unit, const std::vector<TKeepItem>& items);

@@ -220,20 +220,20 @@ void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, 
     EncodeRecord(out, kMagic, path, oldLength, offset, kept);
 }
 
-int PlayBackJournal(const TString& journal) {
+Status PlayBackJournal(const TString& journal) {
     std::string system = SystemPath(journal);
-    if (!platform::FileExists(system)) return 1;
+    if (!platform::FileExists(system)) return Status::kDone;
     std::string bytes;
     {
         TFile file(journal, platform::kAccessReadWrite, platform::kOpenExisting,
                    platform::kShareNone);
-        if (!file.IsOpen() || !ReadWhole(file, bytes)) return 0;
+        if (!file.IsOpen() || !ReadWhole(file, bytes)) return Status::kNothingDone;
     }
     std::vector<Record> records = ParseRecords(bytes);
     // Newest first: where a unit changed a range twice, the oldest bytes are written last.
     bool renamed = false;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
-        if (!(r->keptFile ? RenameBack(*r) : PutBack(*r))) return 0;
+        if (!(r->keptFile ? RenameBack(*r) : PutBack(*r))) return Status::kNothingDone;
         renamed = renamed || r->keptFile;
     }
     std::vector<std::string> flushed;
@@ -244,12 +244,12 @@ int PlayBackJournal(const TString& journal) {
         bool seen = false;
         for (const std::string& f : flushed) seen = seen || f == name;
         if (seen) continue;
-        if (!Flush(r.path)) return 0;
+        if (!Flush(r.path)) return Status::kNothingDone;
         flushed.push_back(name);
     }
     // The names put back must be on disk before the journal that puts them back goes.
-    if (renamed && platform::SyncDirectoryOf(system) != 0) return 0;
-    if (platform::RemoveFile(system) != 0) return 0;
+    if (renamed && platform::SyncDirectoryOf(system) != 0) return Status::kNothingDone;
+    if (platform::RemoveFile(system) != 0) return Status::kNothingDone;
     platform::SyncDirectoryOf(system);
-    return 1;
+    return Status::kDone;
 }

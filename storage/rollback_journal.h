@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "foundation/status.h"
 #include "foundation/tstring.h"
 
 // Appends one record to `out`.
@@ -44,7 +45,7 @@ void FinishJournalRecord(TString& out, uint32_t start);
 // back), then every file they name flushed and, after a rename, the directory, then the journal
 // removed. A journal without a complete record is removed and
 // nothing else is touched.
-// 1 when no journal is left: there was none, or it has been played back and removed. 0 when it
-// could not be read, or a file could not be put back or flushed: the journal then stays for the
-// next try, and the files must not be used as they are.
-int PlayBackJournal(const TString& journal);
+// kDone when no journal is left: there was none, or it has been played back and removed.
+// kNothingDone when it could not be read, or a file could not be put back or flushed: the journal
+// then stays for the next try, and the files must not be used as they are.
+Status PlayBackJournal(const TString& journal);

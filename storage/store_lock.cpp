@@ -7,9 +7,9 @@ TStoreLock::~TStoreLock() {
     if (IsHeld()) platform::CloseFile(m_handle);
 }
 
-int TStoreLock::Acquire() {
-    if (IsHeld()) return 1;
+Status TStoreLock::Acquire() {
+    if (IsHeld()) return Status::kDone;
     MakeStoreDirectory();
     m_error = platform::LockDirectory(SystemPath(StoreDirectory()), m_handle);
-    return m_error == 0 ? 1 : 0;
+    return DoneIf(m_error == 0);
 }

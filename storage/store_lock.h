@@ -4,6 +4,7 @@
 // their sharing.
 #pragma once
 
+#include "foundation/status.h"
 #include "platform/files.h"
 
 class TStoreLock {
@@ -13,9 +14,9 @@ class TStoreLock {
     TStoreLock(const TStoreLock&) = delete;
     TStoreLock& operator=(const TStoreLock&) = delete;
 
-    // Makes the store directory when it is missing and takes the lock. 1 when this object holds
-    // it now; 0 otherwise.
-    int Acquire();
+    // Makes the store directory when it is missing and takes the lock. kDone when this object
+    // holds it now.
+    Status Acquire();
     bool IsHeld() const { return m_handle != platform::kNoFile; }
     // After a failed Acquire: another holder has the lock (sharing violation).
     bool HeldElsewhere() const { return m_error == platform::kErrorSharingViolation; }

@@ -97,7 +97,8 @@ int TTableFile::Guarded(Plan plan, Change change) {
         auto read = [&](char* data) {
             return to == from || m_writer.ReadAt(from, data, to - from) == to - from;
         };
-        if (!unit->KeepRead(m_writer.GetName(), length, from, to - from, read)) return 0;
+        if (unit->KeepRead(m_writer.GetName(), length, from, to - from, read) != Status::kDone)
+            return 0;
     }
     // Counted before the first byte changes: nothing read of the file before stands from here on.
     ++*m_changes;
@@ -105,7 +106,7 @@ int TTableFile::Guarded(Plan plan, Change change) {
         if (unit) unit->Fail();
         return 0;
     }
-    return own ? own->Commit() : 1;
+    return !own || own->Commit() == Status::kDone ? 1 : 0;
 }
 
 int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {

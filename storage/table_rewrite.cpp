@@ -96,9 +96,9 @@ bool TTableImage::Encode(const TVariant* values, char* row) {
     return true;
 }
 
-int TTableImage::AddRow(const TVariant* values, int32_t count) {
+Status TTableImage::AddRow(const TVariant* values, int32_t count) {
     if (m_descs.empty() || !m_descs[0] || !values || count < static_cast<int32_t>(m_descs.size()))
-        return 0;
+        return Status::kNothingDone;
     // Encoded straight into the block; the bytes past the values stay zero.
     bool newBlock = m_keys.size() % kBlockRows == 0;
     if (newBlock) {
@@ -114,10 +114,10 @@ int TTableImage::AddRow(const TVariant* values, int32_t count) {
     if (!Encode(values, row) || !PeekValueAt(key, row, m_width, m_descs[0]->GetType(), used)) {
         block.resize(start);
         if (newBlock) m_blocks.pop_back();
-        return 0;
+        return Status::kNothingDone;
     }
     m_keys.push_back(std::move(key));
-    return 1;
+    return Status::kDone;
 }
 
 std::vector<uint32_t> TTableImage::InsertionOrder() const {
@@ -166,10 +166,10 @@ void RemoveReplaceLeftovers(const TString& path) {
     RemoveLeftovers(KeptFilePrefix(path));
 }
 
-int ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit) {
+Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit) {
     constexpr uint32_t kWriteChunk = 64 * 1024;
     uint64_t size = static_cast<uint64_t>(image.RowCount()) * image.RowWidth();
-    if (size > UINT32_MAX - 1) return 0;
+    if (size > UINT32_MAX - 1) return Status::kNothingDone;
 
     // A new file of a name of its own (never an existing file or a link); what a crashed load
     // left goes first.
@@ -178,7 +178,7 @@ int ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit)
     RemoveLeftovers(prefix);
     prefix.Append("-");
     TFile out;
-    if (!out.CreateUnique(prefix)) return 0;
+    if (!out.CreateUnique(prefix)) return Status::kNothingDone;
     TString temporary = out.GetName();
     TString chunk;
     chunk.Reserve(kWriteChunk + image.RowWidth() + 1);
@@ -196,17 +196,17 @@ int ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit)
     out.Close();
     // Inside a unit of work the old table keeps a second name that the unit's journal names, so
     // that a rollback of the unit renames it back.
-    written = written && (!unit || unit->KeepReplaced(path) == 1);
+    written = written && (!unit || unit->KeepReplaced(path) == Status::kDone);
     if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(path)) != 0) {
         RemoveFile(temporary);
         if (unit) unit->Fail();
-        return 0;
+        return Status::kNothingDone;
     }
     // The rename is the replacement. Inside a unit the new name must be on disk before the unit
     // commits; alone, a directory that fails to flush leaves a replaced table an outage could undo.
     if (platform::SyncDirectoryOf(SystemPath(path)) != 0 && unit) {
         unit->Fail();
-        return 0;
+        return Status::kNothingDone;
     }
-    return 1;
+    return Status::kDone;
 }

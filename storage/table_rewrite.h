@@ -21,7 +21,7 @@ class TTableImage : public ITableImage {
 
     // Appends one row of values, one per column, each converted to its column's type. 0 (nothing
     // added) when the encoded row does not fit the row width or a value cannot be encoded.
-    int AddRow(const TVariant* values, int32_t count) override;
+    Status AddRow(const TVariant* values, int32_t count) override;
     // The bytes the values would take, encoded; -1 when they cannot be encoded.
     int32_t EncodedSize(const TVariant* values, int32_t count) const override;
     uint32_t RowCount() const override { return static_cast<uint32_t>(m_keys.size()); }
@@ -53,11 +53,11 @@ class TTableImage : public ITableImage {
 
 // Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first
 // (never an existing file or a link; one a crashed load left is removed), flushed, then renamed
-// over `path` and the directory flushed. 1 on success; on failure the data file is as it was and
-// the new file is gone. In a unit of work (`unit`, storage/unit.h) the old data file keeps a
+// over `path` and the directory flushed. kDone on success; on failure the data file is as it was
+// and the new file is gone. In a unit of work (`unit`, storage/unit.h) the old data file keeps a
 // second name that the unit's journal names (TUnit::KeepReplaced), and a failure fails the unit.
 // The caller has the table closed while it runs.
-int ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit);
+Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit);
 // What a crash can leave of a replacement of `path` once no journal is left to play back: the new
 // file of a load that had not taken the data file's place, the old data file's second name of a
 // unit that had committed.

@@ -10,15 +10,14 @@
 #include "storage/rollback_journal.h"
 #include "storage/table_rewrite.h"
 
-int TXT_STORE_API::Hold(int& error) {
-    error = 0;
-    if (m_lock.Acquire()) return 1;
+Status TXT_STORE_API::Hold(int& error) {
+    Status held = m_lock.Acquire();
     error = m_lock.GetError();
-    return 0;
+    return held;
 }
 
-int TXT_STORE_API::Recover(const TString& database) {
-    if (!PlayBackJournal(JournalPath(database))) return 0;
+Status TXT_STORE_API::Recover(const TString& database) {
+    if (PlayBackJournal(JournalPath(database)) != Status::kDone) return Status::kNothingDone;
     // Every table's: the new data file of a load that stopped before taking the old one's place,
     // the old data file's second name of one that stopped after its commit.
     std::vector<platform::DirectoryEntry> entries;
@@ -32,14 +31,14 @@ int TXT_STORE_API::Recover(const TString& database) {
         path.Append(entry.name.substr(0, end + table.size()).c_str());
         RemoveReplaceLeftovers(path);
     }
-    return 1;
+    return Status::kDone;
 }
 
-int TXT_STORE_API::ReadCatalogue(const TString& database, TableDefList& list) {
-    return LoadCatalogue(database, list);
+Status TXT_STORE_API::ReadCatalogue(const TString& database, TableDefList& list) {
+    return DoneIf(LoadCatalogue(database, list));
 }
 
-int TXT_STORE_API::RebuildCatalogue(const TString& database, const TableDefList& list) {
+Status TXT_STORE_API::RebuildCatalogue(const TString& database, const TableDefList& list) {
     return ::RebuildCatalogue(database, list);
 }
 

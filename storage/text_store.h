@@ -8,10 +8,10 @@
 
 class TXT_STORE_API : public STORE_API {
   public:
-    int Hold(int& error) override;
-    int Recover(const TString& database) override;
-    int ReadCatalogue(const TString& database, TableDefList& list) override;
-    int RebuildCatalogue(const TString& database, const TableDefList& list) override;
+    Status Hold(int& error) override;
+    Status Recover(const TString& database) override;
+    Status ReadCatalogue(const TString& database, TableDefList& list) override;
+    Status RebuildCatalogue(const TString& database, const TableDefList& list) override;
     TString Directory() override;
 
   private:

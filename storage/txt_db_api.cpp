@@ -36,7 +36,7 @@ int TXT_DB_API::OpenDatabase(const TString& connection) {
     CloseDatabase();
     // What a unit left half-done is undone before anything is read; a journal that cannot be
     // played back keeps the database closed.
-    if (!PlayBackJournal(JournalPath(connection))) return 0;
+    if (PlayBackJournal(JournalPath(connection)) != Status::kDone) return 0;
     auto list = std::make_unique<TableDefList>();
     list->reserve(200);
     if (!LoadCatalogue(connection, *list)) return 0;
@@ -64,9 +64,9 @@ int TXT_DB_API::BeginUnit() {
 
 int TXT_DB_API::CommitUnit() {
     if (m_units.empty()) return 0;
-    int committed = m_units.back()->Commit();
+    Status committed = m_units.back()->Commit();
     m_units.pop_back();
-    return committed;
+    return committed == Status::kDone ? 1 : 0;
 }
 
 void TXT_DB_API::RollbackUnit() {
@@ -84,13 +84,13 @@ int TXT_DB_API::UnitFailed() {
 
 int TXT_DB_API::KeepAhead(const std::vector<TKeepItem>& items) {
     if (m_units.empty()) return 1;
-    return ::KeepAhead(*m_units.back(), items);
+    return ::KeepAhead(*m_units.back(), items) == Status::kDone ? 1 : 0;
 }
 
 int TXT_DB_API::KeepFile(const TString& path, uint32_t length,
                          const std::function<bool(char*)>& read) {
     if (m_units.empty()) return 0;
-    return m_units.back()->KeepRead(path, length, 0, length, read);
+    return m_units.back()->KeepRead(path, length, 0, length, read) == Status::kDone ? 1 : 0;
 }
 
 std::unique_ptr<ITableImage> TXT_DB_API::NewTableImage(const FieldDescs& descs) {
@@ -108,7 +108,9 @@ int TXT_DB_API::ReplaceTable(const TString& table, const ITableImage& image) {
         if (unit) unit->Fail();
         return 0;
     }
-    return ReplaceTableFile(TablePath(table), *rows, unit);
+    if (ReplaceTableFile(TablePath(table), *rows, unit) == Status::kDone) return 1;
+    if (unit) unit->Fail();
+    return 0;
 }
 
 int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& rowCount) {
@@ -123,7 +125,7 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
     if (!def) return 0;
     // A unit that could not be rolled back when it failed (the disk had no room) left its
     // journal: the table is not used until it has been played back.
-    if (!m_scope->active && !PlayBackJournal(JournalPath(m_name))) return 0;
+    if (!m_scope->active && PlayBackJournal(JournalPath(m_name)) != Status::kDone) return 0;
     auto table = std::make_unique<TTableFile>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);

@@ -17,7 +17,7 @@ TUnit::TUnit(UnitScopePtr scope) : m_scope(std::move(scope)) {
     m_scope->active = this;
     // A journal that an earlier unit could not play back comes first: its files are not as that
     // unit found them until it has been. Should it still fail, this unit changes nothing.
-    if (!PlayBackJournal(m_journalPath)) m_failed = m_ended = true;
+    if (PlayBackJournal(m_journalPath) != Status::kDone) m_failed = m_ended = true;
 }
 
 TUnit::~TUnit() {
@@ -80,8 +80,8 @@ bool TUnit::NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, u
     return true;
 }
 
-int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
-                bool flushAtCommit) {
+Status TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
+                   bool flushAtCommit) {
     return KeepRead(
         path, oldLength, offset, kept.Length(),
         [&](char* data) {
@@ -91,31 +91,31 @@ int TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const 
         flushAtCommit);
 }
 
-int TUnit::KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
-                    const std::function<bool(char*)>& read, bool flushAtCommit) {
+Status TUnit::KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
+                       const std::function<bool(char*)>& read, bool flushAtCommit) {
     if (m_joined) return Root()->KeepRead(path, oldLength, offset, count, read, flushAtCommit);
-    if (m_failed || m_ended) return 0;
+    if (m_failed || m_ended) return Status::kNothingDone;
     if (NoteKept(path, oldLength, offset, count)) {
         TString record;
         char* kept = StartJournalRecord(record, path, oldLength, offset, count);
         if (!read(kept)) {
             Fail();
-            return 0;
+            return Status::kNothingDone;
         }
         FinishJournalRecord(record, 0);
-        if (!WriteRecords(record)) return 0;
+        if (!WriteRecords(record)) return Status::kNothingDone;
     }
     if (flushAtCommit) {
         bool listed = false;
         for (const TString& p : m_toFlush) listed = listed || p.Equals(path);
         if (!listed) m_toFlush.push_back(path);
     }
-    return 1;
+    return Status::kDone;
 }
 
-int TUnit::KeepAll(const std::vector<Range>& ranges) {
+Status TUnit::KeepAll(const std::vector<Range>& ranges) {
     if (m_joined) return Root()->KeepAll(ranges);
-    if (m_failed || m_ended) return 0;
+    if (m_failed || m_ended) return Status::kNothingDone;
     TString records;
     std::vector<std::string> linked;
     bool named = true;
@@ -140,13 +140,13 @@ int TUnit::KeepAll(const std::vector<Range>& ranges) {
         for (const std::string& name : linked) {
             if (platform::FileExists(name)) platform::RemoveFile(name);
         }
-        return 0;
+        return Status::kNothingDone;
     }
     m_keptFiles.insert(m_keptFiles.end(), linked.begin(), linked.end());
-    return 1;
+    return Status::kDone;
 }
 
-int TUnit::KeepReplaced(const TString& path) {
+Status TUnit::KeepReplaced(const TString& path) {
     Range whole;
     whole.path = path;
     whole.replaced = true;
@@ -216,29 +216,29 @@ void TUnit::Rollback() {
     m_keptFiles.clear();
 }
 
-int TUnit::Commit() {
+Status TUnit::Commit() {
     if (m_joined) {
         m_ended = true;
-        return Failed() ? 0 : 1;
+        return DoneIf(!Failed());
     }
-    if (m_ended) return m_failed ? 0 : 1;
+    if (m_ended) return DoneIf(!m_failed);
     if (!m_journalMade) {
         m_ended = true;
-        return 1;
+        return Status::kDone;
     }
     for (const TString& path : m_toFlush) {
         TFile file(path, platform::kAccessReadWrite, platform::kOpenExisting,
                    platform::kShareReadWrite);
         if (!file.IsOpen() || !file.Sync()) {
             Fail();
-            return 0;
+            return Status::kNothingDone;
         }
     }
     m_journal.Close();
     std::string journal = SystemPath(m_journalPath);
     if (platform::RemoveFile(journal) != 0) {
         Fail();
-        return 0;
+        return Status::kNothingDone;
     }
     m_ended = true;
     // The unit is committed once the journal is gone. Should the directory fail to flush, a power
@@ -251,5 +251,5 @@ int TUnit::Commit() {
         if (platform::RemoveFile(kept) != 0) platform::RemoveFile(kept);
     }
     m_keptFiles.clear();
-    return 1;
+    return Status::kDone;
 }

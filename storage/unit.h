@@ -16,8 +16,8 @@
 // - A change that fails rolls the whole unit back at once: its call returns 0, every file the
 //   unit changed is as it was when the unit began, and every later change in the unit is refused
 //   (returns 0). Leaving the scope without Commit rolls back as well.
-// - Commit flushes every changed file, then removes the journal: 1 means all of the unit is on
-//   disk; 0 means none of it is (it was rolled back).
+// - Commit flushes every changed file, then removes the journal: kDone means all of the unit is
+//   on disk; kNothingDone means none of it is (it was rolled back).
 // - A unit made while another runs in the same scope joins it: its Commit only says whether
 //   anything has failed so far, leaving it without Commit rolls the outer unit back, and only the
 //   outermost one commits.
@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/status.h"
 #include "foundation/tstring.h"
 #include "storage/file.h"
 
@@ -63,26 +64,27 @@ class TUnit {
     TUnit(const TUnit&) = delete;
     TUnit& operator=(const TUnit&) = delete;
 
-    // 1 when every change of the unit is on disk; 0 when none is. A joined unit only reports
-    // whether anything has failed so far.
-    int Commit();
+    // kDone when every change of the unit is on disk; kNothingDone when none is. A joined unit
+    // only reports whether anything has failed so far.
+    Status Commit();
     // Puts every file back as it was when the unit began; later changes in it are refused.
     void Rollback();
     bool Failed() const;
 
     // For the file layer. Before `path` (now `oldLength` bytes long) changes from `offset` on,
     // `kept` holds its present bytes from there up to where the change writes. The record is
-    // flushed to the journal before this returns 1; on 0 the change must not be made (the unit
-    // has failed and been rolled back). With `flushAtCommit` the file is flushed at Commit
-    // (a file replaced by a rename, a new table file, flushes itself before it takes the name).
+    // flushed to the journal before this returns kDone; on kNothingDone the change must not be
+    // made (the unit has failed and been rolled back). With `flushAtCommit` the file is flushed at
+    // Commit (a file replaced by a rename, a new table file, flushes itself before it takes the
+    // name).
     //
     // A change that writes only over bytes that an earlier record of the unit holds, or past the
     // length the file had when the unit first changed it, needs no record of its own: playing the
     // journal back puts those bytes back from the older record, or cuts them off with the file's
-    // first length. Such a Keep writes nothing and returns 1 (appending one journal row after
+    // first length. Such a Keep writes nothing and returns kDone (appending one journal row after
     // another costs one flush, not one each).
-    int Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
-             bool flushAtCommit = true);
+    Status Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
+                bool flushAtCommit = true);
     // The present bytes of one range of a file, for KeepAll: `kept` is the file's bytes from
     // `offset` on, the file `oldLength` bytes long.
     struct Range {
@@ -95,23 +97,23 @@ class TUnit {
     // Keeps the ranges ahead of the changes that will write over them (storage/keep_ahead.h):
     // one record for each that no earlier record covers (a file to be replaced gets its second
     // name first), all written together and flushed once.
-    // The later Keep of a change inside them then writes nothing. 1 when they are on disk; 0
-    // when the unit has failed (and been rolled back). The files are flushed at Commit only when
-    // a change is made to them.
-    int KeepAll(const std::vector<Range>& ranges);
+    // The later Keep of a change inside them then writes nothing. kDone when they are on disk;
+    // kNothingDone when the unit has failed (and been rolled back). The files are flushed at Commit
+    // only when a change is made to them.
+    Status KeepAll(const std::vector<Range>& ranges);
     // As Keep, for the `count` bytes at `offset`: only when no earlier record covers them are
     // they read, by `read(data)` straight into the record (false when they could not be read:
     // the unit fails). A large range is neither read for nothing nor copied twice.
-    int KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
-                 const std::function<bool(char*)>& read, bool flushAtCommit = true);
+    Status KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
+                    const std::function<bool(char*)>& read, bool flushAtCommit = true);
     // Before `path` is replaced by a rename (storage/table_rewrite.h): its present file gets a
     // second name in its directory, which a journal record names, so that a rollback renames the
     // old content back instead of copying it. Commit removes the second name once the journal is
     // gone (what a crash leaves of it goes at the next start, or when the path is replaced
-    // again). Later changes of the path in the unit need no record. 1 when the record and the
-    // name are on disk; 0 when the unit has failed (and been rolled back). A path that is not
-    // there is kept as an empty file.
-    int KeepReplaced(const TString& path);
+    // again). Later changes of the path in the unit need no record. kDone when the record and
+    // the name are on disk; kNothingDone when the unit has failed (and been rolled back). A path
+    // that is not there is kept as an empty file.
+    Status KeepReplaced(const TString& path);
     // A change failed part-way: the unit is rolled back now.
     void Fail();
 

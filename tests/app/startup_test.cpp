@@ -146,7 +146,7 @@ class StartProblemTest : public StartupTest {
 TEST_F(StartProblemTest, ASecondInstanceIsRefusedAndTouchesNothing) {
     EXPECT_EQ(Start(), 0);
     TStoreLock first;  // the till that runs
-    ASSERT_EQ(first.Acquire(), 1);
+    ASSERT_EQ(first.Acquire(), Status::kDone);
     const auto before = Tree(Dir());
     bool ran = true;
     auto problem = StartWithProblem(ran);
@@ -171,7 +171,7 @@ TEST_F(StartProblemTest, ASecondInstanceIsRefusedAndTouchesNothing) {
 TEST_F(StartProblemTest, TheStoreIsFreeAgainOnceTheTillHasEnded) {
     EXPECT_EQ(Start(), 0);
     TStoreLock next;
-    EXPECT_EQ(next.Acquire(), 1);
+    EXPECT_EQ(next.Acquire(), Status::kDone);
 }
 
 TEST_F(StartProblemTest, ADamagedTableIsReportedInsteadOfAnEmptyTill) {

@@ -28,7 +28,8 @@ class TableRewriteTest : public StoreTest {
             for (std::size_t c = 0; c < values.size(); ++c)
                 *rs->GetValue(static_cast<int32_t>(c)) = values[c];
             EXPECT_EQ(rs->Update(), 1);
-            EXPECT_EQ(image.AddRow(values.data(), static_cast<int32_t>(values.size())), 1);
+            EXPECT_EQ(image.AddRow(values.data(), static_cast<int32_t>(values.size())),
+                      Status::kDone);
         }
         return image.FileBytes();
     }
@@ -78,22 +79,22 @@ TEST_F(TableRewriteTest, ReplacingTheFile) {
     TTableImage image(rs->GetFieldDescs());
     for (int k : {3, 1, 2}) {
         TVariant values[] = {TVariant(k), TVariant("x")};
-        ASSERT_EQ(image.AddRow(values, 2), 1);
+        ASSERT_EQ(image.AddRow(values, 2), Status::kDone);
     }
     TVariant tooLong[] = {TVariant(9), TVariant(std::string(40, 'y').c_str())};
-    EXPECT_EQ(image.AddRow(tooLong, 2), 0);
+    EXPECT_EQ(image.AddRow(tooLong, 2), Status::kNothingDone);
     EXPECT_EQ(image.RowCount(), 3u);
     rs->Close();
     std::string path = TableFile("[ints]").string();
     WriteAll(path, std::string(36, 'o'));
 
     testing_support::SetWriteBudget(40);
-    EXPECT_EQ(ReplaceTableFile(TString(path.c_str()), image, nullptr), 0);
+    EXPECT_EQ(ReplaceTableFile(TString(path.c_str()), image, nullptr), Status::kNothingDone);
     testing_support::SetWriteBudget(-1);
     EXPECT_EQ(ReadAll(path), std::string(36, 'o'));
     EXPECT_FALSE(AnyStartingWith(path + ".new"));
 
-    ASSERT_EQ(ReplaceTableFile(TString(path.c_str()), image, nullptr), 1);
+    ASSERT_EQ(ReplaceTableFile(TString(path.c_str()), image, nullptr), Status::kDone);
     EXPECT_EQ(ReadAll(path), image.FileBytes());
     ASSERT_EQ(rs->Open("[ints]"), 1);
     EXPECT_EQ(rs->GetRecordCount(), 3);
@@ -108,18 +109,18 @@ TEST_F(TableRewriteTest, ReplacingTheFileInsideAUnit) {
     auto rs = OpenRecordset("[ints]");
     TTableImage image(rs->GetFieldDescs());
     TVariant values[] = {TVariant(7), TVariant("x")};
-    ASSERT_EQ(image.AddRow(values, 2), 1);
+    ASSERT_EQ(image.AddRow(values, 2), Status::kDone);
     rs->Close();
     const std::string path = TableFile("[ints]").string();
     const TString table = TablePath("[ints]");
     for (bool commit : {false, true}) {
         WriteAll(path, std::string(36, 'o'));
         TUnit unit(std::make_shared<TUnitScope>(TString("D")));
-        ASSERT_EQ(ReplaceTableFile(table, image, &unit), 1) << commit;
+        ASSERT_EQ(ReplaceTableFile(table, image, &unit), Status::kDone) << commit;
         EXPECT_EQ(ReadAll(path), image.FileBytes()) << commit;
         EXPECT_TRUE(AnyStartingWith(path + ".old-")) << commit;
         if (commit) {
-            EXPECT_EQ(unit.Commit(), 1);
+            EXPECT_EQ(unit.Commit(), Status::kDone);
         } else {
             unit.Rollback();
         }

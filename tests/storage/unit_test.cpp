@@ -59,7 +59,7 @@ TEST_F(UnitTest, PlayBackRenamesAKeptFileBack) {
     WriteAll(Store() / "b", "b now");
     WriteJournal(Record(a, 3, 1, "l") + Record("FlashDisk/brelmot_db/b", 5, 0, "b old") +
                  KeptFileRecord(a, a + ".old-Q1w2E3"));
-    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);
     EXPECT_EQ(Bytes("a"), "old");
     EXPECT_EQ(Bytes("b"), "b old");
     EXPECT_FALSE(std::filesystem::exists(Store() / "a.old-Q1w2E3"));
@@ -75,7 +75,7 @@ TEST_F(UnitTest, AKeptFileAlreadyBackOrNeverReplacedLeavesThePathAsItIs) {
         WriteAll(Store() / "a", "old");
         if (linked) std::filesystem::create_hard_link(Store() / "a", Store() / "a.old-Q1w2E3");
         WriteJournal(KeptFileRecord(a, a + ".old-Q1w2E3"));
-        EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << linked;
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << linked;
         EXPECT_EQ(Bytes("a"), "old") << linked;
         EXPECT_FALSE(std::filesystem::exists(Store() / "a.old-Q1w2E3")) << linked;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << linked;
@@ -93,7 +93,7 @@ TEST_F(UnitTest, ACutKeptFileRecordEndsTheJournal) {
         WriteAll(Store() / "a.old-Q1w2E3", "a old");
         WriteAll(Store() / "b", "b now");
         WriteJournal(whole.substr(0, cut));
-        ASSERT_EQ(PlayBackJournal(JournalPath("D")), 1) << cut;
+        ASSERT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << cut;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << cut;
         EXPECT_EQ(Bytes("b"), "b old") << cut;
         bool complete = cut == whole.size();
@@ -119,7 +119,7 @@ TEST_F(UnitTest, OnlyAStoreFilesOwnSecondNameIsRenamedBack) {
         WriteAll(Store() / "a", "a now");
         WriteAll(Store() / "a.old-", "a old");
         WriteJournal(KeptFileRecord(path, kept));
-        EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << kept;
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << kept;
         EXPECT_EQ(Bytes("a"), "a now") << kept;
         EXPECT_EQ(Bytes("b"), "b") << kept;
         EXPECT_EQ(ReadAll(Dir() / "settings.$$$"), "new") << kept;
@@ -134,11 +134,11 @@ TEST_F(UnitTest, PlayBackPutsTheOldBytesAndLengthBack) {
                           // The same range changed twice: the older bytes are the ones that stay.
                           Record("FlashDisk/brelmot_db/a", 8, 2, "xyzxyz");
     WriteJournal(journal);
-    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);
     EXPECT_EQ(Bytes("a"), "ABCDEFGH");
     EXPECT_EQ(Bytes("b"), "1234");
     EXPECT_FALSE(std::filesystem::exists(Journal()));
-    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);  // none: nothing to do
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);  // none: nothing to do
 }
 
 // A journal cut anywhere: the complete records are played back; a cut record's change had not
@@ -150,7 +150,7 @@ TEST_F(UnitTest, EveryCutOfTheJournalKeepsOnlyItsCompleteRecords) {
         WriteAll(Store() / "a", "now a");
         WriteAll(Store() / "b", "now b");
         WriteJournal(whole.substr(0, cut));
-        ASSERT_EQ(PlayBackJournal(JournalPath("D")), 1) << cut;
+        ASSERT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << cut;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << cut;
         EXPECT_EQ(Bytes("a"), cut >= first.size() ? "ABCDEF" : "now a") << cut;
         EXPECT_EQ(Bytes("b"), cut == whole.size() ? "n23" : "now b") << cut;
@@ -166,7 +166,7 @@ TEST_F(UnitTest, ADamagedRecordEndsTheJournal) {
         std::string flipped = whole;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
         WriteAll(Journal(), flipped);
-        ASSERT_EQ(PlayBackJournal(JournalPath("D")), 1) << at;
+        ASSERT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << at;
         // A flip in the first record drops both; one in the second keeps the first.
         bool inFirst = at < first.size();
         EXPECT_EQ(Bytes("a"), inFirst ? "now a" : "ABCDEF") << at;
@@ -181,17 +181,17 @@ TEST_F(UnitTest, OnlyFilesOfTheStoreAndSettingsFilesArePlayedBack) {
                              "/etc/passwd"};
     for (const char* path : refused) {
         WriteJournal(Record(path, 2, 0, "XX"));
-        EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << path;
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << path;
         EXPECT_EQ(ReadAll(Dir() / "outside"), "keep") << path;
     }
     WriteJournal(Record((Dir() / "settings.$$$").string(), 3, 0, "old"));
-    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1);
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);
     EXPECT_EQ(ReadAll(Dir() / "settings.$$$"), "old");
 }
 
 TEST_F(UnitTest, AJournalThatCannotBePlayedBackStays) {
     WriteJournal(Record("FlashDisk/brelmot_db/gone", 4, 0, "abcd"));
-    EXPECT_EQ(PlayBackJournal(JournalPath("D")), 0);
+    EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kNothingDone);
     EXPECT_TRUE(std::filesystem::exists(Journal()));
 }
 
@@ -205,7 +205,7 @@ TEST_F(UnitTest, CommitKeepsEveryChangeAndLeavesNoJournal) {
         EXPECT_EQ(b.RemoveAt(0, 2), 1);
         EXPECT_EQ(b.Append("!"), 1);
         EXPECT_TRUE(std::filesystem::exists(Journal()));
-        EXPECT_EQ(unit.Commit(), 1);
+        EXPECT_EQ(unit.Commit(), Status::kDone);
     }
     EXPECT_EQ(Bytes("[a].$tab$"), "ABxyCDEF");
     EXPECT_EQ(Bytes("[b].$tab$"), "3456!");
@@ -224,7 +224,7 @@ TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
         {
             TUnit inner(m_scope);  // joins the outer unit
             EXPECT_EQ(b.WriteAt(0, "9"), 1);
-            EXPECT_EQ(inner.Commit(), 1);
+            EXPECT_EQ(inner.Commit(), Status::kDone);
         }
         EXPECT_FALSE(unit.Failed());
     }
@@ -236,7 +236,7 @@ TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
         a.WriteAt(0, "abc");
         { TUnit abandoned(m_scope); }  // left without Commit: the outer unit goes too
         EXPECT_TRUE(unit.Failed());
-        EXPECT_EQ(unit.Commit(), 0);
+        EXPECT_EQ(unit.Commit(), Status::kNothingDone);
     }
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
 }
@@ -300,7 +300,7 @@ TEST_F(UnitTest, RangesKeptAheadGoToTheJournalTogether) {
         ASSERT_TRUE(fb.PresentRange(UINT32_MAX, 0, ranges[4]));  // its end: covered by all
         const std::string before = ReadAll(Journal());
         testing_support::SetFault(testing_support::Fault::kNone, 0);
-        EXPECT_EQ(unit.KeepAll(ranges), 1);
+        EXPECT_EQ(unit.KeepAll(ranges), Status::kDone);
         EXPECT_EQ(testing_support::FaultStepKinds(), "ws");
         EXPECT_EQ(ReadAll(Journal()), before + Record(a, 10, 0, "aBCD") + Record(a, 10, 7, "HI") +
                                           Record(a, 10, 8, "IJ") + Record(b, 6, 0, "123456"));
@@ -310,7 +310,7 @@ TEST_F(UnitTest, RangesKeptAheadGoToTheJournalTogether) {
         EXPECT_EQ(fa.WriteAt(7, "hij"), 1);
         EXPECT_EQ(fb.Truncate(0), 1);
         EXPECT_EQ(fb.Append("new b"), 1);
-        EXPECT_EQ(unit.KeepAll(ranges), 1);  // all covered now: nothing written
+        EXPECT_EQ(unit.KeepAll(ranges), Status::kDone);  // all covered now: nothing written
         EXPECT_EQ(testing_support::FaultStepKinds().find('s'), std::string::npos);
         EXPECT_EQ(ReadAll(Journal()), kept);
         EXPECT_EQ(Bytes("[a].$tab$"), "abcdEFGhij");
@@ -337,14 +337,14 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
         TUnit unit(scope);
         std::vector<TUnit::Range> ranges(3);
         if (!fa.PresentRange(1, 3, ranges[0]) || !fa.PresentRange(6, 4, ranges[1]) ||
-            !fb.PresentRange(0, UINT32_MAX, ranges[2]) || !unit.KeepAll(ranges))
+            !fb.PresentRange(0, UINT32_MAX, ranges[2]) || unit.KeepAll(ranges) != Status::kDone)
             return 0;
         fa.WriteAt(1, "bcd");
         fa.WriteAt(6, "ghij");
         fa.Append("K");  // past the first length: no record of its own
         fb.Truncate(0);
         fb.Append("new b");
-        return unit.Commit();
+        return unit.Commit() == Status::kDone ? 1 : 0;
     };
     const std::string newA = "AbcdEFghijK", newB = "new b";
     auto state = [&] { return Bytes("[a].$tab$") + "|" + Bytes("[b].$tab$"); };
@@ -366,7 +366,7 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
             EXPECT_EQ(testing_support::RunInChild(change, fault, static_cast<int64_t>(n)),
                       testing_support::Ended::kKilled)
                 << n;
-            EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << n;
+            EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << n;
             const std::string now = state();
             EXPECT_TRUE(now == before || now == after) << "killed at step " << n << ": " << now;
             EXPECT_FALSE(std::filesystem::exists(Journal())) << n;
@@ -380,7 +380,7 @@ TEST_F(UnitTest, AUnitThatKeptAheadIsAllOrNothingAtEveryStep) {
             // Only a full disk may leave the journal, for the next open to play back.
             bool left = std::filesystem::exists(Journal());
             EXPECT_TRUE(!left || (fault == testing_support::Fault::kDiskFull && result != 1)) << n;
-            EXPECT_EQ(PlayBackJournal(JournalPath("D")), 1) << n;
+            EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << n;
             EXPECT_EQ(state(), result == 1 ? after : before) << "failing at step " << n;
         }
     }
@@ -400,7 +400,7 @@ TEST_F(UnitTest, AFailedWriteRollsTheUnitBackAtOnceAndRefusesTheRest) {
     EXPECT_EQ(Bytes("[b].$tab$"), "123456");
     EXPECT_EQ(a.WriteAt(0, "zz"), 0);
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
-    EXPECT_EQ(unit.Commit(), 0);
+    EXPECT_EQ(unit.Commit(), Status::kNothingDone);
     EXPECT_FALSE(std::filesystem::exists(Journal()));
 }
 
@@ -432,7 +432,7 @@ TEST_F(UnitTest, AJournalLeftBehindIsPlayedBackBeforeTheNextUnitChangesAnything)
     WriteJournal(Record("FlashDisk/brelmot_db/[a].$tab$", 6, 0, "ABCDEF"));
     TUnit unit(m_scope);
     EXPECT_EQ(a.Append("!"), 1);
-    EXPECT_EQ(unit.Commit(), 1);
+    EXPECT_EQ(unit.Commit(), Status::kDone);
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF!");
 }
 

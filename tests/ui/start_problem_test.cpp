@@ -28,7 +28,7 @@ class StartProblemWindowTest : public testing_support::TempDirTest {
 
 TEST_F(StartProblemWindowTest, ASecondTillIsToldTheTillIsAlreadyRunning) {
     TStoreLock running;
-    ASSERT_EQ(running.Acquire(), 1);
+    ASSERT_EQ(running.Acquire(), Status::kDone);
     EXPECT_FALSE(Start());
     ASSERT_EQ(op.Log().size(), 1u);
     EXPECT_EQ(op.Log()[0].text, "Касса уже запущена."_w);

@@ -33,6 +33,8 @@ int CKolvaroApp::InitInstance() {
     // First of all, and held until the run ends: a second till on this store touches nothing.
     // Should the store directory be impossible to make, there is nothing to share, and the
     // tables' own failures say what is wrong.
+    // One moment for the whole start: the backup's name, the settings' defaults, the day rollover.
+    const uint32_t now = platform::NowSeconds();
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
     int error = 0;
     if (store && store->Hold(error) != Status::kDone && error == platform::kErrorSharingViolation) {
@@ -41,7 +43,7 @@ int CKolvaroApp::InitInstance() {
     }
     // Before anything is written: the settings save and the schema below already change files.
     // A journal left by a crash is copied too, so that a restored copy is undone the same way.
-    if (store) m_backup = BackUpAtStart(*store, platform::NowSeconds());
+    if (store) m_backup = BackUpAtStart(*store, now);
     if (m_backup.status == BackupOutcome::Status::kFailed && reportBackupFailure) {
         reportBackupFailure(m_backup);
     }
@@ -53,9 +55,9 @@ int CKolvaroApp::InitInstance() {
     }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
-    DeclareSettings(settings, platform::NowSeconds());
+    DeclareSettings(settings, now);
     settings.Save();
-    if (RollDayOver(settings, platform::NowSeconds())) settings.Save();
+    if (RollDayOver(settings, now)) settings.Save();
     EnsureSchema();
     std::vector<TString> damaged = DamagedTables();
     if (!damaged.empty()) {

@@ -32,6 +32,24 @@ std::string WithRandomTail(const std::string& prefix) {
     return name;
 }
 
+// Reads until `count` bytes are in or the file ends. `call(to, n, already)` is one read of up to
+// n bytes into `to`, `already` bytes having come before.
+template <typename Call>
+int ReadUntilFull(void* buffer, uint32_t count, uint32_t& done, Call call) {
+    done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = call(p + done, count - done, done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return kErrorNone;
+}
+
 }  // namespace
 
 int ErrorFromErrno(int error) {
@@ -157,18 +175,9 @@ int PosixFileSystem::CloseFile(FileHandle handle) {
 }
 
 int PosixFileSystem::ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done) {
-    done = 0;
-    char* p = static_cast<char*>(buffer);
-    while (done < count) {
-        ssize_t n = ::read(static_cast<int>(handle), p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return LastError();
-        }
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return kErrorNone;
+    return ReadUntilFull(buffer, count, done, [&](char* to, uint32_t n, uint32_t) {
+        return ::read(static_cast<int>(handle), to, n);
+    });
 }
 
 int PosixFileSystem::WriteFile(FileHandle handle, const void* data, uint32_t count,
@@ -188,19 +197,9 @@ int PosixFileSystem::WriteFile(FileHandle handle, const void* data, uint32_t cou
 
 int PosixFileSystem::ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count,
                                 uint32_t& done) {
-    done = 0;
-    char* p = static_cast<char*>(buffer);
-    while (done < count) {
-        ssize_t n = ::pread(static_cast<int>(handle), p + done, count - done,
-                            static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return LastError();
-        }
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return kErrorNone;
+    return ReadUntilFull(buffer, count, done, [&](char* to, uint32_t n, uint32_t already) {
+        return ::pread(static_cast<int>(handle), to, n, static_cast<off_t>(offset + already));
+    });
 }
 
 int PosixFileSystem::SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) {

@@ -156,35 +156,11 @@ bool TSettings::Text(std::string& body) {
 }
 
 int TSettings::WriteIn(TOperation& operation) {
+    // Written over in place, as the tables are: a rollback or the next open puts the old bytes
+    // and length back.
     std::string body;
     if (!Text(body)) return 0;
-    const std::string path = SystemPath(m_path);
-    uint32_t length = 0;
-    {
-        // Another opener that holds the settings file keeps it as it is.
-        platform::File guard;
-        if (guard.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
-                       platform::kShareNone) ||
-            guard.Length(length))
-            return 0;
-    }
-    // The old bytes are in the operation's journal before the file changes (a rollback while the
-    // file is held open could not put them back), read only when nothing kept holds them yet (an
-    // operation kept the file ahead), and the file is flushed when the operation commits: it is
-    // written over in place, as the tables are, and a rollback or the next open puts the old
-    // bytes and length back.
-    auto read = [&](char* data) {
-        platform::File old;
-        uint32_t done = 0;
-        return length == 0 || (old.Open(path, platform::kAccessRead, platform::kOpenExisting,
-                                        platform::kShareReadWrite) == 0 &&
-                               old.ReadAt(0, data, length, done) == 0 && done == length);
-    };
-    if (operation.KeepFileChange(m_path, length, read) != Status::kDone) return 0;
-    platform::File file;
-    if (file.Open(path, platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareNone))
-        return 0;
-    return file.Write(body) == 0 && file.Truncate(static_cast<uint32_t>(body.size())) == 0 ? 1 : 0;
+    return operation.WriteFile(m_path, body) == Status::kDone ? 1 : 0;
 }
 
 const TSettings::Entry* TSettings::Find(const TString& key) const {

@@ -1,5 +1,8 @@
 #include "db/operation.h"
 
+#include "foundation/system_path.h"
+#include "platform/file.h"
+
 TOperation::TOperation(TDatabase* database, std::vector<TOperationTable> tables)
     : m_database(database), m_tables(std::move(tables)) {
     if (!Api() || !Api()->BeginUnit()) {
@@ -94,6 +97,39 @@ Status TOperation::KeepAhead() {
 Status TOperation::KeepFileChange(const TString& path, uint32_t length,
                                   const std::function<bool(char*)>& read) {
     return DoneIf(m_running && Api()->KeepFile(path, length, read) == 1);
+}
+
+Status TOperation::WriteFile(const TString& path, const std::string& bytes) {
+    if (!m_running) return Status::kNothingDone;
+    const std::string name = SystemPath(path);
+    uint32_t length = 0;
+    bool written = false;
+    {
+        // Another opener that holds the file keeps it as it is.
+        platform::File guard;
+        written = guard.Open(name, platform::kAccessReadWrite, platform::kOpenAlways,
+                             platform::kShareNone) == 0 &&
+                  guard.Length(length) == 0;
+    }
+    // The old bytes are in the journal before the file changes (a rollback while the file is held
+    // open could not put them back), read only when nothing kept holds them yet (the operation
+    // kept the file ahead).
+    auto read = [&](char* data) {
+        platform::File old;
+        uint32_t done = 0;
+        return length == 0 || (old.Open(name, platform::kAccessRead, platform::kOpenExisting,
+                                        platform::kShareReadWrite) == 0 &&
+                               old.ReadAt(0, data, length, done) == 0 && done == length);
+    };
+    written = written && KeepFileChange(path, length, read) == Status::kDone;
+    if (written) {
+        platform::File file;
+        written = file.Open(name, platform::kAccessReadWrite, platform::kOpenExisting,
+                            platform::kShareNone) == 0 &&
+                  file.Write(bytes) == 0 && file.Truncate(static_cast<uint32_t>(bytes.size())) == 0;
+    }
+    if (!written) Fail();
+    return DoneIf(written);
 }
 
 std::unique_ptr<ITableImage> TOperation::NewTableImage(TWcDatabase& cursor) {

@@ -73,6 +73,11 @@ class TOperation {
     // has failed: the file must not be written.
     Status KeepFileChange(const TString& path, uint32_t length,
                           const std::function<bool(char*)>& read);
+    // Makes `bytes` the whole of the file at `path` (made when missing) in the operation: written
+    // over in place, its old bytes kept first, flushed at the commit, so that a rollback or the
+    // next start puts the old file back. A file another opener holds is left as it is. On
+    // kNothingDone the operation has failed.
+    Status WriteFile(const TString& path, const std::string& bytes);
 
     // An empty image of rows of the cursor's table, to fill and then replace the table with.
     std::unique_ptr<ITableImage> NewTableImage(TWcDatabase& cursor);

@@ -36,6 +36,7 @@ class ODBC_API : public DATABASE_API {
     int KeepFile(const TString&, uint32_t, const std::function<bool(char*)>&) override { return 0; }
     std::unique_ptr<ITableImage> NewTableImage(const FieldDescs&) override { return nullptr; }
     int ReplaceTable(const TString&, const ITableImage&) override { return 0; }
+    int SideFilePath(const TString&, TString&) override { return 0; }
 };
 
 class CENET_01_API : public ODBC_API {};

@@ -221,4 +221,9 @@ class DATABASE_API {
     // this backend made), in the running unit if there is one: 1 when the table holds the image's
     // rows; on 0 it is as it was and the unit has failed.
     virtual int ReplaceTable(const TString& table, const ITableImage& image) = 0;
+    // The path of the till's own side file `name` beside the open database's tables (a plain name
+    // ending in ".$sid$"): a file of the store's, written in units as its tables are
+    // (TOperation::WriteFile) and put back with them. 0 for another name or when no database is
+    // open.
+    virtual int SideFilePath(const TString& name, TString& path) = 0;
 };

@@ -39,6 +39,10 @@ TString JournalPath(const TString& database) {
     return PathIn(database, ".$jnl$");
 }
 
+TString SideFilePathOf(const TString& name) {
+    return PathIn(name, "");
+}
+
 void MakeStoreDirectory() {
     EnsureStoreDirectory();
 }
@@ -59,6 +63,13 @@ bool IsPlainName(const TString& name) {
             return false;
     }
     return true;
+}
+
+bool IsSideFileName(const TString& name) {
+    constexpr const char kSide[] = ".$sid$";
+    constexpr uint32_t kLength = sizeof kSide - 1;
+    return IsPlainName(name) && name.Length() > kLength &&
+           std::strcmp(name.CStr() + name.Length() - kLength, kSide) == 0;
 }
 
 TString StoreParentDirectory() {

@@ -11,6 +11,8 @@
 TString TablePath(const TString& table);
 TString CataloguePath(const TString& database);
 TString JournalPath(const TString& database);
+// A side file of the till's own beside the tables: "<name>" in the store directory.
+TString SideFilePathOf(const TString& name);
 
 // The store's directory ("FlashDisk/brelmot_db") and the one that holds it ("FlashDisk"), under the
 // current directory; neither is created here.
@@ -22,3 +24,5 @@ void MakeStoreDirectory();
 // Whether `name` can name a file of the store: not empty, no path separator, no "..", no control
 // byte. A table name read from a file that is not plain marks that file as damaged.
 bool IsPlainName(const TString& name);
+// Whether `name` is the name of a side file: plain, and ending in ".$sid$".
+bool IsSideFileName(const TString& name);

@@ -295,6 +295,12 @@ bool TXT_DB_API::ReadKey(TTableFile& table, int32_t index, int32_t type, TVarian
     return DecodeValue(value, table.rowBuffer, type) == 1;
 }
 
+int TXT_DB_API::SideFilePath(const TString& name, TString& path) {
+    if (!m_catalogue || !IsSideFileName(name)) return 0;
+    path = SideFilePathOf(name);
+    return 1;
+}
+
 int16_t TXT_DB_API::Compare(int32_t index) {
     if (!m_source || !m_catalogue || index < 0 || !m_searchKey) return -1;
     TTableFile* table = TableOf(m_source);

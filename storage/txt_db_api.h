@@ -67,6 +67,7 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     std::unique_ptr<ITableImage> NewTableImage(const FieldDescs& descs) override;
     // The image, written to a new file renamed over the table's data file (ReplaceTableFile).
     int ReplaceTable(const TString& table, const ITableImage& image) override;
+    int SideFilePath(const TString& name, TString& path) override;
 
     int16_t Compare(int32_t index) override;
 

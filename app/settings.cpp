@@ -6,6 +6,7 @@
 #include "app/password_hash.h"
 #include "app/settings_keys.h"
 #include "db/operation.h"
+#include "foundation/settings_folder.h"
 #include "foundation/system_path.h"
 #include "platform/directories.h"
 #include "platform/file.h"
@@ -18,14 +19,7 @@ constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 TString SettingsDirectory() {
-    // The program's path as the file system spells it: a folder name outside Windows-1251 must
-    // not turn into "?" on the way.
-    std::string program = platform::ProgramPath();
-    std::string::size_type slash = program.rfind(platform::kPathSeparator);
-    std::string dir = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
-    dir += platform::kPathSeparator;
-    dir += "settings";
-    return TString(dir.c_str());
+    return TString(SettingsFolder().c_str());
 }
 
 TString SettingsPath(const TString& name) {

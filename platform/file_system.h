@@ -18,6 +18,13 @@ namespace platform {
 
 struct DirectoryEntry;
 
+// Who a file or folder belongs to, by name, and its mode bits.
+struct FileOwnership {
+    std::string owner;
+    std::string group;
+    uint32_t mode = 0;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -53,6 +60,11 @@ class FileSystem {
     virtual int ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) = 0;
     virtual int RemoveDirectory(const std::string& path) = 0;
     virtual int SyncDirectory(const std::string& path) = 0;
+    // The owner, group and mode of `path` itself (a link is not followed).
+    virtual int Ownership(const std::string& path, FileOwnership& out) = 0;
+    // The program that holds a lock on the file at `path` -- its name and process number -- as far
+    // as the system tells; empty when it does not.
+    virtual std::string LockHolder(const std::string& path) = 0;
     virtual std::string ProgramPath() = 0;
     virtual std::string CurrentDirectory() = 0;
 };
@@ -86,6 +98,8 @@ class PosixFileSystem : public FileSystem {
     int ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override;
     int RemoveDirectory(const std::string& path) override;
     int SyncDirectory(const std::string& path) override;
+    int Ownership(const std::string& path, FileOwnership& out) override;
+    std::string LockHolder(const std::string& path) override;
     std::string ProgramPath() override;
     std::string CurrentDirectory() override;
 };

@@ -105,6 +105,14 @@ int LockDirectory(const std::string& path, FileHandle& handle) {
     return g_inUse->LockDirectory(path, handle);
 }
 
+int Ownership(const std::string& path, FileOwnership& out) {
+    return g_inUse->Ownership(path, out);
+}
+
+std::string LockHolder(const std::string& path) {
+    return g_inUse->LockHolder(path);
+}
+
 std::string ProgramPath() {
     return g_inUse->ProgramPath();
 }

@@ -5,7 +5,12 @@
 // both non-blocking, so an open that meets a conflicting lock fails with kErrorSharingViolation.
 // Locks belong to the open file, so two opens in one process meet each other's locks too.
 //
-// Every file the program creates is mode 0600: the files hold the till's money and password.
+// What the program makes is the owner's alone (files 0600, folders 0700): the files hold the
+// till's money and password. In a folder whose group may write (a shop's data folder, which its
+// operators share), files are the group's too (0660) and folders pass their group on (2770).
+// The modes hold whatever the umask. A file that is written or made is never reached through a
+// link, and every file opened is a regular file; a link or anything else in its place gives
+// kErrorBadPath.
 //
 // Each call goes to the file system in use (platform/file_system.h): the operating system's, or
 // one that a test put in its place.
@@ -93,12 +98,19 @@ int LinkUnique(const std::string& from, const std::string& prefix, std::string& 
 // itself; what it points to is not touched.
 int RemoveFile(const std::string& path);
 bool FileExists(const std::string& path);
-int MakeDirectory(const std::string& path);  // one level; an existing directory is success
-bool DirectoryExists(const std::string& path);
+// One level; an existing directory is success, a link or a file in its place kErrorAccessDenied.
+int MakeDirectory(const std::string& path);
+bool DirectoryExists(const std::string& path);  // a directory itself, not a link to one
 // Holds an exclusive lock on the directory until the handle is closed (CloseFile). Another holder
 // gives 18 (sharing violation) at once; nothing in the directory is created or changed. The
 // locks of the files inside are separate, so their sharing is unaffected.
 int LockDirectory(const std::string& path, FileHandle& handle);
+
+struct FileOwnership;  // platform/file_system.h
+// The owner, group and mode of `path` itself.
+int Ownership(const std::string& path, FileOwnership& out);
+// The program holding a lock on the file, "name (pid)", when the system tells; else empty.
+std::string LockHolder(const std::string& path);
 
 std::string ProgramPath();  // full path of the running executable
 std::string CurrentDirectory();

@@ -1,13 +1,18 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "platform/directories.h"
@@ -16,10 +21,45 @@
 namespace platform {
 namespace {
 
-constexpr mode_t kFileMode = 0600;
-
 int LastError() {
     return ErrorFromErrno(errno);
+}
+
+// Whether the folder's group may write in it: a shop's data folder, which its operators share.
+bool SharedWithGroup(const std::string& folder) {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_IWGRP);
+}
+
+// The mode of a file the program makes at `path`: the group's as well in a folder shared with
+// it, else the owner's alone (the files hold the money totals and the password).
+mode_t FileModeAt(const std::string& path) {
+    return SharedWithGroup(DirectoryOf(path)) ? 0660 : 0600;
+}
+
+// The same for a folder; a shared one passes its group on to what is made in it.
+mode_t FolderModeAt(const std::string& path) {
+    return SharedWithGroup(DirectoryOf(path)) ? 02770 : 0700;
+}
+
+// Closes `fd` and returns `error`, for a failure after an open.
+int CloseFailing(int fd, int error) {
+    ::close(fd);
+    return error;
+}
+
+// Gives a file this process has just made its mode whatever the umask, and makes sure that what
+// was opened is a regular file (never a device, a pipe or a folder); the open itself did not
+// wait (O_NONBLOCK), which is lifted here.
+int Settle(int fd, bool made, mode_t mode) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return CloseFailing(fd, LastError());
+    if (!S_ISREG(info.st_mode)) return CloseFailing(fd, kErrorBadPath);
+    if (made && ::fchmod(fd, mode) != 0) return CloseFailing(fd, LastError());
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return CloseFailing(fd, LastError());
+    return kErrorNone;
 }
 
 // `prefix` and six random letters and digits.
@@ -136,8 +176,24 @@ int PosixFileSystem::OpenFile(const std::string& path, int access, int creation,
         default:  // not a disposition: an invalid argument, as EINVAL gives
             return kErrorBadSeek;
     }
-    int fd = ::open(path.c_str(), flags, kFileMode);
+    // A file that is written or made is never reached through a link; any file opened is a
+    // regular one, and the open never waits on a pipe.
+    flags |= O_NONBLOCK;
+    if (access != kAccessRead || (flags & O_CREAT)) flags |= O_NOFOLLOW;
+    const mode_t mode = FileModeAt(path);
+    bool made = false;
+    int fd = -1;
+    if (flags & O_CREAT) {
+        // Made here, or found there: only a file this open made gets its mode.
+        fd = ::open(path.c_str(), flags | O_EXCL, mode);
+        made = fd >= 0;
+        if (fd < 0 && errno == EEXIST && !(flags & O_EXCL))
+            fd = ::open(path.c_str(), flags & ~O_CREAT);
+    } else {
+        fd = ::open(path.c_str(), flags);
+    }
     if (fd < 0) return LastError();
+    if (int error = Settle(fd, made, mode)) return error;
     // Emptying waits until the lock is held: a file another opener holds stays whole.
     bool shared = share >= kShareDelete && share <= kShareReadWrite;
     if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
@@ -156,16 +212,19 @@ int PosixFileSystem::OpenFile(const std::string& path, int access, int creation,
 
 int PosixFileSystem::OpenToCopy(const std::string& path, FileHandle& handle) {
     handle = kNoFile;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return LastError();
+    if (int error = Settle(fd, false, 0)) return error;
     handle = fd;
     return kErrorNone;
 }
 
 int PosixFileSystem::CreateCopy(const std::string& path, FileHandle& handle) {
     handle = kNoFile;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+    const mode_t mode = FileModeAt(path);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return LastError();
+    if (int error = Settle(fd, true, mode)) return error;
     handle = fd;
     return kErrorNone;
 }
@@ -251,15 +310,15 @@ int PosixFileSystem::RenameFile(const std::string& from, const std::string& to) 
 int PosixFileSystem::CreateUniqueFile(const std::string& prefix, FileHandle& handle,
                                       std::string& path) {
     handle = kNoFile;
+    const mode_t mode = FileModeAt(prefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = WithRandomTail(prefix);
-        int fd =
-            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return LastError();
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int error = LastError();
             ::close(fd);
             ::unlink(name.c_str());
@@ -300,14 +359,23 @@ bool PosixFileSystem::FileExists(const std::string& path) {
 }
 
 int PosixFileSystem::MakeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) return kErrorNone;
-    if (errno == EEXIST && DirectoryExists(path)) return kErrorNone;
-    return LastError();
+    const mode_t mode = FolderModeAt(path);
+    if (::mkdir(path.c_str(), 0700) == 0) {
+        // The mode is set on the folder itself, whatever the umask; never through a link.
+        int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0) return LastError();
+        int result = ::fchmod(dir, mode) == 0 ? kErrorNone : LastError();
+        ::close(dir);
+        return result;
+    }
+    if (errno != EEXIST) return LastError();
+    // What is there must be a folder itself: a link in its place is not followed.
+    return DirectoryExists(path) ? kErrorNone : ErrorFromErrno(EEXIST);
 }
 
 bool PosixFileSystem::DirectoryExists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int PosixFileSystem::LockDirectory(const std::string& path, FileHandle& handle) {
@@ -362,6 +430,58 @@ int PosixFileSystem::SyncDirectory(const std::string& path) {
     int result = ::fsync(dir) == 0 ? kErrorNone : LastError();
     ::close(dir);
     return result;
+}
+
+int PosixFileSystem::Ownership(const std::string& path, FileOwnership& out) {
+    out = FileOwnership{};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return LastError();
+    out.mode = static_cast<uint32_t>(info.st_mode & 07777);
+    std::vector<char> buffer(16384);
+    struct passwd user {
+    }, *foundUser = nullptr;
+    if (::getpwuid_r(info.st_uid, &user, buffer.data(), buffer.size(), &foundUser) == 0 &&
+        foundUser)
+        out.owner = foundUser->pw_name;
+    else
+        out.owner = std::to_string(info.st_uid);
+    struct group group {
+    }, *foundGroup = nullptr;
+    if (::getgrgid_r(info.st_gid, &group, buffer.data(), buffer.size(), &foundGroup) == 0 &&
+        foundGroup)
+        out.group = foundGroup->gr_name;
+    else
+        out.group = std::to_string(info.st_gid);
+    return kErrorNone;
+}
+
+std::string PosixFileSystem::LockHolder(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::string();
+    // /proc/locks: "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF" -- a lock's pid and the
+    // file's device (major:minor, in hex) and inode.
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, mode, pid, file;
+        if (!(fields >> number >> kind)) continue;
+        if (kind == "->") fields >> kind;  // a waiter
+        if (!(fields >> advisory >> mode >> pid >> file)) continue;
+        unsigned deviceMajor = 0, deviceMinor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3)
+            continue;
+        if (inode != info.st_ino || deviceMajor != major(info.st_dev) ||
+            deviceMinor != minor(info.st_dev))
+            continue;
+        if (pid == std::to_string(::getpid())) return "kolvaro (" + pid + ")";
+        std::ifstream comm("/proc/" + pid + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return name.empty() ? pid : name + " (" + pid + ")";
+    }
+    return std::string();
 }
 
 std::string PosixFileSystem::ProgramPath() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings_folder.h"
 #include "platform/files.h"
 #include "storage/change_count.h"
 #include "storage/file.h"
@@ -68,33 +69,97 @@ struct Record {
     const char* kept;
     uint32_t keptCount;
     bool keptFile = false;  // a record of a replaced file: `kept` names the file of its old content
+    TString keptPath;       // that file's path
 };
 
-// Only the store's own files and settings files are ever written back, so that a journal cannot
-// send bytes anywhere else.
-bool MayPlayBack(const TString& path, bool storeOnly = false) {
-    std::string text = path.CStr();
-    std::string::size_type slash = text.rfind(platform::kPathSeparator);
-    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+struct Parsed {
+    std::vector<Record> records;  // the complete records at the front, oldest first
+    std::string foreign;          // a complete record's name for a file it may not name
+};
+
+// A record names its file by the folder it lies in and its name there, never by a whole path:
+// moving the program or the store elsewhere moves what the journal puts back with them.
+constexpr std::string_view kStoreRoot = "store:";
+constexpr std::string_view kSettingsRoot = "settings:";
+
+bool EndsWith(const std::string& text, std::string_view tail) {
+    return text.size() > tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The files of the store that a journal writes back: the catalogue, a table, a side file, and
+// (for a rename back) a table's second name.
+bool StoreFileName(const std::string& name, bool kept) {
     if (!IsPlainName(TString(name.c_str()))) return false;
-    std::string dir = slash == std::string::npos ? std::string() : text.substr(0, slash);
-    const std::string settings = ".$$$";
-    bool settingsFile = name.size() > settings.size() &&
-                        name.compare(name.size() - settings.size(), settings.size(), settings) == 0;
-    return dir == StoreDirectory().CStr() || (settingsFile && !storeOnly);
+    if (kept) return name.find(std::string(".$tab$") + kKeptFileTail) != std::string::npos;
+    return EndsWith(name, ".$tab$") || EndsWith(name, ".$db$") || EndsWith(name, ".$sid$");
+}
+
+// A settings file of the program: a plain name in its settings folder.
+bool SettingsFileName(const std::string& name) {
+    return IsPlainName(TString(name.c_str())) && EndsWith(name, ".$$$");
+}
+
+// The folder part and the name of `path`.
+void Split(const std::string& path, std::string& folder, std::string& name) {
+    std::string::size_type slash = path.rfind(platform::kPathSeparator);
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name a record gives `path`; false for a file the journal never names.
+bool NameOf(const TString& path, bool kept, TString& out) {
+    std::string folder, name;
+    Split(SystemPath(path), folder, name);
+    std::string text;
+    if (folder == SystemPath(StoreDirectory()) && StoreFileName(name, kept)) {
+        text = std::string(kStoreRoot) + name;
+    } else if (!kept && folder == SettingsFolder() && SettingsFileName(name)) {
+        text = std::string(kSettingsRoot) + name;
+    } else {
+        return false;
+    }
+    out = TString();
+    out.Append(text.data(), static_cast<uint32_t>(text.size()));
+    return true;
+}
+
+// The path that a record's name stands for; false for one that names any other file. A record
+// of an older journal names its file by its whole path: it is taken when that is one of the same
+// files where they are now.
+bool PathOf(const std::string& name, bool kept, TString& out) {
+    std::string path;
+    if (name.compare(0, kStoreRoot.size(), kStoreRoot) == 0) {
+        std::string file = name.substr(kStoreRoot.size());
+        if (!StoreFileName(file, kept)) return false;
+        path = SystemPath(StoreDirectory()) + platform::kPathSeparator + file;
+    } else if (name.compare(0, kSettingsRoot.size(), kSettingsRoot) == 0) {
+        std::string file = name.substr(kSettingsRoot.size());
+        if (kept || !SettingsFileName(file)) return false;
+        path = SettingsFolder() + platform::kPathSeparator + file;
+    } else {
+        TString whole(name.c_str()), named;
+        if (!NameOf(whole, kept, named)) return false;
+        path = name;
+    }
+    out = TString();
+    out.Append(path.data(), static_cast<uint32_t>(path.size()));
+    return true;
 }
 
 // Only a table file of the store is replaced by a rename, and only its own second name is ever
 // renamed back over it.
 bool MayRenameBack(const TString& path, const TString& kept) {
     TString prefix = KeptFilePrefix(path);
-    return MayPlayBack(path, true) && MayPlayBack(kept, true) && kept.Length() > prefix.Length() &&
+    return EndsWith(SystemPath(path), ".$tab$") && kept.Length() > prefix.Length() &&
            std::memcmp(kept.CStr(), prefix.CStr(), prefix.Length()) == 0;
 }
 
-// The complete records at the front of the journal, oldest first.
-std::vector<Record> ParseRecords(const std::string& bytes) {
-    std::vector<Record> records;
+// The complete records at the front of the journal, oldest first, up to one that names a file
+// the journal may not name.
+Parsed ParseRecords(const std::string& bytes) {
+    Parsed parsed;
+    std::vector<Record>& records = parsed.records;
     std::size_t at = 0;
     while (bytes.size() - at >= kHeaderSize + kCrcSize) {
         const char* p = bytes.data() + at;
@@ -107,23 +172,25 @@ std::vector<Record> ParseRecords(const std::string& bytes) {
         Record r;
         r.oldLength = GetNumber(p + 8, 4);
         r.offset = GetNumber(p + 12, 4);
-        r.path.Append(p + kHeaderSize, pathLength);
+        const std::string name(p + kHeaderSize, pathLength);
         r.kept = p + kHeaderSize + pathLength;
         r.keptCount = length - kHeaderSize - pathLength - kCrcSize;
         r.keptFile = keptFile;
-        bool sound = r.path.Length() == pathLength && MayPlayBack(r.path) &&
-                     r.offset <= r.oldLength && r.keptCount <= r.oldLength - r.offset;
-        if (keptFile) {
-            TString kept;
-            kept.Append(r.kept, r.keptCount);
-            sound = r.path.Length() == pathLength && r.oldLength == 0 && r.offset == 0 &&
-                    kept.Length() == r.keptCount && MayRenameBack(r.path, kept);
+        const std::string kept(r.kept, r.keptCount);
+        // Complete, and naming a file the journal may not name: the journal is not the store's.
+        if (name.find('\0') != std::string::npos || !PathOf(name, false, r.path) ||
+            (keptFile && (kept.find('\0') != std::string::npos || !PathOf(kept, true, r.keptPath) ||
+                          !MayRenameBack(r.path, r.keptPath)))) {
+            parsed.foreign = keptFile && PathOf(name, false, r.path) ? kept : name;
+            break;
         }
+        bool sound = keptFile ? r.oldLength == 0 && r.offset == 0
+                              : r.offset <= r.oldLength && r.keptCount <= r.oldLength - r.offset;
         if (!sound) break;
         records.push_back(std::move(r));
         at += length;
     }
-    return records;
+    return parsed;
 }
 
 bool ReadWhole(TFile& file, std::string& out) {
@@ -153,7 +220,7 @@ bool PutBack(const Record& r) {
 // been renamed back already, or the path was never replaced; one that is the same file as the
 // path (the replacement had not happened) only loses its second name.
 bool RenameBack(const Record& r) {
-    std::string kept(r.kept, r.keptCount);
+    std::string kept = SystemPath(r.keptPath);
     if (!platform::FileExists(kept)) return true;
     if (platform::RenameFile(kept, SystemPath(r.path)) != 0) return false;
     return !platform::FileExists(kept) || platform::RemoveFile(kept) == 0;
@@ -165,18 +232,19 @@ bool Flush(const TString& path) {
     return file.IsOpen() && file.Sync();
 }
 
-// A record's head under `magic` and room for `count` kept bytes; where they go.
-char* StartRecord(TString& out, const char (&magic)[4], const TString& path, uint32_t oldLength,
+// A record's head under `magic` for the file named `name` and room for `count` kept bytes;
+// where they go.
+char* StartRecord(TString& out, const char (&magic)[4], const TString& name, uint32_t oldLength,
                   uint32_t offset, uint32_t count) {
     uint32_t start = out.Length();
-    uint32_t length = kHeaderSize + path.Length() + count + kCrcSize;
+    uint32_t length = kHeaderSize + name.Length() + count + kCrcSize;
     out.Reserve(start + length + 1);  // the kept bytes are written in place
     out.Append(magic, sizeof magic);
     PutNumber(out, length, 4);
     PutNumber(out, oldLength, 4);
     PutNumber(out, offset, 4);
-    PutNumber(out, path.Length(), 2);
-    out.Append(path.CStr(), path.Length());
+    PutNumber(out, name.Length(), 2);
+    out.Append(name.CStr(), name.Length());
     uint32_t kept = out.Length();
     out.SetLength(kept + count);
     return out.Buffer() + kept;
@@ -186,27 +254,37 @@ void AppendCrc(TString& out, uint32_t start) {
     PutNumber(out, Crc32(out.CStr() + start, out.Length() - start), 4);
 }
 
-void EncodeRecord(TString& out, const char (&magic)[4], const TString& path, uint32_t oldLength,
+void EncodeRecord(TString& out, const char (&magic)[4], const TString& name, uint32_t oldLength,
                   uint32_t offset, const TString& kept) {
     uint32_t start = out.Length();
-    char* to = StartRecord(out, magic, path, oldLength, offset, kept.Length());
+    char* to = StartRecord(out, magic, name, oldLength, offset, kept.Length());
     if (kept.Length() > 0) std::memcpy(to, kept.CStr(), kept.Length());
     AppendCrc(out, start);
 }
 
 }  // namespace
 
+bool JournalNames(const TString& path) {
+    TString name;
+    return NameOf(path, false, name);
+}
+
 char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          uint32_t count) {
-    return StartRecord(out, kMagic, path, oldLength, offset, count);
+    TString name;
+    if (!NameOf(path, false, name)) return nullptr;
+    return StartRecord(out, kMagic, name, oldLength, offset, count);
 }
 
 void FinishJournalRecord(TString& out, uint32_t start) {
     AppendCrc(out, start);
 }
 
-void EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
-    EncodeRecord(out, kKeptFileMagic, path, 0, 0, kept);
+bool EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
+    TString name, keptName;
+    if (!NameOf(path, false, name) || !NameOf(kept, true, keptName)) return false;
+    EncodeRecord(out, kKeptFileMagic, name, 0, 0, keptName);
+    return true;
 }
 
 TString KeptFilePrefix(const TString& path) {
@@ -215,9 +293,12 @@ TString KeptFilePrefix(const TString& path) {
     return prefix;
 }
 
-void EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
+bool EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept) {
-    EncodeRecord(out, kMagic, path, oldLength, offset, kept);
+    TString name;
+    if (!NameOf(path, false, name)) return false;
+    EncodeRecord(out, kMagic, name, oldLength, offset, kept);
+    return true;
 }
 
 Status PlayBackJournal(const TString& journal) {
@@ -229,7 +310,11 @@ Status PlayBackJournal(const TString& journal) {
                    platform::kShareNone);
         if (!file.IsOpen() || !ReadWhole(file, bytes)) return Status::kNothingDone;
     }
-    std::vector<Record> records = ParseRecords(bytes);
+    Parsed parsed = ParseRecords(bytes);
+    // A journal that names another file is not played back at all: it stays, for the start to
+    // report it.
+    if (!parsed.foreign.empty()) return Status::kNothingDone;
+    const std::vector<Record>& records = parsed.records;
     // Newest first: where a unit changed a range twice, the oldest bytes are written last.
     bool renamed = false;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
@@ -252,4 +337,11 @@ Status PlayBackJournal(const TString& journal) {
     if (platform::RemoveFile(system) != 0) return Status::kNothingDone;
     platform::SyncDirectoryOf(system);
     return Status::kDone;
+}
+
+std::string ForeignFileOfJournal(const TString& journal) {
+    std::string bytes;
+    TFile file(journal, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
+    if (!file.IsOpen() || !ReadWhole(file, bytes)) return std::string();
+    return ParseRecords(bytes).foreign;
 }

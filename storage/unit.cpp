@@ -95,6 +95,11 @@ Status TUnit::KeepRead(const TString& path, uint32_t oldLength, uint32_t offset,
                        const std::function<bool(char*)>& read, bool flushAtCommit) {
     if (m_joined) return Root()->KeepRead(path, oldLength, offset, count, read, flushAtCommit);
     if (m_failed || m_ended) return Status::kNothingDone;
+    // A file that no record can name is not the unit's to change.
+    if (!JournalNames(path)) {
+        Fail();
+        return Status::kNothingDone;
+    }
     if (NoteKept(path, oldLength, offset, count)) {
         TString record;
         char* kept = StartJournalRecord(record, path, oldLength, offset, count);
@@ -122,6 +127,8 @@ Status TUnit::KeepAll(const std::vector<Range>& ranges) {
     for (const Range& r : ranges) {
         if (r.replaced) {
             named = named && KeepAsReplaced(r.path, records, linked);
+        } else if (!JournalNames(r.path)) {
+            named = false;
         } else if (NoteKept(r.path, r.oldLength, r.offset, r.kept.Length())) {
             EncodeJournalRecord(records, r.path, r.oldLength, r.offset, r.kept);
         }
@@ -157,6 +164,7 @@ bool TUnit::KeepAsReplaced(const TString& path, TString& records,
                            std::vector<std::string>& linked) {
     KeptFile* known = Known(path);
     if (known && known->whole) return true;
+    if (!JournalNames(path)) return false;
     std::string system = SystemPath(path);
     if (!platform::FileExists(system)) {
         if (NoteKept(path, 0, 0, 0)) EncodeJournalRecord(records, path, 0, 0, TString());
@@ -167,8 +175,8 @@ bool TUnit::KeepAsReplaced(const TString& path, TString& records,
     RemoveLeftovers(prefix);
     std::string name;
     if (platform::LinkUnique(system, SystemPath(prefix), name) != 0) return false;
-    EncodeKeptFileRecord(records, path, TString(name.c_str()));
     linked.push_back(name);
+    if (!EncodeKeptFileRecord(records, path, TString(name.c_str()))) return false;
     if (!known) {
         m_kept.push_back({path, 0, {}});
         known = &m_kept.back();

@@ -48,21 +48,41 @@ class UnitTest : public TempDirTest {
         return std::string(out.CStr(), out.Length());
     }
     void WriteJournal(const std::string& bytes) { WriteAll(Journal(), bytes); }
+    // A record as any writer could plant it: the name as it stands, a sound CRC-32.
+    static std::string RawRecord(const std::string& name, uint32_t oldLength, uint32_t offset,
+                                 const std::string& kept, bool keptFile = false) {
+        auto number = [](std::string& out, uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        std::string record = keptFile ? "KJK1" : "KJR1";
+        number(record, static_cast<uint32_t>(18 + name.size() + kept.size() + 4), 4);
+        number(record, oldLength, 4);
+        number(record, offset, 4);
+        number(record, static_cast<uint32_t>(name.size()), 2);
+        record += name + kept;
+        uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char byte : record) {
+            crc ^= byte;
+            for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        number(record, crc ^ 0xFFFFFFFFu, 4);
+        return record;
+    }
 };
 
 // A replaced file's old content under its second name: renamed back, and the older records of the
 // same file then put their bytes back into it, as they were made against it.
 TEST_F(UnitTest, PlayBackRenamesAKeptFileBack) {
-    const std::string a = "FlashDisk/brelmot_db/a";
-    WriteAll(Store() / "a", "replaced");
-    WriteAll(Store() / "a.old-Q1w2E3", "oXd");  // "old" once its first change had been made
-    WriteAll(Store() / "b", "b now");
-    WriteJournal(Record(a, 3, 1, "l") + Record("FlashDisk/brelmot_db/b", 5, 0, "b old") +
+    const std::string a = "FlashDisk/brelmot_db/a.$tab$";
+    WriteAll(Store() / "a.$tab$", "replaced");
+    WriteAll(Store() / "a.$tab$.old-Q1w2E3", "oXd");  // "old" once its first change had been made
+    WriteAll(Store() / "b.$tab$", "b now");
+    WriteJournal(Record(a, 3, 1, "l") + Record("FlashDisk/brelmot_db/b.$tab$", 5, 0, "b old") +
                  KeptFileRecord(a, a + ".old-Q1w2E3"));
     EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);
-    EXPECT_EQ(Bytes("a"), "old");
-    EXPECT_EQ(Bytes("b"), "b old");
-    EXPECT_FALSE(std::filesystem::exists(Store() / "a.old-Q1w2E3"));
+    EXPECT_EQ(Bytes("a.$tab$"), "old");
+    EXPECT_EQ(Bytes("b.$tab$"), "b old");
+    EXPECT_FALSE(std::filesystem::exists(Store() / "a.$tab$.old-Q1w2E3"));
     EXPECT_FALSE(std::filesystem::exists(Journal()));
 }
 
@@ -70,14 +90,15 @@ TEST_F(UnitTest, PlayBackRenamesAKeptFileBack) {
 // not happened (the second name is the path's own file), or a playback had renamed it back and
 // stopped before removing the journal.
 TEST_F(UnitTest, AKeptFileAlreadyBackOrNeverReplacedLeavesThePathAsItIs) {
-    const std::string a = "FlashDisk/brelmot_db/a";
+    const std::string a = "FlashDisk/brelmot_db/a.$tab$";
     for (bool linked : {false, true}) {
-        WriteAll(Store() / "a", "old");
-        if (linked) std::filesystem::create_hard_link(Store() / "a", Store() / "a.old-Q1w2E3");
+        WriteAll(Store() / "a.$tab$", "old");
+        if (linked)
+            std::filesystem::create_hard_link(Store() / "a.$tab$", Store() / "a.$tab$.old-Q1w2E3");
         WriteJournal(KeptFileRecord(a, a + ".old-Q1w2E3"));
         EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << linked;
-        EXPECT_EQ(Bytes("a"), "old") << linked;
-        EXPECT_FALSE(std::filesystem::exists(Store() / "a.old-Q1w2E3")) << linked;
+        EXPECT_EQ(Bytes("a.$tab$"), "old") << linked;
+        EXPECT_FALSE(std::filesystem::exists(Store() / "a.$tab$.old-Q1w2E3")) << linked;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << linked;
     }
 }
@@ -85,58 +106,90 @@ TEST_F(UnitTest, AKeptFileAlreadyBackOrNeverReplacedLeavesThePathAsItIs) {
 // A record of a replaced file cut anywhere ends the journal as any other: the rename it names
 // had not been made, so the path stays and so does the second name (a start removes it).
 TEST_F(UnitTest, ACutKeptFileRecordEndsTheJournal) {
-    const std::string a = "FlashDisk/brelmot_db/a";
-    const std::string first = Record("FlashDisk/brelmot_db/b", 5, 0, "b old");
+    const std::string a = "FlashDisk/brelmot_db/a.$tab$";
+    const std::string first = Record("FlashDisk/brelmot_db/b.$tab$", 5, 0, "b old");
     const std::string whole = first + KeptFileRecord(a, a + ".old-Q1w2E3");
     for (std::size_t cut = first.size(); cut <= whole.size(); ++cut) {
-        WriteAll(Store() / "a", "a now");
-        WriteAll(Store() / "a.old-Q1w2E3", "a old");
-        WriteAll(Store() / "b", "b now");
+        WriteAll(Store() / "a.$tab$", "a now");
+        WriteAll(Store() / "a.$tab$.old-Q1w2E3", "a old");
+        WriteAll(Store() / "b.$tab$", "b now");
         WriteJournal(whole.substr(0, cut));
         ASSERT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << cut;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << cut;
-        EXPECT_EQ(Bytes("b"), "b old") << cut;
+        EXPECT_EQ(Bytes("b.$tab$"), "b old") << cut;
         bool complete = cut == whole.size();
-        EXPECT_EQ(Bytes("a"), complete ? "a old" : "a now") << cut;
-        EXPECT_EQ(std::filesystem::exists(Store() / "a.old-Q1w2E3"), !complete) << cut;
+        EXPECT_EQ(Bytes("a.$tab$"), complete ? "a old" : "a now") << cut;
+        EXPECT_EQ(std::filesystem::exists(Store() / "a.$tab$.old-Q1w2E3"), !complete) << cut;
     }
 }
 
-// Only a store file's own second name is ever renamed over it: a record naming any other file
-// ends the journal.
-TEST_F(UnitTest, OnlyAStoreFilesOwnSecondNameIsRenamedBack) {
-    WriteAll(Dir() / "settings.$$$", "new");
-    WriteAll(Dir() / "settings.$$$.old-Q1w2E3", "old");
-    WriteAll(Store() / "b", "b");
-    const std::string a = "FlashDisk/brelmot_db/a";
-    const std::pair<std::string, std::string> refused[] = {
-        {a, "FlashDisk/brelmot_db/b"},
-        {a, "FlashDisk/brelmot_db/a.old-"},
-        {a, "FlashDisk/brelmot_db/../brelmot_db/a.old-Q1w2E3"},
-        {(Dir() / "settings.$$$").string(), (Dir() / "settings.$$$.old-Q1w2E3").string()},
+// A record names its file by where it lies: the store's table, catalogue and side files and the
+// program's settings file, whole paths of an older journal when they are those files. A complete
+// record that names any other file, or any file but a table's own second name to rename back,
+// makes the journal foreign: nothing of it is played back, and it stays for the start to report.
+TEST_F(UnitTest, AJournalThatNamesAnyOtherFileIsForeignAndNotPlayedBack) {
+    std::filesystem::create_directories(Dir() / "settings");
+    WriteAll(Dir() / "outside", "keep");
+    WriteAll(Dir() / "notes.$$$", "keep");
+    WriteAll(Dir() / "settings" / "Kolvaro.$$$", "new");
+    WriteAll(Store() / "a.$tab$", "a now");
+    WriteAll(Store() / "a.$tab$.old-", "a old");
+    WriteAll(Store() / "b.$tab$", "b now");
+    const std::string table = Record("FlashDisk/brelmot_db/b.$tab$", 5, 0, "b old");
+    const std::pair<std::string, std::string> foreign[] = {
+        {RawRecord("outside", 2, 0, "XX"), "outside"},
+        {RawRecord("FlashDisk/brelmot_db/../../outside", 2, 0, "XX"),
+         "FlashDisk/brelmot_db/../../outside"},
+        {RawRecord("/etc/passwd", 2, 0, "XX"), "/etc/passwd"},
+        {RawRecord((Dir() / "notes.$$$").string(), 2, 0, "XX"), (Dir() / "notes.$$$").string()},
+        {RawRecord("settings:../notes.$$$", 2, 0, "XX"), "settings:../notes.$$$"},
+        {RawRecord("store:Dorvine.$jnl$", 2, 0, "XX"), "store:Dorvine.$jnl$"},
+        {RawRecord("store:a", 2, 0, "XX"), "store:a"},
+        {RawRecord("store:a.$tab$", 0, 0, "store:b.$tab$", true), "store:b.$tab$"},
+        {RawRecord("store:a.$tab$", 0, 0, "store:a.$tab$.old-", true), "store:a.$tab$.old-"},
+        {RawRecord("settings:Kolvaro.$$$", 0, 0, "settings:Kolvaro.$$$.old-Q1w2E3", true),
+         "settings:Kolvaro.$$$.old-Q1w2E3"},
     };
-    for (const auto& [path, kept] : refused) {
-        WriteAll(Store() / "a", "a now");
-        WriteAll(Store() / "a.old-", "a old");
-        WriteJournal(KeptFileRecord(path, kept));
-        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << kept;
-        EXPECT_EQ(Bytes("a"), "a now") << kept;
-        EXPECT_EQ(Bytes("b"), "b") << kept;
-        EXPECT_EQ(ReadAll(Dir() / "settings.$$$"), "new") << kept;
+    for (const auto& [record, name] : foreign) {
+        WriteJournal(table + record);
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kNothingDone) << name;
+        EXPECT_EQ(ForeignFileOfJournal(JournalPath("D")), name);
+        EXPECT_TRUE(std::filesystem::exists(Journal())) << name;
+        EXPECT_EQ(ReadAll(Dir() / "outside"), "keep") << name;
+        EXPECT_EQ(ReadAll(Dir() / "notes.$$$"), "keep") << name;
+        EXPECT_EQ(Bytes("a.$tab$"), "a now") << name;
+        EXPECT_EQ(Bytes("b.$tab$"), "b now") << name;  // not even the sound record before it
     }
+    // The program's own settings file, by its name or by its whole path in an older journal.
+    for (const std::string& name :
+         {std::string("settings:Kolvaro.$$$"), (Dir() / "settings" / "Kolvaro.$$$").string()}) {
+        WriteJournal(table + RawRecord(name, 3, 0, "old"));
+        EXPECT_EQ(ForeignFileOfJournal(JournalPath("D")), "") << name;
+        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << name;
+        EXPECT_EQ(ReadAll(Dir() / "settings" / "Kolvaro.$$$"), "old") << name;
+        EXPECT_EQ(Bytes("b.$tab$"), "b old") << name;
+        WriteAll(Dir() / "settings" / "Kolvaro.$$$", "new");
+        WriteAll(Store() / "b.$tab$", "b now");
+    }
+    // A unit never changes a file that no record can name.
+    TTableFile outside;
+    ASSERT_EQ(outside.Open(TString("outside")), 1);
+    outside.scope = m_scope;
+    EXPECT_EQ(outside.WriteAt(0, "XX"), 0);
+    EXPECT_EQ(ReadAll(Dir() / "outside"), "keep");
 }
 
 TEST_F(UnitTest, PlayBackPutsTheOldBytesAndLengthBack) {
-    WriteAll(Store() / "a", "ABxyz");
-    WriteAll(Store() / "b", "1234567890");
-    std::string journal = Record("FlashDisk/brelmot_db/a", 8, 2, "CDEFGH") +
-                          Record("FlashDisk/brelmot_db/b", 4, 4, "") +  // grown past 4: cut back
+    WriteAll(Store() / "a.$tab$", "ABxyz");
+    WriteAll(Store() / "b.$tab$", "1234567890");
+    std::string journal = Record("FlashDisk/brelmot_db/a.$tab$", 8, 2, "CDEFGH") +
+                          Record("FlashDisk/brelmot_db/b.$tab$", 4, 4, "") +  // grown past 4: cut
                           // The same range changed twice: the older bytes are the ones that stay.
-                          Record("FlashDisk/brelmot_db/a", 8, 2, "xyzxyz");
+                          Record("FlashDisk/brelmot_db/a.$tab$", 8, 2, "xyzxyz");
     WriteJournal(journal);
     EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);
-    EXPECT_EQ(Bytes("a"), "ABCDEFGH");
-    EXPECT_EQ(Bytes("b"), "1234");
+    EXPECT_EQ(Bytes("a.$tab$"), "ABCDEFGH");
+    EXPECT_EQ(Bytes("b.$tab$"), "1234");
     EXPECT_FALSE(std::filesystem::exists(Journal()));
     EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);  // none: nothing to do
 }
@@ -144,55 +197,41 @@ TEST_F(UnitTest, PlayBackPutsTheOldBytesAndLengthBack) {
 // A journal cut anywhere: the complete records are played back; a cut record's change had not
 // begun, so without a complete record nothing is touched.
 TEST_F(UnitTest, EveryCutOfTheJournalKeepsOnlyItsCompleteRecords) {
-    const std::string first = Record("FlashDisk/brelmot_db/a", 6, 0, "ABCDEF");
-    const std::string whole = first + Record("FlashDisk/brelmot_db/b", 3, 1, "23");
+    const std::string first = Record("FlashDisk/brelmot_db/a.$tab$", 6, 0, "ABCDEF");
+    const std::string whole = first + Record("FlashDisk/brelmot_db/b.$tab$", 3, 1, "23");
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-        WriteAll(Store() / "a", "now a");
-        WriteAll(Store() / "b", "now b");
+        WriteAll(Store() / "a.$tab$", "now a");
+        WriteAll(Store() / "b.$tab$", "now b");
         WriteJournal(whole.substr(0, cut));
         ASSERT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << cut;
         EXPECT_FALSE(std::filesystem::exists(Journal())) << cut;
-        EXPECT_EQ(Bytes("a"), cut >= first.size() ? "ABCDEF" : "now a") << cut;
-        EXPECT_EQ(Bytes("b"), cut == whole.size() ? "n23" : "now b") << cut;
+        EXPECT_EQ(Bytes("a.$tab$"), cut >= first.size() ? "ABCDEF" : "now a") << cut;
+        EXPECT_EQ(Bytes("b.$tab$"), cut == whole.size() ? "n23" : "now b") << cut;
     }
 }
 
 TEST_F(UnitTest, ADamagedRecordEndsTheJournal) {
-    const std::string first = Record("FlashDisk/brelmot_db/a", 6, 0, "ABCDEF");
-    const std::string whole = first + Record("FlashDisk/brelmot_db/b", 3, 1, "23");
+    const std::string first = Record("FlashDisk/brelmot_db/a.$tab$", 6, 0, "ABCDEF");
+    const std::string whole = first + Record("FlashDisk/brelmot_db/b.$tab$", 3, 1, "23");
     for (std::size_t at = 0; at < whole.size(); ++at) {
-        WriteAll(Store() / "a", "now a");
-        WriteAll(Store() / "b", "now b");
+        WriteAll(Store() / "a.$tab$", "now a");
+        WriteAll(Store() / "b.$tab$", "now b");
         std::string flipped = whole;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
         WriteAll(Journal(), flipped);
         ASSERT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << at;
         // A flip in the first record drops both; one in the second keeps the first.
         bool inFirst = at < first.size();
-        EXPECT_EQ(Bytes("a"), inFirst ? "now a" : "ABCDEF") << at;
-        EXPECT_EQ(Bytes("b"), "now b") << at;
+        EXPECT_EQ(Bytes("a.$tab$"), inFirst ? "now a" : "ABCDEF") << at;
+        EXPECT_EQ(Bytes("b.$tab$"), "now b") << at;
     }
-}
-
-TEST_F(UnitTest, OnlyFilesOfTheStoreAndSettingsFilesArePlayedBack) {
-    WriteAll(Dir() / "outside", "keep");
-    WriteAll(Dir() / "settings.$$$", "new");
-    const char* refused[] = {"outside", "FlashDisk/brelmot_db/../../outside", "FlashDisk/outside",
-                             "/etc/passwd"};
-    for (const char* path : refused) {
-        WriteJournal(Record(path, 2, 0, "XX"));
-        EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone) << path;
-        EXPECT_EQ(ReadAll(Dir() / "outside"), "keep") << path;
-    }
-    WriteJournal(Record((Dir() / "settings.$$$").string(), 3, 0, "old"));
-    EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kDone);
-    EXPECT_EQ(ReadAll(Dir() / "settings.$$$"), "old");
 }
 
 TEST_F(UnitTest, AJournalThatCannotBePlayedBackStays) {
-    WriteJournal(Record("FlashDisk/brelmot_db/gone", 4, 0, "abcd"));
+    WriteJournal(Record("FlashDisk/brelmot_db/gone.$tab$", 4, 0, "abcd"));
     EXPECT_EQ(PlayBackJournal(JournalPath("D")), Status::kNothingDone);
     EXPECT_TRUE(std::filesystem::exists(Journal()));
+    EXPECT_EQ(ForeignFileOfJournal(JournalPath("D")), "");
 }
 
 TEST_F(UnitTest, CommitKeepsEveryChangeAndLeavesNoJournal) {

@@ -7,22 +7,12 @@
 
 namespace {
 
-// The column list as the installation left it. A missing list is not created empty, so that the
-// installation can still put one in its place.
+// The column list as the installation left it, read only (it may be the administrator's file, or
+// a link to one). A missing list is not created empty, so that the installation can still put one
+// in its place.
 std::vector<ImportColumn> ImportColumnList() {
-    TString path = SettingsDirectory();
-    char separator = platform::kPathSeparator;
-    path.Append(&separator, 1);
-    path.Append(kImportColumnsName);
-    path.Append(".$$$");
-    {
-        platform::File existing;
-        if (existing.Open(SystemPath(path), platform::kAccessRead, platform::kOpenExisting,
-                          platform::kShareRead))
-            return {};
-    }
     TSettings list;
-    OpenSettings(kImportColumnsName, list);
+    if (!OpenSettingsToRead(TString(kImportColumnsName), list)) return {};
     return ReadColumnList(list);
 }
 

@@ -68,9 +68,10 @@ int EnsureSchema() {
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
     if (!store) return 0;
     // A unit left half-done is undone first; one that cannot be is left for the operator.
-    if (store->Recover(kDatabaseName) != Status::kDone) return 0;
+    if (store->Recover(kDatabaseName).status != RecoverOutcome::Status::kRecovered) return 0;
     TableDefList present;
-    store->ReadCatalogue(kDatabaseName, present);
+    // A catalogue that is there but cannot be opened is not rewritten: the start says why.
+    if (store->ReadCatalogue(kDatabaseName, present) == CatalogueRead::kUnopenable) return 0;
     TableDefList schema = SchemaTables();
     std::size_t same = 0;
     while (same < present.size() && same < schema.size() &&

@@ -73,7 +73,8 @@ TableDefList SchemaTables();
 // (STORE_API::Recover). A catalogue that holds the three tables is left alone. One that holds the
 // schema's first tables and has lost the rest -- cut off, or missing altogether, as in a new store
 // -- is written anew with all three, and every data file is kept (a missing one is made empty).
-// A catalogue that describes something else is not touched. 1 when the catalogue holds the three
+// A catalogue that describes something else, or that cannot be opened (another program holds it,
+// the account has no rights), is not touched. 1 when the catalogue holds the three
 // tables afterwards.
 int EnsureSchema();
 

@@ -36,6 +36,10 @@ int OpenSettings(const TString& name, TSettings& store) {
     return store.Load(SettingsPath(name));
 }
 
+int OpenSettingsToRead(const TString& name, TSettings& store) {
+    return store.LoadToRead(SettingsPath(name));
+}
+
 void TSettings::AddLine(const TString& line) {
     const char* text = line.CStr();
     const char* mark = std::strpbrk(text, "=;");
@@ -54,13 +58,20 @@ void TSettings::AddLine(const TString& line) {
 }
 
 int TSettings::Load(const TString& path) {
+    return LoadFrom(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+}
+
+int TSettings::LoadToRead(const TString& path) {
+    return LoadFrom(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead);
+}
+
+int TSettings::LoadFrom(const TString& path, int access, int creation, int share) {
     m_path.Free();
     m_entries.clear();
     m_cursor = 0;
+    m_readOnly = access == platform::kAccessRead;
     platform::File file;
-    if (file.Open(SystemPath(path), platform::kAccessReadWrite, platform::kOpenAlways,
-                  platform::kShareNone))
-        return 0;
+    if (file.Open(SystemPath(path), access, creation, share)) return 0;
     // A read that fails part way leaves the lines read before it.
     std::string text;
     file.ReadToEnd(text);
@@ -100,7 +111,7 @@ bool TSettings::StoredText(Entry& entry, TString& text) {
 int TSettings::Save() {
     m_cursor = 0;
     std::string body;
-    if (!IsLoaded() || !Text(body)) return 0;
+    if (!IsLoaded() || m_readOnly || !Text(body)) return 0;
     const std::string path = SystemPath(m_path);
     {
         // Another opener that holds the settings file keeps it as it is.
@@ -127,7 +138,7 @@ int TSettings::Save() {
 
 int TSettings::Save(TOperation& operation) {
     m_cursor = 0;
-    if (!IsLoaded()) return 0;
+    if (!IsLoaded() || m_readOnly) return 0;
     if (WriteIn(operation)) return 1;
     // The settings and the tables go together: nothing of the operation is kept.
     operation.Fail();

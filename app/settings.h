@@ -34,7 +34,11 @@ class TSettings {
     // Empties the store and loads the file (created empty when missing). A file that cannot be
     // opened (another opener holds it, or the directory is missing) leaves the store not loaded.
     int Load(const TString& path);
-    // 1 when the file was written. A store that is not loaded writes nothing (0).
+    // The same for a file that is only read (the import's column list, which the installation
+    // provides): opened for reading only, never made, and never saved.
+    int LoadToRead(const TString& path);
+    // 1 when the file was written. A store that is not loaded, or loaded to read, writes nothing
+    // (0).
     int Save();
     // The same as part of the operation, which fails with it.
     int Save(TOperation& operation);
@@ -71,14 +75,20 @@ class TSettings {
     // Writes the file in the operation: over in place, its old bytes kept first.
     int WriteIn(TOperation& operation);
 
+    // Loads the file opened this way.
+    int LoadFrom(const TString& path, int access, int creation, int share);
+
     uint32_t m_cursor = 0;
     std::vector<Entry> m_entries;
     TString m_path;
+    bool m_readOnly = false;
 };
 
 // Opens the store `name` from "settings" under the program directory (creating the directory
 // when missing). Returns whether the store is loaded.
 int OpenSettings(const TString& name, TSettings& store);
+// The same for a store that is only read (TSettings::LoadToRead); the directory is not made.
+int OpenSettingsToRead(const TString& name, TSettings& store);
 // The directory that holds the settings files.
 TString SettingsDirectory();
 // The file of the store `name`, as OpenSettings opens it.

@@ -3,6 +3,7 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "db/database.h"
+#include "foundation/system_path.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -25,32 +26,67 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
 }
 
 void CKolvaroApp::Report(StartProblem problem) {
-    if (problem.kind != StartProblem::kAlreadyRunning) problem.backup = m_backup.previous;
+    // A backup helps only against what is wrong in the files themselves.
+    bool damage = problem.kind == StartProblem::kNotRestored ||
+                  problem.kind == StartProblem::kForeignJournal ||
+                  problem.kind == StartProblem::kDamagedTables;
+    if (damage) problem.backup = m_backup.previous;
     if (reportProblem) reportProblem(problem);
 }
 
+namespace {
+
+// The files of the till that this account may not open or that another program holds: the
+// store's, the settings file and the column list (which is only read).
+std::vector<platform::AccessProblem> UnusableFiles(STORE_API& store) {
+    std::vector<platform::AccessProblem> files = store.AccessProblems(kDatabaseName);
+    if (auto problem = platform::ProblemOpening(SystemPath(SettingsPath(kSettingsName)), false))
+        files.push_back(*problem);
+    if (auto problem = platform::ProblemOpening(SystemPath(SettingsPath(kImportColumnsName)), true))
+        files.push_back(*problem);
+    return files;
+}
+
+}  // namespace
+
 int CKolvaroApp::InitInstance() {
-    // First of all, and held until the run ends: a second till on this store touches nothing.
-    // Should the store directory be impossible to make, there is nothing to share, and the
-    // tables' own failures say what is wrong.
     // One moment for the whole start: the backup's name, the settings' defaults, the day rollover.
     const uint32_t now = platform::NowSeconds();
+    // First of all, and held until the run ends: a second till on this store touches nothing.
+    // Should the store directory be impossible to make, there is nothing to share, and the
+    // check of the files below says what is wrong.
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    if (!store) return 0;
     int error = 0;
-    if (store && store->Hold(error) != Status::kDone && error == platform::kErrorSharingViolation) {
-        Report({StartProblem::kAlreadyRunning, {}, {}});
+    if (store->Hold(error) != Status::kDone && error == platform::kErrorSharingViolation) {
+        Report(StartProblem(StartProblem::kAlreadyRunning));
+        return 0;
+    }
+    // Before anything is read or written: a file held by another program or closed to this
+    // account is not damage, and the start changes nothing until it can use them all.
+    if (std::vector<platform::AccessProblem> files = UnusableFiles(*store); !files.empty()) {
+        StartProblem problem(StartProblem::kUnusableFiles);
+        problem.files = std::move(files);
+        Report(problem);
         return 0;
     }
     // Before anything is written: the settings save and the schema below already change files.
     // A journal left by a crash is copied too, so that a restored copy is undone the same way.
-    if (store) m_backup = BackUpAtStart(*store, now);
+    m_backup = BackUpAtStart(*store, now);
     if (m_backup.status == BackupOutcome::Status::kFailed && reportBackupFailure) {
         reportBackupFailure(m_backup);
     }
     // Before the settings are read: the journal may hold their old bytes. What an import that a
     // crash stopped left of the goods table goes too.
-    if (store && store->Recover(kDatabaseName) != Status::kDone) {
-        Report({StartProblem::kNotRestored, {}, {}});
+    RecoverOutcome recovered = store->Recover(kDatabaseName);
+    if (recovered.status == RecoverOutcome::Status::kForeign) {
+        StartProblem problem(StartProblem::kForeignJournal);
+        problem.foreign = recovered.foreign;
+        Report(problem);
+        return 0;
+    }
+    if (recovered.status != RecoverOutcome::Status::kRecovered) {
+        Report(StartProblem(StartProblem::kNotRestored));
         return 0;
     }
     TSettings settings;
@@ -61,7 +97,7 @@ int CKolvaroApp::InitInstance() {
     EnsureSchema();
     std::vector<TString> damaged = DamagedTables();
     if (!damaged.empty()) {
-        Report({StartProblem::kDamagedTables, damaged, {}});
+        Report(StartProblem(StartProblem::kDamagedTables, damaged));
         return 0;
     }
     TTill till;

@@ -4,29 +4,40 @@
 // takings over when the local date has changed (app/money.h), makes sure the database exists,
 // runs the main window, and returns 0 when it closes.
 //
-// The till does not start, and says why, when another instance holds the store (nothing is
-// touched then), when a half-done unit of work cannot be undone, or when a table is damaged:
-// a till shown empty would let the operator sell on top of data it cannot see.
+// The till does not start, and says why, when another instance holds the store, when a file of the
+// till is held by another program or may not be opened by this account (nothing is touched then:
+// neither is damage), when a half-done unit of work cannot be undone or its journal names a file
+// that is not the till's, or when a table is damaged: a till shown empty would let the operator
+// sell on top of data it cannot see.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/backup.h"
 #include "app/money.h"
 #include "app/settings.h"
 #include "app/till.h"
+#include "platform/file_access.h"
 
 // Why the till did not start.
 struct StartProblem {
     enum Kind {
         kAlreadyRunning,  // another instance holds the store
         kNotRestored,     // the journal of an unfinished unit could not be played back
-        kDamagedTables,   // `tables` cannot be used
+        kForeignJournal,  // that journal names `foreign`, which is not a file of the till's
+        kDamagedTables,   // `tables` cannot be used: their bytes are not what the store writes
+        kUnusableFiles,   // `files` are held by another program or may not be opened
     };
+    explicit StartProblem(Kind what, std::vector<TString> damaged = {})
+        : kind(what), tables(std::move(damaged)) {}
+
     Kind kind;
     std::vector<TString> tables;
+    std::vector<platform::AccessProblem> files;
+    std::string foreign;
     // For a damaged store: the newest backup of an earlier start (a file-system path; empty when
     // there is none), the one to restore, since this start's copy holds the damage too.
     std::string backup;

@@ -6,9 +6,31 @@
 // Each call returns kDone or kNothingDone (foundation/status.h); nothing is shown or logged.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "dbapi/table_def.h"
 #include "foundation/status.h"
 #include "foundation/tstring.h"
+#include "platform/file_access.h"
+
+// What ReadCatalogue found.
+enum class CatalogueRead {
+    kRead,        // the complete entries are appended (none when the file is empty or cut short)
+    kMissing,     // there is no catalogue: a new store
+    kUnopenable,  // it is there but cannot be opened (held, no rights): it must be left alone
+};
+
+// What Recover found.
+struct RecoverOutcome {
+    enum class Status {
+        kRecovered,    // nothing half-done is left
+        kNotRestored,  // a journal could not be played back (the disk refused): it stays
+        kForeign,      // the journal names a file that is not the store's: it stays, untouched
+    };
+    Status status = Status::kRecovered;
+    std::string foreign;  // that name, as the journal has it (kForeign)
+};
 
 class STORE_API {
   public:
@@ -19,12 +41,15 @@ class STORE_API {
     // file error code (18: another process holds it).
     virtual Status Hold(int& error) = 0;
     // Puts right what a crash left half-done in the database: plays its journal back and removes
-    // what an interrupted load of a table left beside its data file. kNothingDone when a journal
-    // could not be played back: its files must not be used as they are.
-    virtual Status Recover(const TString& database) = 0;
-    // Appends the database's table definitions, in creation order, to `list`; kNothingDone when
-    // it has none that can be read.
-    virtual Status ReadCatalogue(const TString& database, TableDefList& list) = 0;
+    // what an interrupted load of a table left beside its data file. When the journal could not
+    // be played back, the files must not be used as they are.
+    virtual RecoverOutcome Recover(const TString& database) = 0;
+    // The store's files (the catalogue, the tables, side files, a journal) that this account may
+    // not open, or that another program holds, and the store's directory when it may not enter
+    // it. Nothing is changed.
+    virtual std::vector<platform::AccessProblem> AccessProblems(const TString& database) = 0;
+    // Appends the database's table definitions, in creation order, to `list`.
+    virtual CatalogueRead ReadCatalogue(const TString& database, TableDefList& list) = 0;
     // Writes the database's catalogue anew for `list`, keeping every data file there (a missing
     // one is made empty); kNothingDone, changing nothing, when a definition is unusable or a
     // write fails.

@@ -79,6 +79,25 @@ inline const char* const kNotRestored =
 inline const char* const kTableDamaged = "Повреждена таблица "_w;
 inline const char* const kTablesDamaged = "Повреждены таблицы "_w;
 inline const char* const kNotStarted = ". Касса не запущена, файлы оставлены как есть."_w;
+// A journal whose record names a file that is not the till's, followed by that name.
+inline const char* const kForeignJournal =
+    "Журнал прерванной операции повреждён: в нём запись о чужом файле "_w;
+// Files that another program holds or that this account may not open: neither is damage.
+inline const char* const kUnusableFiles = "Касса не может открыть свои файлы:"_w;
+inline const char* const kFileHeld = " — занят другой программой"_w;       // then ": <holder>"
+inline const char* const kFileNoAccess = " — нет доступа: владелец "_w;  // then the owner
+inline const char* const kFileGroup = ", группа "_w;
+inline const char* const kFileMode = ", права "_w;
+inline const char* const kAskForAccess =
+    "Закройте программу, которая держит файл, или попросите владельца файла или администратора "
+    "открыть его группе кассы (chmod g+rw <файл>), и запустите кассу снова. Касса не запущена, "
+    "файлы оставлены как есть."_w;
+// The launcher could not enter the till's data folder: followed by the folder, its owner and group.
+inline const char* const kNoDataFolder = "Нет доступа к папке данных кассы "_w;
+inline const char* const kJoinGroup = "Попросите администратора включить пользователя "_w;
+inline const char* const kJoinGroupIn = " в группу "_w;
+inline const char* const kJoinGroupEnd =
+    " (sudo adduser <пользователь> <группа>), затем войдите в систему заново."_w;
 // Followed by the folder of the newest earlier backup (README: how to restore it).
 inline const char* const kRestoreBackup = "\nПоследняя резервная копия: "_w;
 

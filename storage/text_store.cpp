@@ -16,8 +16,15 @@ Status TXT_STORE_API::Hold(int& error) {
     return held;
 }
 
-Status TXT_STORE_API::Recover(const TString& database) {
-    if (PlayBackJournal(JournalPath(database)) != Status::kDone) return Status::kNothingDone;
+RecoverOutcome TXT_STORE_API::Recover(const TString& database) {
+    RecoverOutcome outcome;
+    const TString journal = JournalPath(database);
+    if (PlayBackJournal(journal) != Status::kDone) {
+        outcome.foreign = ForeignFileOfJournal(journal);
+        outcome.status = outcome.foreign.empty() ? RecoverOutcome::Status::kNotRestored
+                                                 : RecoverOutcome::Status::kForeign;
+        return outcome;
+    }
     // Every table's: the new data file of a load that stopped before taking the old one's place,
     // the old data file's second name of one that stopped after its commit.
     std::vector<platform::DirectoryEntry> entries;
@@ -31,11 +38,46 @@ Status TXT_STORE_API::Recover(const TString& database) {
         path.Append(entry.name.substr(0, end + table.size()).c_str());
         RemoveReplaceLeftovers(path);
     }
-    return Status::kDone;
+    return outcome;
 }
 
-Status TXT_STORE_API::ReadCatalogue(const TString& database, TableDefList& list) {
-    return DoneIf(LoadCatalogue(database, list));
+std::vector<platform::AccessProblem> TXT_STORE_API::AccessProblems(const TString&) {
+    std::vector<platform::AccessProblem> problems;
+    const std::string store = SystemPath(StoreDirectory());
+    std::vector<platform::DirectoryEntry> entries;
+    int listed = platform::ListDirectory(store, entries);
+    if (listed == platform::kErrorAccessDenied) {
+        platform::AccessProblem problem;
+        problem.path = store;
+        platform::Ownership(store, problem.ownership);
+        problems.push_back(problem);
+        return problems;
+    }
+    for (const platform::DirectoryEntry& entry : entries) {
+        const std::string& name = entry.name;
+        bool ours = false;
+        for (const char* tail : {".$db$", ".$tab$", ".$sid$", ".$jnl$"}) {
+            std::string end(tail);
+            ours = ours || (name.size() > end.size() &&
+                            name.compare(name.size() - end.size(), end.size(), end) == 0);
+        }
+        if (!ours || entry.kind != platform::EntryKind::kFile) continue;
+        if (auto problem = platform::ProblemOpening(store + platform::kPathSeparator + name, false))
+            problems.push_back(*problem);
+    }
+    return problems;
+}
+
+CatalogueRead TXT_STORE_API::ReadCatalogue(const TString& database, TableDefList& list) {
+    const std::string path = SystemPath(CataloguePath(database));
+    if (!platform::FileExists(path)) return CatalogueRead::kMissing;
+    platform::FileHandle handle = platform::kNoFile;
+    if (platform::OpenFile(path, platform::kAccessReadWrite, platform::kOpenExisting,
+                           platform::kShareReadWrite, handle) != platform::kErrorNone)
+        return CatalogueRead::kUnopenable;
+    platform::CloseFile(handle);
+    LoadCatalogue(database, list);
+    return CatalogueRead::kRead;
 }
 
 Status TXT_STORE_API::RebuildCatalogue(const TString& database, const TableDefList& list) {

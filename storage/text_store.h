@@ -9,8 +9,9 @@
 class TXT_STORE_API : public STORE_API {
   public:
     Status Hold(int& error) override;
-    Status Recover(const TString& database) override;
-    Status ReadCatalogue(const TString& database, TableDefList& list) override;
+    RecoverOutcome Recover(const TString& database) override;
+    std::vector<platform::AccessProblem> AccessProblems(const TString& database) override;
+    CatalogueRead ReadCatalogue(const TString& database, TableDefList& list) override;
     Status RebuildCatalogue(const TString& database, const TableDefList& list) override;
     TString Directory() override;
 

@@ -43,7 +43,7 @@ TEST_F(StartProblemWindowTest, TheDamagedTablesAreNamed) {
                       ". Касса не запущена, файлы оставлены как есть."_w;
     EXPECT_EQ(op.Messages(), std::vector<std::string>{one});
 
-    StartProblem two{StartProblem::kDamagedTables, {"[main_goods]", "[operations_data]"}, {}};
+    StartProblem two(StartProblem::kDamagedTables, {"[main_goods]", "[operations_data]"});
     EXPECT_STREQ(StartProblemText(two).CStr(),
                  (std::string("Повреждены таблицы "_w) + "[main_goods], [operations_data]" +
                   ". Касса не запущена, файлы оставлены как есть."_w)

@@ -1,6 +1,8 @@
 #include "ui/main/start_problem.h"
 
 #include "foundation/cp1251.h"
+#include "platform/file_access.h"
+#include "platform/files.h"
 #include "resources/texts.h"
 #include "toolkit/operator.h"
 
@@ -24,6 +26,45 @@ TString Listed(const char* head, const std::vector<TString>& tables) {
     return text;
 }
 
+// A path or a name as the operator reads it: the file system's bytes through the code page.
+std::string Shown(const std::string& path) {
+    return cp1251::FromUtf8(path);
+}
+
+// "rw-rw----" for the permission bits of a mode.
+std::string ModeText(uint32_t mode) {
+    std::string text;
+    for (int shift = 6; shift >= 0; shift -= 3) {
+        text += (mode >> shift) & 4 ? 'r' : '-';
+        text += (mode >> shift) & 2 ? 'w' : '-';
+        text += (mode >> shift) & 1 ? 'x' : '-';
+    }
+    return text;
+}
+
+// One line per file: whose it is and its rights, or what holds it; then what to do.
+TString UnusableFilesText(const std::vector<platform::AccessProblem>& files) {
+    std::string text = res::kUnusableFiles;
+    for (const platform::AccessProblem& file : files) {
+        text += '\n';
+        text += Shown(file.path);
+        if (file.kind == platform::AccessProblem::Kind::kHeld) {
+            text += res::kFileHeld;
+            if (!file.holder.empty()) text += ": " + Shown(file.holder);
+        } else {
+            text += res::kFileNoAccess;
+            text += Shown(file.ownership.owner);
+            text += res::kFileGroup;
+            text += Shown(file.ownership.group);
+            text += res::kFileMode;
+            text += ModeText(file.ownership.mode);
+        }
+    }
+    text += '\n';
+    text += res::kAskForAccess;
+    return TString(text.c_str());
+}
+
 }  // namespace
 
 TString StartProblemText(const StartProblem& problem) {
@@ -32,6 +73,14 @@ TString StartProblemText(const StartProblem& problem) {
             return TString(res::kAlreadyRunning);
         case StartProblem::kNotRestored:
             return WithBackup(TString(res::kNotRestored), problem.backup);
+        case StartProblem::kForeignJournal: {
+            TString text(res::kForeignJournal);
+            text.Append(Shown(problem.foreign).c_str());
+            text.Append(res::kNotStarted);
+            return WithBackup(text, problem.backup);
+        }
+        case StartProblem::kUnusableFiles:
+            return UnusableFilesText(problem.files);
         case StartProblem::kDamagedTables:
             break;
     }
@@ -39,6 +88,24 @@ TString StartProblemText(const StartProblem& problem) {
     TString text = Listed(many ? res::kTablesDamaged : res::kTableDamaged, problem.tables);
     text.Append(res::kNotStarted);
     return WithBackup(text, problem.backup);
+}
+
+TString NoDataFolderText(const std::string& folder) {
+    platform::FileOwnership ownership;
+    platform::Ownership(folder, ownership);
+    std::string text = res::kNoDataFolder;
+    text += Shown(folder);
+    text += " (";
+    text += Shown(ownership.owner);
+    text += res::kFileGroup;
+    text += Shown(ownership.group);
+    text += ").\n";
+    text += res::kJoinGroup;
+    text += Shown(platform::CurrentUserName());
+    text += res::kJoinGroupIn;
+    text += Shown(ownership.group);
+    text += res::kJoinGroupEnd;
+    return TString(text.c_str());
 }
 
 TString TablesNotOpenText(const std::vector<TString>& tables) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "app/settings.h"
 #include "foundation/date_time.h"
 #include "foundation/system_path.h"
 #include "platform/directories.h"
+#include "platform/file.h"
 #include "platform/file_copy.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -19,6 +22,9 @@ constexpr int kFileNotFound = 9;
 constexpr int kMostFoldersPerSecond = 100;
 constexpr const char kNamePattern[] = "dddd-dd-dd_dd-dd-dd";
 constexpr std::size_t kNameLength = sizeof kNamePattern - 1;
+// Written last into a backup folder: only a folder with it is a backup. It lists the stamp that
+// each copied file had when it was copied, "<source>/<file>\t<size>\t<time>\t<device>\t<file>".
+constexpr const char kMark[] = "complete";
 
 std::string Join(const std::string& dir, const std::string& name) {
     return dir + platform::kPathSeparator + name;
@@ -98,33 +104,111 @@ struct Source {
     std::vector<std::string> files;
 };
 
-// Copies one source into folder/name; on failure `failed` names what could not be made or copied.
-int CopySource(const Source& source, const std::string& folder, std::string& failed) {
+// A folder's mark as read back: each copied file's stamp, by "<source>/<file>".
+using Mark = std::map<std::string, platform::FileStamp>;
+
+std::string MarkLine(const std::string& name, const platform::FileStamp& s) {
+    std::ostringstream line;
+    line << name << '\t' << s.size << '\t' << s.modifiedNs << '\t' << s.device << '\t' << s.file
+         << '\n';
+    return line.str();
+}
+
+Mark ReadMark(const std::string& folder) {
+    Mark mark;
+    platform::File file;
+    std::string text;
+    if (file.Open(Join(folder, kMark), platform::kAccessRead, platform::kOpenExisting,
+                  platform::kShareRead) != 0 ||
+        file.ReadToEnd(text) != 0)
+        return mark;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        platform::FileStamp stamp;
+        if (std::getline(fields, name, '\t') &&
+            fields >> stamp.size >> stamp.modifiedNs >> stamp.device >> stamp.file)
+            mark[name] = stamp;
+    }
+    return mark;
+}
+
+bool IsComplete(const std::string& folder) {
+    platform::FileStamp stamp;
+    return platform::StampOf(Join(folder, kMark), stamp) == 0;
+}
+
+// The newest complete backup, whose copies a file that has not changed since is linked to.
+struct Previous {
+    std::string folder;  // empty when there is none
+    Mark mark;
+};
+
+// Copies one source into folder/name, each file that has not changed since the previous backup
+// as a second name of that backup's copy (never of the live file, which the store changes in
+// place); its lines go to `mark`. On failure `failed` names what could not be made or copied.
+int CopySource(const Source& source, const std::string& folder, const Previous& previous,
+               std::string& mark, std::string& failed) {
     std::string target = Join(folder, source.name);
     failed = target;
     if (int error = platform::MakeDirectory(target)) return error;
     for (const std::string& file : source.files) {
         failed = Join(source.dir, file);
-        if (int error = platform::CopyFile(failed, Join(target, file))) return error;
+        platform::FileStamp stamp;
+        if (int error = platform::StampOf(failed, stamp)) return error;
+        const std::string name = source.name + platform::kPathSeparator + file;
+        auto before = previous.mark.find(name);
+        bool linked = before != previous.mark.end() && before->second == stamp &&
+                      platform::LinkFile(Join(Join(previous.folder, source.name), file),
+                                         Join(target, file)) == 0;
+        if (!linked) {
+            if (int error = platform::CopyFile(failed, Join(target, file))) return error;
+        }
+        mark += MarkLine(name, stamp);
     }
     failed = target;
     return platform::SyncDirectory(target);
 }
 
-// The backup folders other than `except`, oldest first.
-std::vector<std::string> BackupsBesides(const std::string& backups, const std::string& except) {
+// Writes the mark last, in one step: a folder without it is no backup.
+int WriteMark(const std::string& folder, const std::string& mark) {
+    const std::string path = Join(folder, kMark);
+    platform::File out;
+    if (int error = out.Open(path + ".new", platform::kAccessReadWrite, platform::kCreateNew,
+                             platform::kShareNone))
+        return error;
+    int error = out.Write(mark);
+    if (!error) error = out.Sync();
+    out.Close();
+    if (!error) error = platform::RenameFile(path + ".new", path);
+    if (!error) error = platform::SyncDirectory(folder);
+    return error;
+}
+
+// The backup folders other than `except`, oldest first: the complete ones, or those without
+// their mark (what a start stopped in the middle of its copy left).
+std::vector<std::string> BackupsBesides(const std::string& backups, const std::string& except,
+                                        bool complete = true) {
     std::vector<std::string> found;
     std::vector<platform::DirectoryEntry> entries;
     platform::ListDirectory(backups, entries);
     for (const platform::DirectoryEntry& entry : entries) {
         std::string path = Join(backups, entry.name);
         if (entry.kind == platform::EntryKind::kDirectory && IsBackupName(entry.name) &&
-            path != except) {
+            path != except && IsComplete(path) == complete) {
             found.push_back(path);
         }
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+void RemoveIncomplete(const std::string& backups) {
+    std::vector<std::string> partial = BackupsBesides(backups, std::string(), false);
+    for (const std::string& folder : partial) RemoveTree(folder);
+    if (!partial.empty()) platform::SyncDirectory(backups);
 }
 
 void RemoveOldest(const std::string& backups, const std::string& newest) {
@@ -170,15 +254,24 @@ BackupOutcome Copy(const std::string& store, uint32_t now) {
     for (const std::string& dir : {platform::DirectoryOf(store), backups}) {
         if (int error = platform::MakeDirectory(dir)) return Failed(dir, error);
     }
+    RemoveIncomplete(backups);
+    Previous previous;
+    if (std::vector<std::string> complete = BackupsBesides(backups, std::string());
+        !complete.empty()) {
+        previous.folder = complete.back();
+        previous.mark = ReadMark(previous.folder);
+    }
     std::string folder;
     if (int error = MakeFolder(backups, now, folder)) return Failed(folder, error);
 
-    std::string failed;
+    std::string failed, mark;
     int error = 0;
     for (const Source& source : sources) {
-        if (!source.files.empty() && (error = CopySource(source, folder, failed)) != 0) break;
+        if (!source.files.empty() && (error = CopySource(source, folder, previous, mark, failed)))
+            break;
     }
     if (error == 0 && (error = platform::SyncDirectory(folder)) != 0) failed = folder;
+    if (error == 0 && (error = WriteMark(folder, mark)) != 0) failed = Join(folder, kMark);
     if (error == 0 && (error = platform::SyncDirectory(backups)) != 0) failed = backups;
     if (error != 0) {
         RemoveTree(folder);

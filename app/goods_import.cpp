@@ -458,6 +458,9 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
     GoodsImportOutcome read = ReadGoodsFile(path, ImportSeparator(settings), columns, *rows);
     read.journalRows = outcome.journalRows;
     if (read.status != GoodsImportStatus::kLoaded) return read;
+    // A file without one goods row (not a goods file, cut short) would empty the till.
+    if (rows->RowCount() == 0) read.status = GoodsImportStatus::kNoGoods;
+    if (read.status != GoodsImportStatus::kLoaded) return read;
     outcome = read;
 
     // The goods, the journal and the totals go together: the old table keeps a second name until

@@ -53,6 +53,7 @@ enum class GoodsImportStatus {
     kFileNotOpened,   // missing, held by another program, no permission
     kFileNotRead,     // a read failed part way
     kTooManyRows,
+    kNoGoods,      // not one goods row could be read: the goods, the journal and the totals stay
     kStoreFailed,  // a write failed: the goods, the journal and the totals are as they were
     kNoSettings,   // the settings file could not be read
 };

@@ -18,6 +18,16 @@ namespace platform {
 
 struct DirectoryEntry;
 
+// What tells one state of a file from another: a change in place moves its time, a file written
+// anew and renamed over it is another file.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    uint64_t device = 0;
+    uint64_t file = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // Who a file or folder belongs to, by name, and its mode bits.
 struct FileOwnership {
     std::string owner;
@@ -52,6 +62,10 @@ class FileSystem {
                                  std::string& path) = 0;
     virtual int LinkUnique(const std::string& from, const std::string& prefix,
                            std::string& path) = 0;
+    // Gives the file `from` the second name `to` (a hard link), never over an existing file.
+    virtual int LinkFile(const std::string& from, const std::string& to) = 0;
+    // The stamp of the regular file at `path` itself (a link is not followed).
+    virtual int StampOf(const std::string& path, FileStamp& stamp) = 0;
     virtual int RemoveFile(const std::string& path) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     virtual int MakeDirectory(const std::string& path) = 0;
@@ -90,6 +104,8 @@ class PosixFileSystem : public FileSystem {
     int RenameFile(const std::string& from, const std::string& to) override;
     int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string& path) override;
     int LinkUnique(const std::string& from, const std::string& prefix, std::string& path) override;
+    int LinkFile(const std::string& from, const std::string& to) override;
+    int StampOf(const std::string& path, FileStamp& stamp) override;
     int RemoveFile(const std::string& path) override;
     bool FileExists(const std::string& path) override;
     int MakeDirectory(const std::string& path) override;

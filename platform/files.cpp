@@ -85,6 +85,14 @@ int LinkUnique(const std::string& from, const std::string& prefix, std::string& 
     return g_inUse->LinkUnique(from, prefix, path);
 }
 
+int LinkFile(const std::string& from, const std::string& to) {
+    return g_inUse->LinkFile(from, to);
+}
+
+int StampOf(const std::string& path, FileStamp& stamp) {
+    return g_inUse->StampOf(path, stamp);
+}
+
 int RemoveFile(const std::string& path) {
     return g_inUse->RemoveFile(path);
 }

@@ -94,6 +94,12 @@ int CreateUniqueFile(const std::string& prefix, FileHandle& handle, std::string&
 // the same file system), never an existing file; `path` is the new name. The directory is not
 // flushed.
 int LinkUnique(const std::string& from, const std::string& prefix, std::string& path);
+// Gives the file `from` the second name `to` (a hard link), never over an existing file; the
+// directory is not flushed.
+int LinkFile(const std::string& from, const std::string& to);
+struct FileStamp;  // platform/file_system.h
+// Its size, its time of change and which file it is: the stamp of the regular file `path` itself.
+int StampOf(const std::string& path, FileStamp& stamp);
 // Makes the file writable first, so that a read-only file can be removed. A link is removed
 // itself; what it points to is not touched.
 int RemoveFile(const std::string& path);

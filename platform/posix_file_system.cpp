@@ -345,6 +345,22 @@ int PosixFileSystem::LinkUnique(const std::string& from, const std::string& pref
     return ErrorFromErrno(EEXIST);
 }
 
+int PosixFileSystem::LinkFile(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0 ? kErrorNone : LastError();
+}
+
+int PosixFileSystem::StampOf(const std::string& path, FileStamp& stamp) {
+    stamp = FileStamp{};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return LastError();
+    if (!S_ISREG(info.st_mode)) return kErrorBadPath;
+    stamp.size = static_cast<uint64_t>(info.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.file = static_cast<uint64_t>(info.st_ino);
+    return kErrorNone;
+}
+
 int PosixFileSystem::RemoveFile(const std::string& path) {
     // Only a regular file's own mode is changed: chmod would follow a link to its target.
     struct stat info {};

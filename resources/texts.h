@@ -58,6 +58,8 @@ inline const char* const kImportFileNotOpened =
     "Файл не открывается (он занят другой программой, нет доступа или его нет). Товары не "
     "изменены.\n"_w;
 inline const char* const kImportFileNotRead = "Файл не прочитан до конца. Товары не изменены."_w;
+inline const char* const kImportNoGoods =
+    "В файле не найдено ни одного товара. Товары не загружены."_w;
 // Followed by the largest number of rows and kImportTooManyRowsEnd.
 inline const char* const kImportTooManyRows = "В файле больше строк, чем можно загрузить ("_w;
 inline const char* const kImportTooManyRowsEnd = "). Товары не изменены."_w;

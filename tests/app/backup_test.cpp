@@ -166,6 +166,8 @@ TEST_F(BackupTest, ACopyThatRunsOutOfDiskLeavesNoHalfFolderAndKeepsTheOlderOnes)
     ASSERT_EQ(BackUpAtStart(m_store, kTestNow).status, BackupOutcome::Status::kCopied);
     std::map<std::string, std::string> older = Files(Backups() / kFirstFolder);
 
+    // A file changed since: copied anew, not linked to the older copy.
+    WriteAll(Store() / "[main_goods].$tab$", std::string(288, 'g'));
     testing_support::SetWriteBudget(10);
     BackupOutcome failed = BackUpAtStart(m_store, kTestNow + 60);
     testing_support::SetWriteBudget(-1);

@@ -74,7 +74,6 @@ TEST_F(GoodsImportTest, ReadingRulesOfTheFile) {
         {"CR LF at the end adds no row", "1,A\r\n2,B\r\n", {{"1", "A"}, {"2", "B"}}},
         {"the last field needs its end mark", "1,A\r\n2,B", {{"1", "A"}, {"2", ""}}},
         {"a blank line adds a row", "1,A\r\n\r\n2,B\r\n", {{"0", ""}, {"1", "A"}, {"2", "B"}}},
-        {"an empty file", "", {}},
         {"extra fields begin the next record", "1,A,9\r\n", {{"1", "A"}, {"9", ""}}},
         {"a record cut short", "3\r\n", {{"3", ""}}},
         {"LF alone ends records when no CR is in the file", "1,A\n2,B\n", {{"1", "A"}, {"2", "B"}}},
@@ -97,6 +96,23 @@ TEST_F(GoodsImportTest, ReadingRulesOfTheFile) {
         ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
         EXPECT_EQ(IdsAndGroups(), c.rows);
         EXPECT_EQ(outcome.rowsLoaded, static_cast<int32_t>(c.rows.size()));
+    }
+}
+
+// A file from which not one goods row can be read -- empty, a megabyte without an end mark, a
+// quote never closed -- is no goods file: the goods, the journal and the totals stay as they were.
+TEST_F(GoodsImportTest, AFileWithoutOneGoodsRowChangesNothing) {
+    AddGoods(1, "old", 5);
+    AddJournalRow(kTestNow, 1, "sold", 1, 2.5, 1);
+    const std::string goodsBefore = ReadAll(StoreFile(kGoodsTable));
+    for (const std::string& bytes :
+         {std::string(), std::string(1 << 20, 'A'), std::string("\"never closed,2,B\r\n")}) {
+        GoodsImportOutcome outcome = Import(bytes, kIdGroup, true);
+        EXPECT_EQ(outcome.status, GoodsImportStatus::kNoGoods) << bytes.size();
+        EXPECT_EQ(ReadAll(StoreFile(kGoodsTable)), goodsBefore) << bytes.size();
+        EXPECT_EQ(IdsAndGroups(), (Rows{{"1", "old"}}));
+        EXPECT_EQ(journal.GetRecordCount(), 1);
+        EXPECT_EQ(Total(kKeyCash), 120.5);
     }
 }
 

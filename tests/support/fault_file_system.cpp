@@ -94,6 +94,11 @@ class FaultFileSystem : public platform::PosixFileSystem {
         return PosixFileSystem::LinkUnique(from, prefix, path);
     }
 
+    int LinkFile(const std::string& from, const std::string& to) override {
+        if (int error = TakeStep('l')) return error;
+        return PosixFileSystem::LinkFile(from, to);
+    }
+
     int RemoveFile(const std::string& path) override {
         if (int error = TakeStep('u')) return error;
         return PosixFileSystem::RemoveFile(path);

@@ -41,6 +41,8 @@ TString RefusalText(const GoodsImportOutcome& outcome, const TString& path) {
         case GoodsImportStatus::kTooManyRows:
             return Joined(
                 {res::kImportTooManyRows, Number(kMaxImportRows), res::kImportTooManyRowsEnd});
+        case GoodsImportStatus::kNoGoods:
+            return res::kImportNoGoods;
         case GoodsImportStatus::kStoreFailed:
             return res::kImportStoreFailed;
         case GoodsImportStatus::kNoSettings:

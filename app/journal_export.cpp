@@ -177,7 +177,10 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
             for (uint32_t row : file.rows) written[row] = true;
         } else {
             outcome.rowsKept += n;
-            if (!outcome.fileError) outcome.fileError = error;
+            if (!outcome.fileError) {
+                outcome.fileError = error;
+                outcome.failedFile = SystemPath(file.name);
+            }
         }
     }
     // A file made by this export is only safe once its name is on the disk too.

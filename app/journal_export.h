@@ -31,6 +31,7 @@ struct JournalExportOutcome {
     int32_t rowsKept = 0;  // rows whose line could not be written; they stay in the journal
     int32_t filesWritten = 0;
     int fileError = 0;           // the first file error code met (platform/files.h)
+    std::string failedFile;      // the file it was met at
     bool journalUpdated = true;  // the written rows left the journal (when false, none did)
 };
 

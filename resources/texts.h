@@ -70,6 +70,10 @@ inline const char* const kNoSettings = "Файл настроек не чита�
 inline const char* const kExportRowsKept = "ВЫГРУЗКА НЕ ЗАВЕРШЕНА\nНе записано строк: "_w;
 inline const char* const kExportRowsKeptEnd =
     ". Они остались в журнале и будут выгружены в следующий раз."_w;
+// Followed by the file's name and kExportNotAFileEnd.
+inline const char* const kExportNotAFile = "\nНа месте файла "_w;
+inline const char* const kExportNotAFileEnd =
+    " ссылка или не обычный файл: он не тронут. Уберите его и выгрузите снова."_w;
 inline const char* const kExportJournalNotUpdated =
     "\nЖурнал не обновлён: при следующей выгрузке строки запишутся ещё раз."_w;
 
@@ -86,7 +90,7 @@ inline const char* const kForeignJournal =
     "Журнал прерванной операции повреждён: в нём запись о чужом файле "_w;
 // Files that another program holds or that this account may not open: neither is damage.
 inline const char* const kUnusableFiles = "Касса не может открыть свои файлы:"_w;
-inline const char* const kFileHeld = " — занят другой программой"_w;       // then ": <holder>"
+inline const char* const kFileHeld = " — занят другой программой"_w;     // then ": <holder>"
 inline const char* const kFileNoAccess = " — нет доступа: владелец "_w;  // then the owner
 inline const char* const kFileGroup = ", группа "_w;
 inline const char* const kFileMode = ", права "_w;

@@ -43,7 +43,11 @@ RecoverOutcome TXT_STORE_API::Recover(const TString& database) {
 
 std::vector<platform::AccessProblem> TXT_STORE_API::AccessProblems(const TString&) {
     std::vector<platform::AccessProblem> problems;
-    const std::string store = SystemPath(StoreDirectory());
+    // Whole paths: the operator is told where the files are.
+    const std::string current = platform::CurrentDirectory();
+    const std::string store =
+        (current.empty() ? std::string() : current + platform::kPathSeparator) +
+        SystemPath(StoreDirectory());
     std::vector<platform::DirectoryEntry> entries;
     int listed = platform::ListDirectory(store, entries);
     if (listed == platform::kErrorAccessDenied) {

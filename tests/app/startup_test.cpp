@@ -9,13 +9,18 @@
 #include <sstream>
 #include <vector>
 
+#include "app/sale.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "db/database.h"
 #include "db/operation.h"
+#include "foundation/system_path.h"
+#include "platform/file_access.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
 #include "storage/store_lock.h"
+#include "tests/support/child_run.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
@@ -269,6 +274,161 @@ TEST_F(StartProblemTest, AJournalThatCannotBePlayedBackStopsTheStart) {
     EXPECT_FALSE(ran);
     EXPECT_EQ(Tree(Dir() / "FlashDisk/brelmot_db"), store);
     EXPECT_EQ(Tree(Dir() / "settings"), settings);
+}
+
+// Another program holds a file of the till -- the catalogue (its last entry cut), a table, the
+// settings: the start names it as held, which program holds it, and changes nothing; it is no
+// damage, and once the file is free the start goes on as usual.
+TEST_F(StartProblemTest, AHeldFileIsToldAsHeldAndTheStartChangesNothing) {
+    EXPECT_EQ(Start(), 0);
+    const auto store = Dir() / "FlashDisk/brelmot_db";
+    std::string catalogue = ReadAll(store / "Dorvine.$db$");
+    WriteAll(store / "Dorvine.$db$", catalogue.substr(0, catalogue.size() - 5));
+    const std::string held[] = {(store / "Dorvine.$db$").string(),
+                                (store / "[operations_data].$tab$").string(), File().string()};
+    // (The store's files are named by their whole paths too.)
+    for (const std::string& path : held) {
+        SCOPED_TRACE(path);
+        platform::FileHandle holder = platform::kNoFile;
+        ASSERT_EQ(platform::OpenFile(path, platform::kAccessReadWrite, platform::kOpenExisting,
+                                     platform::kShareNone, holder),
+                  0);
+        const auto before = Tree(Dir());
+        bool ran = true;
+        auto problem = StartWithProblem(ran);
+        platform::CloseFile(holder);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, StartProblem::kUnusableFiles);
+        ASSERT_EQ(problem->files.size(), 1u);
+        EXPECT_EQ(problem->files[0].kind, platform::AccessProblem::Kind::kHeld);
+        EXPECT_EQ(problem->files[0].path, path);
+        EXPECT_EQ(problem->files[0].holder.rfind("kolvaro (", 0), 0u) << problem->files[0].holder;
+        EXPECT_TRUE(problem->backup.empty());  // no damage: no backup to restore
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(Tree(Dir()), before);
+    }
+    EXPECT_EQ(Start(), 0);  // free again: the cut entry is rebuilt and the till runs
+    EXPECT_EQ(ReadAll(store / "Dorvine.$db$"), catalogue);
+}
+
+// A file this account may not open is named with its owner, never as damage.
+TEST_F(StartProblemTest, AFileWithoutAccessIsNamedWithItsOwner) {
+    EXPECT_EQ(Start(), 0);
+    const std::string goods = (Dir() / "FlashDisk/brelmot_db/[main_goods].$tab$").string();
+    testing_support::DenyAccess(goods, false);
+    testing_support::DenyAccess(SystemPath(SettingsPath(kImportColumnsName)), false);
+    WriteAll(Dir() / "settings" / "Load.os.$$$", "id=3\r\n");
+    bool ran = true;
+    auto problem = StartWithProblem(ran);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, StartProblem::kUnusableFiles);
+    ASSERT_EQ(problem->files.size(), 2u);
+    EXPECT_EQ(problem->files[0].path, goods);
+    EXPECT_EQ(problem->files[1].path, (Dir() / "settings" / "Load.os.$$$").string());
+    for (const platform::AccessProblem& file : problem->files) {
+        EXPECT_EQ(file.kind, platform::AccessProblem::Kind::kNoAccess);
+        EXPECT_FALSE(file.ownership.owner.empty());
+    }
+    EXPECT_FALSE(ran);
+    // The column list is only read: a list the account may read but not write is no problem.
+    testing_support::DenyAccess("", false);
+    testing_support::DenyAccess((Dir() / "settings" / "Load.os.$$$").string(), true);
+    EXPECT_EQ(Start(), 0);
+}
+
+// A journal left by a crash that names a file which is not the till's -- a settings file of
+// another folder -- is foreign: the start stops as on damage, plays nothing of it back, and
+// leaves that file alone.
+TEST_F(StartProblemTest, AJournalThatNamesAnotherFileStopsTheStart) {
+    EXPECT_EQ(Start(), 0);
+    const auto notes = Dir() / "elsewhere" / "notes.$$$";
+    WriteAll(notes, "keep");
+    TString record;
+    ASSERT_FALSE(EncodeJournalRecord(record, TString(notes.c_str()), 2, 0, TString("XX")));
+    // As a record of an older journal named its file: by its whole path.
+    std::string planted = "KJR1";
+    auto number = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) planted += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const std::string name = notes.string();
+    number(static_cast<uint32_t>(18 + name.size() + 2 + 4), 4);
+    number(2, 4);
+    number(0, 4);
+    number(static_cast<uint32_t>(name.size()), 2);
+    planted += name + "XX";
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : planted) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    number(crc ^ 0xFFFFFFFFu, 4);
+    WriteAll(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$", planted);
+    bool ran = true;
+    auto problem = StartWithProblem(ran);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, StartProblem::kForeignJournal);
+    EXPECT_EQ(problem->foreign, name);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ReadAll(notes), "keep");
+    EXPECT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
+}
+
+// A payment stopped by a crash before its commit, the program's folder then moved and a file put
+// where its settings were: the journal puts the settings back in the folder where they are now,
+// never into the file at the old place, so the order is shown again with the totals as before
+// and is booked once when it is paid.
+TEST_F(StartProblemTest, AfterACrashAndAMovedFolderThePaymentIsBookedOnce) {
+    testing_support::TillFiles files(Dir());
+    files.Make();
+    auto cash = [](const std::filesystem::path& settings) {
+        TSettings s;
+        s.Load(TString(settings.c_str()));
+        return std::string(s.Get(kKeyCash, kVtText).ToText().CStr());
+    };
+    auto pay = [] {
+        TTill till;
+        return till.Open() == Status::kDone &&
+                       PayOrder(till).status == PaymentOutcome::Status::kPaid
+                   ? 1
+                   : 0;
+    };
+    // The step that removes the journal is the commit: killed just before it, everything has
+    // changed in place and the journal holds the old bytes.
+    const std::string cashBefore = cash(File());
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
+    ASSERT_EQ(pay(), 1);
+    const std::string kinds = testing_support::FaultStepKinds();
+    const std::string cashPaid = cash(File());
+    ASSERT_NE(cashPaid, cashBefore);
+    const std::size_t commit = kinds.rfind('u');
+    ASSERT_NE(commit, std::string::npos);
+    files.Restore();
+    ASSERT_EQ(testing_support::RunInChild(pay, testing_support::Fault::kCrash,
+                                          static_cast<int64_t>(commit) + 1),
+              testing_support::Ended::kKilled);
+    ASSERT_TRUE(std::filesystem::exists(files.Journal()));
+    ASSERT_EQ(cash(File()), cashPaid);  // written in place, the old bytes in the journal
+
+    std::filesystem::create_directories(Dir() / "moved");
+    std::filesystem::rename(Dir() / "settings", Dir() / "moved" / "settings");
+    testing_support::SetProgramPath((Dir() / "moved" / "kolvaro").string());
+    WriteAll(File(), "a file of someone else's");  // where the settings were
+    bool ran = false;
+    auto problem = StartWithProblem(ran);
+    EXPECT_FALSE(problem) << problem->kind;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ReadAll(File()), "a file of someone else's");
+    const auto moved = Dir() / "moved" / "settings" / "Kolvaro.$$$";
+    EXPECT_EQ(cash(moved), cashBefore);
+    TTill till;
+    ASSERT_EQ(till.Open(), Status::kDone);
+    EXPECT_EQ(till.order.GetRecordCount(), 3);  // the order is shown again, to be paid
+    till.Close();
+    EXPECT_EQ(pay(), 1);
+    EXPECT_EQ(cash(moved), cashPaid);  // booked once
+    ASSERT_EQ(till.Open(), Status::kDone);
+    EXPECT_EQ(till.order.GetRecordCount(), 0);
+    EXPECT_EQ(till.journal.GetRecordCount(), 4 + 3);  // the three lines, once
 }
 
 }  // namespace

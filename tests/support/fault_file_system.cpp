@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "platform/file_system.h"
 
 namespace testing_support {
@@ -22,10 +24,20 @@ class FaultFileSystem : public platform::PosixFileSystem {
     void SetBudget(int64_t bytes) { m_budget = bytes; }
     void SetCounting(bool counting) { m_counting = counting; }
     void SetPath(const std::string& path) { m_programPath = path; }
+    void Deny(const std::string& path, bool writing) {
+        if (path.empty()) {
+            m_denied.clear();
+        } else {
+            m_denied[path] = writing;
+        }
+    }
 
     int OpenFile(const std::string& path, int access, int creation, int share,
                  platform::FileHandle& handle) override {
         handle = platform::kNoFile;
+        if (auto denied = m_denied.find(path);
+            denied != m_denied.end() && (!denied->second || access != platform::kAccessRead))
+            return platform::kErrorAccessDenied;
         bool creates = creation == platform::kCreateNew || creation == platform::kCreateAlways ||
                        creation == platform::kOpenAlways;
         if (creates) {
@@ -158,6 +170,7 @@ class FaultFileSystem : public platform::PosixFileSystem {
     int64_t m_budget = -1;
     std::string m_programPath;
     bool m_counting = true;
+    std::map<std::string, bool> m_denied;  // a path, and whether only writing is denied
 };
 
 FaultFileSystem& InPlace() {
@@ -186,6 +199,10 @@ void SetWriteBudget(int64_t bytes) {
 
 void SetProgramPath(const std::string& path) {
     InPlace().SetPath(path);
+}
+
+void DenyAccess(const std::string& path, bool writing) {
+    InPlace().Deny(path, writing);
 }
 
 UncountedSteps::UncountedSteps() {

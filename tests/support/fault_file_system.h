@@ -31,6 +31,10 @@ int64_t FaultSteps();
 const std::string& FaultStepKinds();
 void SetWriteBudget(int64_t bytes);
 void SetProgramPath(const std::string& path);
+// Opens of the file at `path` fail with "access denied" (12) as for an account without the right:
+// every open, or (`writing`) those for writing alone. An empty path lifts every such denial.
+// (Tests run as root too, whom the system never denies.)
+void DenyAccess(const std::string& path, bool writing);
 
 // While one lives, calls are neither counted as steps nor given a fault: for what a change needs
 // done before it (opening the till) but that is not part of the change swept.

@@ -35,6 +35,7 @@ class TempDirTest : public ::testing::Test {
 
     void TearDown() override {
         testing_support::SetWriteBudget(-1);
+        testing_support::DenyAccess("", false);
         testing_support::SetProgramPath("");
         std::filesystem::current_path(m_previous);
         std::error_code ignored;

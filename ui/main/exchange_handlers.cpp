@@ -3,6 +3,7 @@
 #include "app/exchange_commands.h"
 #include "foundation/cp1251.h"
 #include "foundation/number_text.h"
+#include "platform/files.h"
 #include "resources/texts.h"
 #include "toolkit/operator.h"
 #include "ui/main/kolvaro_dlg.h"
@@ -97,6 +98,11 @@ void CKolvaroDlg::OnExportJournal() {
     TString text(res::kExportDone);
     if (outcome.rowsKept > 0)
         text = Joined({res::kExportRowsKept, Number(outcome.rowsKept), res::kExportRowsKeptEnd});
+    // A link or anything but a plain file where an export file should be is never written
+    // through: the operator learns which one it is.
+    if (outcome.fileError == platform::kErrorBadPath)
+        text = Joined({text, res::kExportNotAFile, Shown(TString(outcome.failedFile.c_str())),
+                       res::kExportNotAFileEnd});
     if (!outcome.journalUpdated) text.Append(res::kExportJournalNotUpdated);
     MessageBox(text, res::kExchangeCaption);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/schema.h"
@@ -177,6 +178,88 @@ TEST_F(BackupTest, ACopyThatRunsOutOfDiskLeavesNoHalfFolderAndKeepsTheOlderOnes)
     EXPECT_EQ(fs::path(failed.failedPath).parent_path(), Store());
     EXPECT_EQ(Folders(), std::vector<std::string>{kFirstFolder});
     EXPECT_EQ(Files(Backups() / kFirstFolder), older);
+}
+
+// A start killed while it copied left a folder without its mark: the next start removes it, and
+// it is never offered as the backup to restore.
+TEST_F(BackupTest, APartialBackupIsRemovedAndNeverOffered) {
+    EnsureSchema();
+    WriteAll(Settings(), "SUMM=7.00\r\n");
+    ASSERT_EQ(BackUpAtStart(m_store, kTestNow).status, BackupOutcome::Status::kCopied);
+    const fs::path partial = Backups() / "2005-11-07_16-00-00";
+    fs::create_directories(partial / "brelmot_db");
+    WriteAll(partial / "brelmot_db" / "Dorvine.$db$", "half");
+    WriteAll(Store() / "[main_goods].$tab$", std::string(7, 'g'));  // damaged: no whole row
+    m_clock.Set(kTestNow + 7200);
+    CKolvaroApp app;
+    std::optional<StartProblem> problem;
+    app.runMainDialog = [](TTill&) {};
+    app.reportProblem = [&](const StartProblem& p) { problem = p; };
+    app.InitInstance();
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, StartProblem::kDamagedTables);
+    EXPECT_EQ(fs::path(problem->backup), Backups() / kFirstFolder);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_EQ(Folders(), (std::vector<std::string>{kFirstFolder, "2005-11-07_17-00-00"}));
+}
+
+// A file that has not changed since the newest complete backup is a second name of that backup's
+// copy, never of the live file; a changed one is copied. Thirty backups of an unchanged store
+// take the room of one.
+TEST_F(BackupTest, AnUnchangedFileIsASecondNameOfTheOlderCopy) {
+    EnsureSchema();
+    WriteAll(Settings(), "SUMM=7.00\r\n");
+    WriteAll(Store() / "[operations_data].$tab$", std::string(144 * 1000, 'j'));
+    auto inode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_ino;
+    };
+    constexpr uint32_t kHour = 3600;
+    for (uint32_t i = 0; i < kBackupsKept; ++i)
+        ASSERT_EQ(BackUpAtStart(m_store, kTestNow + i * kHour).status,
+                  BackupOutcome::Status::kCopied);
+    const std::vector<std::string> folders = Folders();
+    ASSERT_EQ(folders.size(), kBackupsKept + 0u);
+    const fs::path first = Backups() / folders.front(), last = Backups() / folders.back();
+    const std::pair<const char*, fs::path> files[] = {
+        {"brelmot_db/[operations_data].$tab$", Store() / "[operations_data].$tab$"},
+        {"brelmot_db/Dorvine.$db$", Store() / "Dorvine.$db$"},
+        {"settings/Kolvaro.$$$", Settings()}};
+    for (const auto& [file, live] : files) {
+        EXPECT_EQ(inode(last / file), inode(first / file)) << file;
+        EXPECT_NE(inode(first / file), inode(live)) << file;
+    }
+    std::map<ino_t, uintmax_t> kept;  // each stored file once, with its size
+    for (const auto& e : fs::recursive_directory_iterator(Backups()))
+        if (e.is_regular_file()) kept[inode(e.path())] = e.file_size();
+    uintmax_t room = 0;
+    for (const auto& [ino, size] : kept) room += size;
+    EXPECT_LT(room, 144 * 1000 * 11 / 10);  // one copy, and the marks
+    // A changed file is copied anew; the others are still linked.
+    WriteAll(Store() / "[operations_data].$tab$", std::string(144 * 1000, 'k'));
+    BackupOutcome next = BackUpAtStart(m_store, kTestNow + kBackupsKept * kHour);
+    ASSERT_EQ(next.status, BackupOutcome::Status::kCopied);
+    const fs::path newest(next.folder);
+    EXPECT_NE(inode(newest / "brelmot_db/[operations_data].$tab$"),
+              inode(last / "brelmot_db/[operations_data].$tab$"));
+    EXPECT_EQ(ReadAll(newest / "brelmot_db/[operations_data].$tab$"), std::string(144 * 1000, 'k'));
+    EXPECT_EQ(ReadAll(last / "brelmot_db/[operations_data].$tab$"), std::string(144 * 1000, 'j'));
+    EXPECT_EQ(inode(newest / "settings/Kolvaro.$$$"), inode(last / "settings/Kolvaro.$$$"));
+}
+
+// A link planted where the backups go is no folder: nothing is copied through it, the operator is
+// told, and the start goes on.
+TEST_F(BackupTest, ALinkInPlaceOfTheBackupFolderIsRefused) {
+    EnsureSchema();
+    WriteAll(Settings(), "SUMM=7.00\r\n");
+    fs::create_directories(Dir() / "elsewhere");
+    fs::create_directory_symlink(Dir() / "elsewhere", Backups());
+    std::vector<BackupOutcome> reported = Start();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].status, BackupOutcome::Status::kFailed);
+    EXPECT_EQ(fs::path(reported[0].failedPath), Backups());
+    EXPECT_TRUE(fs::is_empty(Dir() / "elsewhere"));
 }
 
 }  // namespace

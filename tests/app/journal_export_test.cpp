@@ -140,6 +140,24 @@ TEST_F(JournalExportTest, RowsWhoseFileIsHeldStayInTheJournal) {
               "05.11.2005_10.0.0,2,b,1,2.00,1\r\n05.11.2005_10.0.0,3,c,1,3.00,1\r\n");
 }
 
+// A link planted under an export file's name is never written through: the file it points to is
+// untouched, the rows stay in the journal, and the outcome names the file.
+TEST_F(JournalExportTest, ALinkInPlaceOfAnExportFileIsNotWrittenThrough) {
+    AddJournalRow(LocalMoment(2005, 11, 5, 9, 0, 0), 1, "a", 1, 1.0, 1);
+    AddJournalRow(LocalMoment(2005, 11, 5, 10, 0, 0), 2, "b", 1, 2.0, 1);
+    WriteAll(Dir() / "victim", "not the till's\n");
+    std::filesystem::create_symlink(Dir() / "victim", Dir() / "05.11.2005_10.0.0.txt");
+    JournalExportOutcome outcome = Export();
+    EXPECT_EQ(outcome.rowsWritten, 1);
+    EXPECT_EQ(outcome.rowsKept, 1);
+    EXPECT_NE(outcome.fileError, 0);
+    EXPECT_EQ(std::filesystem::path(outcome.failedFile).filename(), "05.11.2005_10.0.0.txt");
+    EXPECT_EQ(ReadAll(Dir() / "victim"), "not the till's\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir() / "05.11.2005_10.0.0.txt"));
+    EXPECT_EQ(journal.GetRecordCount(), 1);
+    EXPECT_EQ(File("05.11.2005_9.0.0.txt"), "05.11.2005_9.0.0,1,a,1,1.00,1\r\n");
+}
+
 TEST_F(JournalExportTest, AFullDiskTakesTheHalfLineBackAndKeepsTheRows) {
     WriteAll(Dir() / "05.11.2005_9.0.0.txt", "earlier line\r\n");
     AddJournalRow(LocalMoment(2005, 11, 5, 9, 0, 0), 1, "a", 1, 1.0, 1);

@@ -5,6 +5,9 @@
 
 #include "app/schema.h"
 #include "foundation/cp1251.h"
+#include "platform/file_access.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
 #include "resources/texts.h"
 #include "storage/store_lock.h"
 #include "tests/support/scripted_operator.h"
@@ -65,6 +68,71 @@ TEST_F(StartProblemWindowTest, ADamagedStorePointsAtTheBackupBeforeThisStart) {
     const std::string tail = std::string(res::kRestoreBackup) + backups[0].string();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+}
+
+// A held file and one the account may not open are each named on a line of their own, with
+// what holds the one and whose the other is; then what to do. Neither points at a backup.
+TEST_F(StartProblemWindowTest, UnusableFilesAreNamedLineByLine) {
+    StartProblem problem(StartProblem::kUnusableFiles);
+    platform::AccessProblem held;
+    held.kind = platform::AccessProblem::Kind::kHeld;
+    held.path = "/var/lib/kolvaro/FlashDisk/brelmot_db/Dorvine.$db$";
+    held.holder = "kolvaro (4711)";
+    platform::AccessProblem denied;
+    denied.path = "/var/lib/kolvaro/settings/Касса.$$$";  // the file system's UTF-8
+    denied.ownership = {"ольга", "kolvaro", 0640};
+    problem.files = {held, denied};
+    problem.backup = "/var/lib/kolvaro/FlashDisk/backup/2005-11-07_17-00-00";
+    EXPECT_EQ(std::string(StartProblemText(problem).CStr()),
+              std::string(res::kUnusableFiles) + "\n" + held.path + res::kFileHeld +
+                  ": kolvaro (4711)\n" +
+                  "/var/lib/kolvaro/settings/"
+                  "Касса.$$$"_w +
+                  res::kFileNoAccess + "ольга"_w + res::kFileGroup + "kolvaro" + res::kFileMode +
+                  "rw-r-----\n" + res::kAskForAccess);
+}
+
+// A file the till holds itself -- a second till started on the same data past the order lock --
+// is told through the window as held, by which program.
+TEST_F(StartProblemWindowTest, AHeldCatalogueIsToldThroughTheWindow) {
+    ASSERT_TRUE(Start());
+    const std::string catalogue = (Dir() / "FlashDisk/brelmot_db/Dorvine.$db$").string();
+    platform::FileHandle holder = platform::kNoFile;
+    ASSERT_EQ(platform::OpenFile(catalogue, platform::kAccessReadWrite, platform::kOpenExisting,
+                                 platform::kShareNone, holder),
+              0);
+    EXPECT_FALSE(Start());
+    platform::CloseFile(holder);
+    ASSERT_EQ(op.Messages().size(), 1u);
+    const std::string text = op.Messages()[0];
+    EXPECT_EQ(text.rfind(std::string(res::kUnusableFiles) + "\n" + catalogue + res::kFileHeld +
+                             ": kolvaro (",
+                         0),
+              0u)
+        << text;
+    EXPECT_EQ(text.find(res::kRestoreBackup), std::string::npos);
+}
+
+TEST_F(StartProblemWindowTest, AForeignJournalNamesTheFileAndTheBackup) {
+    StartProblem problem(StartProblem::kForeignJournal);
+    problem.foreign = "/home/ольга/notes.$$$";
+    problem.backup = "/var/lib/kolvaro/FlashDisk/backup/2005-11-07_17-00-00";
+    EXPECT_EQ(std::string(StartProblemText(problem).CStr()),
+              std::string(res::kForeignJournal) + "/home/ольга/notes.$$$"_w + res::kNotStarted +
+                  res::kRestoreBackup + problem.backup);
+}
+
+// The launcher's word to an account outside the shop's group: the folder, its owner and group,
+// and which user to put into which group.
+TEST_F(StartProblemWindowTest, NoDataFolderNamesTheGroupToJoin) {
+    platform::FileOwnership ownership;
+    ASSERT_EQ(platform::Ownership(Dir().string(), ownership), 0);
+    ASSERT_FALSE(ownership.group.empty());
+    EXPECT_EQ(std::string(NoDataFolderText(Dir().string()).CStr()),
+              std::string(res::kNoDataFolder) + Dir().string() + " (" + ownership.owner +
+                  res::kFileGroup + ownership.group + ").\n" + res::kJoinGroup +
+                  platform::CurrentUserName() + res::kJoinGroupIn + ownership.group +
+                  res::kJoinGroupEnd);
 }
 
 TEST_F(StartProblemWindowTest, AStartWithoutAProblemShowsNoMessage) {

@@ -7,8 +7,13 @@
 //    FlashDisk/backup/<YYYY-MM-DD_HH-MM-SS>/settings/     every file of settings/ beside the
 //    program
 // The folder is named by the local date and time of the start ("-2", "-3"... when a folder of that
-// second exists). Copies are mode 0600 and flushed to the disk. The newest kBackupsKept folders are
-// kept; older ones are removed. Folders whose names are not such dates are never touched.
+// second exists). Copies get the program's file modes (0660 in the shop group's folder, else 0600)
+// and are flushed to the disk. A file unchanged since the newest complete backup (same size, time
+// of change and file) is a second name of that backup's copy, never of the live file, so that
+// thirty backups of a quiet store take the room of one. The file "complete", written last in one
+// step, lists each file's stamp: a folder without it (a start cut short while copying) is no
+// backup; it is removed and never offered. The newest kBackupsKept folders are kept; older ones
+// are removed. Folders whose names are not such dates are never touched.
 //
 // To restore: close the till, empty FlashDisk/brelmot_db/ (a file left there, such as an old
 // rollback journal, would be applied to the restored tables) and copy the folder's brelmot_db/

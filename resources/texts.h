@@ -100,6 +100,7 @@ inline const char* const kAskForAccess =
     "файлы оставлены как есть."_w;
 // The launcher could not enter the till's data folder: followed by the folder, its owner and group.
 inline const char* const kNoDataFolder = "Нет доступа к папке данных кассы "_w;
+inline const char* const kFolderOwner = " (владелец "_w;
 inline const char* const kJoinGroup = "Попросите администратора включить пользователя "_w;
 inline const char* const kJoinGroupIn = " в группу "_w;
 inline const char* const kJoinGroupEnd =

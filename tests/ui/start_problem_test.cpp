@@ -129,8 +129,8 @@ TEST_F(StartProblemWindowTest, NoDataFolderNamesTheGroupToJoin) {
     ASSERT_EQ(platform::Ownership(Dir().string(), ownership), 0);
     ASSERT_FALSE(ownership.group.empty());
     EXPECT_EQ(std::string(NoDataFolderText(Dir().string()).CStr()),
-              std::string(res::kNoDataFolder) + Dir().string() + " (" + ownership.owner +
-                  res::kFileGroup + ownership.group + ").\n" + res::kJoinGroup +
+              std::string(res::kNoDataFolder) + Dir().string() + res::kFolderOwner +
+                  ownership.owner + res::kFileGroup + ownership.group + ").\n" + res::kJoinGroup +
                   platform::CurrentUserName() + res::kJoinGroupIn + ownership.group +
                   res::kJoinGroupEnd);
 }

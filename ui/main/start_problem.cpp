@@ -95,7 +95,7 @@ TString NoDataFolderText(const std::string& folder) {
     platform::Ownership(folder, ownership);
     std::string text = res::kNoDataFolder;
     text += Shown(folder);
-    text += " (";
+    text += res::kFolderOwner;
     text += Shown(ownership.owner);
     text += res::kFileGroup;
     text += Shown(ownership.group);

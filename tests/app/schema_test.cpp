@@ -4,6 +4,7 @@
 
 #include "db/cursor.h"
 #include "db/exchange.h"
+#include "platform/files.h"
 #include "storage/catalogue.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,6 +99,22 @@ TEST_F(SchemaTest, ACutCatalogueIsRebuiltAndTheDataKept) {
         EXPECT_EQ(ReadAll(Store() / "[operations_data].$tab$"), std::string(144, 'y')) << c.what;
         EXPECT_TRUE(DamagedTables().empty()) << c.what;
     }
+}
+
+// A cut catalogue that another program holds is not one to rebuild: it cannot be read, so it is
+// left as it is, and the start says why.
+TEST_F(SchemaTest, AHeldCatalogueIsNeverWrittenOver) {
+    EnsureSchema();
+    const std::string cut = ReadAll(Store() / "Dorvine.$db$").substr(0, 8);
+    WriteAll(Store() / "Dorvine.$db$", cut);
+    platform::FileHandle holder = platform::kNoFile;
+    ASSERT_EQ(platform::OpenFile((Store() / "Dorvine.$db$").string(), platform::kAccessReadWrite,
+                                 platform::kOpenExisting, platform::kShareNone, holder),
+              0);
+    EXPECT_EQ(EnsureSchema(), 0);
+    platform::CloseFile(holder);
+    EXPECT_EQ(ReadAll(Store() / "Dorvine.$db$"), cut);
+    EXPECT_EQ(EnsureSchema(), 1);  // free again: rebuilt
 }
 
 // A catalogue that describes other tables is not the till's to change: it is reported.

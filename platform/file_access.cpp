@@ -37,7 +37,8 @@ std::optional<AccessProblem> ProblemOpening(const std::string& path, bool readOn
 
 std::string CurrentUserName() {
     std::vector<char> buffer(16384);
-    struct passwd user {}, *found = nullptr;
+    struct passwd user {
+    }, *found = nullptr;
     if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size(), &found) == 0 && found)
         return found->pw_name;
     return std::to_string(::geteuid());

@@ -355,7 +355,8 @@ int PosixFileSystem::StampOf(const std::string& path, FileStamp& stamp) {
     if (::lstat(path.c_str(), &info) != 0) return LastError();
     if (!S_ISREG(info.st_mode)) return kErrorBadPath;
     stamp.size = static_cast<uint64_t>(info.st_size);
-    stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.modifiedNs =
+        static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.device = static_cast<uint64_t>(info.st_dev);
     stamp.file = static_cast<uint64_t>(info.st_ino);
     return kErrorNone;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "app/schema.h"
 #include "db/exchange.h"
@@ -36,18 +37,26 @@ void MakeTillDatabase() {
 
 namespace {
 
-// Encodes each row with the table's column types into its slot of 18 bytes per column.
-void WriteRows(const char* table, const std::vector<std::vector<TVariant>>& rows) {
+// Encodes `count` rows, each as `make(i, row)` gives its values, with the table's column types into
+// its slot of 18 bytes per column; the file is written a few MiB at a time, so that a million rows
+// are never all in memory at once.
+void WriteRows(const char* table, std::size_t count,
+               const std::function<void(std::size_t, std::vector<TVariant>&)>& make) {
     const TableDefList defs = SchemaTables();
     const TTableDef* def = nullptr;
     for (const TTableDef& d : defs)
         if (d.name.Equals(TString(table))) def = &d;
     if (!def) std::abort();
     const uint32_t width = 18u * static_cast<uint32_t>(def->columnCount);
+    constexpr std::size_t kChunk = 4u << 20;
+    std::ofstream out(TablePath(TString(table)).CStr(), std::ios::binary | std::ios::trunc);
     std::string bytes;
-    bytes.reserve(rows.size() * width);
-    for (const std::vector<TVariant>& row : rows) {
-        TString encoded;
+    bytes.reserve(kChunk + width);
+    std::vector<TVariant> row;
+    for (std::size_t i = 0; i < count; ++i) {
+        row.clear();
+        make(i, row);
+        TString encoded;  // EncodeRow appends
         if (!EncodeRow(def->fields, def->columnCount, row.data(), static_cast<int32_t>(row.size()),
                        encoded) ||
             encoded.Length() > width) {
@@ -56,19 +65,19 @@ void WriteRows(const char* table, const std::vector<std::vector<TVariant>>& rows
         }
         bytes.append(encoded.CStr(), encoded.Length());
         bytes.append(width - encoded.Length(), '\0');
+        if (bytes.size() >= kChunk || i + 1 == count) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            bytes.clear();
+        }
     }
-    std::ofstream out(TablePath(TString(table)).CStr(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::abort();
+    if (!out.flush()) std::abort();
 }
 
 }  // namespace
 
 void WriteGoodsFile(const std::vector<GoodsItem>& items) {
-    std::vector<std::vector<TVariant>> rows;
-    rows.reserve(items.size());
-    for (const GoodsItem& g : items) {
-        std::vector<TVariant> row;
+    WriteRows(kGoodsTable, items.size(), [&](std::size_t i, std::vector<TVariant>& row) {
+        const GoodsItem& g = items[i];
         row.emplace_back(static_cast<long>(g.id));
         row.emplace_back(g.group.c_str());
         for (const std::string& level : g.levels) row.emplace_back(level.c_str());
@@ -79,16 +88,12 @@ void WriteGoodsFile(const std::vector<GoodsItem>& items) {
         TVariant modify(kVtByte);
         modify.SetByte(static_cast<char>(g.modify));
         row.push_back(modify);
-        rows.push_back(std::move(row));
-    }
-    WriteRows(kGoodsTable, rows);
+    });
 }
 
 void WriteJournalFile(const std::vector<JournalEntry>& entries) {
-    std::vector<std::vector<TVariant>> rows;
-    rows.reserve(entries.size());
-    for (const JournalEntry& e : entries) {
-        std::vector<TVariant> row;
+    WriteRows(kJournalTable, entries.size(), [&](std::size_t i, std::vector<TVariant>& row) {
+        const JournalEntry& e = entries[i];
         row.emplace_back(static_cast<long>(e.time));
         row.emplace_back(static_cast<long>(e.id));
         row.emplace_back(e.name.c_str());
@@ -97,9 +102,7 @@ void WriteJournalFile(const std::vector<JournalEntry>& entries) {
         row.emplace_back(static_cast<long>(e.count));
         row.emplace_back(static_cast<long>(e.uid));
         row.emplace_back(static_cast<long>(e.type));
-        rows.push_back(std::move(row));
-    }
-    WriteRows(kJournalTable, rows);
+    });
 }
 
 void OpenGoods(TWcConnection& goods) {

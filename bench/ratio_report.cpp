@@ -9,14 +9,15 @@
 
 namespace {
 
-enum class Kind { kTime, kSpeed, kBudget, kCounter, kSum };
+enum class Kind { kTime, kSpeed, kBudget, kCounter, kCounters, kSum };
 
 struct Comparison {
     Kind kind;
     std::string label, subject, reference;  // for a counter, `reference` is its name
     double goal;
     std::string unit;
-    std::vector<Term> terms;  // kSum: what the reference adds up
+    std::vector<Term> terms;         // kSum: what the reference adds up
+    std::string referenceCounter{};  // kCounters: the counter that `reference` is compared with
 };
 
 std::vector<Comparison>& Comparisons() {
@@ -111,6 +112,12 @@ void CompareCounter(const std::string& label, const std::string& subject,
     Comparisons().push_back({Kind::kCounter, label, subject, counter, budget, unit, {}});
 }
 
+void CompareCounters(const std::string& label, const std::string& subject,
+                     const std::string& counter, const std::string& reference, double goal,
+                     const std::string& unit) {
+    Comparisons().push_back({Kind::kCounters, label, subject, counter, goal, unit, {}, reference});
+}
+
 int RunAndReport(int argc, char** argv, const std::string& title) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -123,9 +130,13 @@ int RunAndReport(int argc, char** argv, const std::string& title) {
     std::printf("|---|---|---|---|---|---|\n");
     for (const Comparison& c : Comparisons()) {
         bool fixed = c.kind == Kind::kBudget || c.kind == Kind::kCounter;
-        double subject = c.kind == Kind::kCounter ? collector.CounterMedian(c.subject, c.reference)
-                                                  : collector.Median(c.subject);
-        double reference = fixed ? c.goal : collector.Median(c.reference);
+        bool counted = c.kind == Kind::kCounter || c.kind == Kind::kCounters;
+        double subject =
+            counted ? collector.CounterMedian(c.subject, c.reference) : collector.Median(c.subject);
+        double reference = c.kind == Kind::kCounters
+                               ? collector.CounterMedian(c.subject, c.referenceCounter)
+                           : fixed ? c.goal
+                                   : collector.Median(c.reference);
         if (c.kind == Kind::kSum) {
             reference = 0;
             for (const Term& t : c.terms) {
@@ -140,6 +151,7 @@ int RunAndReport(int argc, char** argv, const std::string& title) {
         char text[64];
         switch (c.kind) {
             case Kind::kTime:
+            case Kind::kCounters:
                 ratio = subject / reference;
                 met = ratio <= c.goal;
                 std::snprintf(text, sizeof text, "≤ %.2f", c.goal);
@@ -167,11 +179,13 @@ int RunAndReport(int argc, char** argv, const std::string& title) {
         }
         goal = text;
         std::string shown = TimeText(subject);
-        if (c.kind == Kind::kCounter) {
+        std::string against = TimeText(reference);
+        if (counted) {
             std::snprintf(text, sizeof text, "%.1f %s", subject, c.unit.c_str());
             shown = text;
+            std::snprintf(text, sizeof text, "%.1f %s", reference, c.unit.c_str());
+            against = text;
         }
-        std::string against = TimeText(reference);
         if (c.kind == Kind::kBudget) against = "budget " + TimeText(c.goal);
         if (c.kind == Kind::kCounter) {
             std::snprintf(text, sizeof text, "budget %.0f %s", c.goal, c.unit.c_str());

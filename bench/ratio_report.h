@@ -27,6 +27,11 @@ void CompareBudget(const std::string& label, const std::string& subject, double 
 // in `unit`.
 void CompareCounter(const std::string& label, const std::string& subject,
                     const std::string& counter, double budget, const std::string& unit);
+// One counter of the subject over another of its counters (for example the room that its backups
+// take over the size of what they hold a copy of), to be at most `goal`; both in `unit`.
+void CompareCounters(const std::string& label, const std::string& subject,
+                     const std::string& counter, const std::string& reference, double goal,
+                     const std::string& unit);
 
 // Runs the registered benchmarks (the usual Google Benchmark flags apply) and prints the table
 // under `title`. With repetitions, each side's median is compared.

@@ -5,10 +5,12 @@
 // operator may wait. The dialogs that an action opens are answered at once by a bench operator,
 // as the tests' scripted operator does. The start of the program, from its launch to the first
 // paint of the main window, runs in a child process of its own, which also reports its peak
-// memory.
+// memory; so does the start over a large shop, 100 000 goods and 1 000 000 journal rows, whose
+// every start makes its backup, and whose 30 kept backups are weighed against the store on disk.
 //
 //   window_bench [Google Benchmark flags]
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,19 +20,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/backup.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
 #include "app/startup.h"
 #include "bench/bench_rows.h"
 #include "bench/bench_store.h"
 #include "bench/ratio_report.h"
+#include "foundation/settings_folder.h"
+#include "foundation/system_path.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "resources/ids.h"
+#include "storage/paths.h"
 #include "tests/support/fault_file_system.h"
 #include "toolkit/operator.h"
 #include "ui/main/kolvaro_dlg.h"
@@ -41,19 +51,22 @@ constexpr int kGoods = 10000;
 constexpr int kGroups = 50;
 constexpr int kJournalRows = 100000;
 constexpr double kActionBudgetMs = 50;
+constexpr int kLargeGoods = 100000;
+constexpr int kLargeJournalRows = 1000000;
+constexpr double kStartBudgetMs = 100;
 
 std::string g_self;  // this program's own path, for the start probe
 
 // The till's settings and database with the generated goods and journal in the current
 // directory.
-void FillTill() {
+void FillTill(int goods = kGoods, int journalRows = kJournalRows) {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());
     settings.Save();
     MakeTillDatabase();
-    WriteGoodsFile(MakeGoods(kGoods, kGroups));
-    WriteJournalFile(MakeJournal(kJournalRows, kGoods));
+    WriteGoodsFile(MakeGoods(goods, kGroups));
+    WriteJournalFile(MakeJournal(journalRows, goods));
 }
 
 // Answers every dialog at once: the quantity dialog with 1, the payment dialog with more money
@@ -273,22 +286,83 @@ int StartProbe(const std::string& dir, const std::string& report) {
     return app.InitInstance();
 }
 
+// The program started in a child process over the till in `dir`, from its launch to the first
+// paint of its main window.
+class ChildStart {
+  public:
+    explicit ChildStart(const BenchDir& dir)
+        : m_report((dir.Path() / "peak").string()),
+          m_command("'" + g_self + "' --start-probe='" + dir.Path().string() + "' '" + m_report +
+                    "' >/dev/null 2>&1") {}
+
+    bool Run() const { return std::system(m_command.c_str()) == 0; }
+    // The peak memory of the last start, in MiB.
+    double PeakMb() const {
+        double peak = -1;
+        std::ifstream(m_report) >> peak;
+        return peak;
+    }
+
+  private:
+    std::string m_report, m_command;
+};
+
 // From the launch of a process to the first paint of its main window.
 void Start(benchmark::State& state) {
     BenchDir dir;
     FillTill();
-    std::string report = (dir.Path() / "peak").string();
-    std::string command = "'" + g_self + "' --start-probe='" + dir.Path().string() + "' '" +
-                          report + "' >/dev/null 2>&1";
-    double peak = 0;
+    ChildStart start(dir);
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("the start failed");
-        state.PauseTiming();
-        std::ifstream in(report);
-        in >> peak;
-        state.ResumeTiming();
+        if (!start.Run()) state.SkipWithError("the start failed");
     }
-    state.counters["peak_MiB"] = peak;
+    state.counters["peak_MiB"] = start.PeakMb();
+}
+
+// The room that the plain files under `dirs` take on the disk in MiB, a file with several names
+// counted once.
+double RoomMb(const std::vector<std::filesystem::path>& dirs) {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    double bytes = 0;
+    for (const std::filesystem::path& dir : dirs) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            struct stat st;
+            if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                seen.insert({st.st_dev, st.st_ino}).second)
+                bytes += static_cast<double>(st.st_blocks) * 512;
+        }
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
+// The start over the large shop. The first start finds no backup and copies the whole store,
+// untimed beside the loop; each timed start links its unchanged files to the backup before it.
+// After them the backups kept, each file once, are weighed against what they hold a copy of.
+void StartLarge(benchmark::State& state) {
+    BenchDir dir;
+    FillTill(kLargeGoods, kLargeJournalRows);
+    ChildStart start(dir);
+    auto began = std::chrono::steady_clock::now();
+    if (!start.Run()) {
+        state.SkipWithError("the first start failed");
+        return;
+    }
+    std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - began;
+    for (auto _ : state) {
+        if (!start.Run()) {
+            state.SkipWithError("the start failed");
+            break;
+        }
+    }
+    const std::filesystem::path backups = dir.Path() / "FlashDisk" / "backup";
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(backups))
+        kept += std::filesystem::exists(entry.path() / "complete");
+    if (kept != kBackupsKept) state.SkipWithError("not as many backups as are kept");
+    state.counters["first_start_ms"] = first.count();
+    state.counters["peak_MiB"] = start.PeakMb();
+    state.counters["backups_MiB"] = RoomMb({backups});
+    state.counters["store_MiB"] =
+        RoomMb({dir.Path() / SystemPath(StoreDirectory()), SettingsFolder()});
 }
 
 void Register() {
@@ -326,8 +400,22 @@ void Register() {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
-    CompareBudget("start to the first paint of the main window", "window/start", 100);
+    CompareBudget("start to the first paint of the main window", "window/start", kStartBudgetMs);
     CompareCounter("peak memory at the first paint", "window/start", "peak_MiB", 40, "MiB");
+
+    // As many starts as backups are kept, so that the room is that of a full set.
+    benchmark::RegisterBenchmark("window/start_large", StartLarge)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kBackupsKept);
+    CompareBudget("start to the first paint, 100 000 goods and 1 000 000 journal rows",
+                  "window/start_large", kStartBudgetMs);
+    CompareCounter("the first start of that store (no backup yet: a full copy)",
+                   "window/start_large", "first_start_ms", kStartBudgetMs, "ms");
+    CompareCounter("peak memory at the first paint, 100 000 goods and 1 000 000 journal rows",
+                   "window/start_large", "peak_MiB", 40, "MiB");
+    CompareCounters("room of the 30 backups kept on disk vs the store they copy",
+                    "window/start_large", "backups_MiB", "store_MiB", 1.1, "MiB");
 }
 
 }  // namespace

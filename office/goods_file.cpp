@@ -141,7 +141,7 @@ std::optional<std::string> DateValue(const std::string& cell, std::string& out) 
     if (year < 1970 || year > 2149 || month < 1 || month > 12 || day < 1 ||
         day > DaysIn(month, year))
         return "нет такой даты " + Quoted(cell);
-    char buffer[16];
+    char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day, month, year);
     out = buffer;
     return std::nullopt;

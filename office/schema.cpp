@@ -14,8 +14,7 @@ const std::vector<const char*> kSqliteSteps[] = {
             level INTEGER NOT NULL,
             price_cents INTEGER NOT NULL,
             quantity INTEGER NOT NULL,
-            PRIMARY KEY (till, file, line)) WITHOUT ROWID)",
-     "CREATE INDEX export_lines_time ON export_lines (time)"},
+            PRIMARY KEY (till, file, line)) WITHOUT ROWID)"},
 };
 
 // Texts compare byte for byte ("C"), as SQLite's do: the two engines order and group alike.
@@ -30,8 +29,7 @@ const std::vector<const char*> kPostgresSteps[] = {
             level INTEGER NOT NULL,
             price_cents BIGINT NOT NULL,
             quantity INTEGER NOT NULL,
-            PRIMARY KEY (till, file, line)))",
-     "CREATE INDEX export_lines_time ON export_lines (time)"},
+            PRIMARY KEY (till, file, line)))"},
 };
 
 }  // namespace

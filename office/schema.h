@@ -10,7 +10,8 @@
 //   item_id, name, level    the goods id (0 for an income or a refund), the name, the price level
 //   price_cents    the price in cents
 //   quantity       the count, negative for money paid out
-// and an index on time for the reports' spans.
+// No other index: a report reads the lines of every till (its span is a filter), and an index on
+// time would grow in every place at each folder's commit, the tills' times being interleaved.
 #pragma once
 
 #include <vector>

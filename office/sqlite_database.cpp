@@ -58,7 +58,10 @@ class SqliteDatabase : public OfficeDatabase {
 OpenedDatabase::Status SqliteDatabase::Prepare(int& version) {
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL"))
+    // The log is copied into the database once, when the program closes it, instead of after
+    // every folder's commit (each commit is flushed all the same); a cache of 64 MiB.
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
+        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec("PRAGMA cache_size=-65536"))
         return OpenedDatabase::Status::kCannotOpen;
     if (!Exec("BEGIN IMMEDIATE")) return OpenedDatabase::Status::kCannotOpen;
     version = 0;

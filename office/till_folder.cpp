@@ -1,7 +1,9 @@
 #include "office/till_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "foundation/cp1251.h"
 #include "foundation/export_line.h"
@@ -11,6 +13,9 @@
 #include "platform/file.h"
 
 namespace {
+
+// Readers of one folder at most.
+constexpr std::size_t kReaders = 4;
 
 std::string ProblemText(ExportLineProblem problem, int fields, const std::string& separator) {
     switch (problem) {
@@ -121,10 +126,31 @@ TillFolder ReadTillFolder(const std::string& folder, const FolderOptions& option
             result.files.push_back(entry.name);
     // Name order is the order of the database's key, so rows arrive as its index keeps them.
     std::sort(result.files.begin(), result.files.end());
-    for (std::size_t i = 0; i < result.files.size(); ++i) {
-        ReadFile(folder + "/" + result.files[i], static_cast<uint32_t>(i), result.files[i], options,
-                 result);
-        if (progress) progress(i + 1, result.files.size());
+    // A folder of a busy till holds thousands of small files: a few readers take a run of them
+    // each, and their lines are joined in file order.
+    const std::size_t count = result.files.size();
+    const std::size_t readers =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kReaders);
+    const std::size_t run = (count + readers - 1) / std::max<std::size_t>(readers, 1);
+    std::vector<TillFolder> parts(readers);
+    std::atomic<std::size_t> done{0};
+    auto readRun = [&](std::size_t part) {
+        for (std::size_t i = part * run; i < std::min(count, (part + 1) * run); ++i) {
+            ReadFile(folder + "/" + result.files[i], static_cast<uint32_t>(i), result.files[i],
+                     options, parts[part]);
+            std::size_t now = ++done;
+            if (progress) progress(now, count);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < readers && part * run < count; ++part)
+        threads.emplace_back(readRun, part);
+    readRun(0);
+    for (std::thread& thread : threads) thread.join();
+    for (TillFolder& part : parts) {
+        result.lines.insert(result.lines.end(), std::make_move_iterator(part.lines.begin()),
+                            std::make_move_iterator(part.lines.end()));
+        result.problems.insert(result.problems.end(), part.problems.begin(), part.problems.end());
     }
     return result;
 }

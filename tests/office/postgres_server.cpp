@@ -57,13 +57,13 @@ PostgresServer* g_server = nullptr;
 
 }  // namespace
 
-PostgresServer* PostgresServer::Get(std::string& error) {
+PostgresServer* PostgresServer::Get(std::string& error, bool fsync) {
     static std::string startError;
     static bool tried = false;
     if (!tried) {
         tried = true;
         auto server = std::make_unique<PostgresServer>();
-        if (server->Start(startError)) {
+        if (server->Start(startError, fsync)) {
             g_server = server.release();
             std::atexit(StopIfStarted);
         }
@@ -83,7 +83,7 @@ std::string PostgresServer::Address(const std::string& database) const {
     return "postgresql:///" + database + "?host=" + m_dir + "&user=office";
 }
 
-bool PostgresServer::Start(std::string& error) {
+bool PostgresServer::Start(std::string& error, bool fsync) {
     m_bin = BinDirectory();
     if (m_bin.empty()) {
         error = "no initdb: install postgresql (scripts/deps.sh does)";
@@ -120,7 +120,7 @@ bool PostgresServer::Start(std::string& error) {
         return false;
     }
     if (!Run({m_bin + "/pg_ctl", "-D", data, "-l", m_dir + "/server.log", "-w", "-t", "60", "-o",
-              "-k " + m_dir + " -c listen_addresses='' -F", "start"},
+              "-k " + m_dir + " -c listen_addresses=''" + (fsync ? "" : " -F"), "start"},
              uid, gid, log)) {
         error = "pg_ctl start failed; see " + log;
         Run({m_bin + "/pg_ctl", "-D", data, "-m", "immediate", "stop"}, uid, gid, log);
@@ -152,4 +152,15 @@ bool PostgresServer::NewDatabase(std::string& address, std::string& error) {
     PQfinish(connection);
     address = Address(name);
     return made;
+}
+
+bool PostgresServer::DropDatabase(const std::string& address) {
+    std::string name = address.substr(std::string("postgresql:///").size());
+    name = name.substr(0, name.find('?'));
+    PGconn* connection = PQconnectdb(Address("postgres").c_str());
+    PGresult* result = PQexec(connection, ("DROP DATABASE IF EXISTS " + name).c_str());
+    bool dropped = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    PQfinish(connection);
+    return dropped;
 }

@@ -65,7 +65,7 @@ std::vector<std::string> MakeExports(const fs::path& root, const Sizes& sizes,
             second += 1 + static_cast<int>(random() % 120);
             int day = 1 + second / 86400 % 28, month = 1 + second / (86400 * 28) % 12;
             int hour = second / 3600 % 24, minute = second / 60 % 60, sec = second % 60;
-            char stem[40], time[24];
+            char stem[48], time[48];
             std::snprintf(stem, sizeof stem, "%02d.%02d.2024_%d.%d.%d", day, month, hour, minute,
                           sec);
             std::snprintf(time, sizeof time, "2024-%02d-%02d %02d:%02d:%02d", month, day, hour,

@@ -18,7 +18,7 @@ Heading HeadingOf(ReportBy by) {
         case ReportBy::kTill:
             return {"Отчёт по кассам", "касса"};
         case ReportBy::kItem:
-            return {"Отчёт по товарам (0: приход и возврат денег)", "товар"};
+            return {"Отчёт по товарам", "товар"};
         case ReportBy::kHour:
             return {"Отчёт по часам дня", "час"};
     }
@@ -34,6 +34,11 @@ std::size_t Width(const std::string& text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// Item 0 is no goods: the till books incomes and refunds under it, each with its own name.
+std::string ItemName(const ReportRow& row) {
+    return row.key == "0" ? "приход и возврат денег" : row.name;
+}
+
 std::string KeyText(ReportBy by, const ReportRow& row) {
     if (by == ReportBy::kDay && row.key.size() == 10)
         return row.key.substr(8, 2) + "." + row.key.substr(5, 2) + "." + row.key.substr(0, 4);
@@ -43,7 +48,7 @@ std::string KeyText(ReportBy by, const ReportRow& row) {
         std::snprintf(text, sizeof text, "%02d:00-%02d:00", hour, hour + 1);
         return text;
     }
-    if (by == ReportBy::kItem && !row.name.empty()) return row.key + " " + row.name;
+    if (by == ReportBy::kItem && !ItemName(row).empty()) return row.key + " " + ItemName(row);
     return row.key;
 }
 
@@ -113,7 +118,7 @@ std::string ReportCsv(ReportBy by, const std::vector<ReportRow>& rows) {
         AppendDelimitedField(out, row.key.c_str(), separator);
         if (by == ReportBy::kItem) {
             out += ",";
-            AppendDelimitedField(out, row.name.c_str(), separator);
+            AppendDelimitedField(out, ItemName(row).c_str(), separator);
         }
         for (const std::string& text : SumTexts(row)) out += "," + text;
         out += "\n";

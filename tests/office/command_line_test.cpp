@@ -100,6 +100,14 @@ TEST(Report, MoneyTextAndTheCsvSheet) {
     EXPECT_EQ(ReportCsv(ReportBy::kItem, rows),
               "товар,название,строк,кол. приход,кол. расход,приход,расход,итого\n"
               "12,\"Сок \"\"Добрый\"\"\",1,1,0,1.00,0.00,1.00\n");
+    // Item 0 is the till's incomes and refunds, whatever the latest one was called.
+    rows = {{"0", "RETURN", 2, 1, 1, 10000, 1999}};
+    EXPECT_EQ(ReportCsv(ReportBy::kItem, rows),
+              "товар,название,строк,кол. приход,кол. расход,приход,расход,итого\n"
+              "0,приход и возврат денег,2,1,1,100.00,19.99,80.01\n");
+    EXPECT_NE(ReportTable(ReportBy::kItem, rows).find("0 приход и возврат денег      2"),
+              std::string::npos)
+        << ReportTable(ReportBy::kItem, rows);
 }
 
 struct ProgramRun {

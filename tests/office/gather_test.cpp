@@ -228,7 +228,9 @@ TEST_P(GatherTest, DamagedAndHeldFilesAreNamedAndNothingGatheredIsLost) {
         office_testing::LineText({"05.11.2005_9.0.0", 1, "Чай", 1, 2500, 1}).size() + 10);
     std::string broken = office_testing::LineText({"05.11.2005_10.0.0", 3, "Сахар", 1, 6000, 1}) +
                          cp1251::FromUtf8("05.11.2005_10.0.0,3,Сахар,1,60.0,1\r\n") +
-                         office_testing::LineText({"05.11.2005_10.0.0", 4, "Соль", 1, 1500, 1});
+                         office_testing::LineText({"05.11.2005_10.0.0", 4, "Соль", 1, 1500, 1}) +
+                         // The till counts 2100 as a leap year; no calendar does.
+                         office_testing::LineText({"29.02.2100_10.0.0", 4, "Соль", 1, 1500, 1});
     WriteAll(Dir() / "t" / "05.11.2005_10.0.0.txt", broken);
     WriteExport("t", {{"05.11.2005_11.0.0", 5, "Мёд", 1, 30000, 1}});
     int held = ::open((Dir() / "t" / "05.11.2005_11.0.0.txt").c_str(), O_RDONLY);
@@ -240,6 +242,9 @@ TEST_P(GatherTest, DamagedAndHeldFilesAreNamedAndNothingGatheredIsLost) {
     EXPECT_NE(ran.err.find("05.11.2005_9.0.0.txt, строка 2: строка оборвана"), std::string::npos)
         << ran.err;
     EXPECT_NE(ran.err.find("05.11.2005_10.0.0.txt, строка 2: цена не сумма"), std::string::npos)
+        << ran.err;
+    EXPECT_NE(ran.err.find("05.11.2005_10.0.0.txt, строка 4: такого дня нет в календаре"),
+              std::string::npos)
         << ran.err;
     EXPECT_NE(ran.err.find("05.11.2005_11.0.0.txt: не читается: файл занят другой программой"),
               std::string::npos)

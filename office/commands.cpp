@@ -9,6 +9,7 @@
 #include "office/goods_sheet.h"
 #include "office/office_database.h"
 #include "office/output_file.h"
+#include "office/schema.h"
 #include "office/till_folder.h"
 #include "platform/file.h"
 #include "platform/files.h"
@@ -43,7 +44,7 @@ std::unique_ptr<OfficeDatabase> Open(const CommandLine& line, bool mustExist, st
             std::fprintf(err,
                          "%s%s сделана более новой программой (схема %d, эта знает %d): "
                          "обновите kolvaro-office. База не изменена.\n",
-                         what, name.c_str(), opened.version, 1);
+                         what, name.c_str(), opened.version, kSchemaVersion);
             return nullptr;
         case OpenedDatabase::Status::kBadSchema:
             std::fprintf(err, "%s%s: не удалось создать или обновить таблицы: %s\n", what,

@@ -18,39 +18,12 @@
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 struct ExportFile {
     TString name;
     std::string lines;
     std::vector<uint32_t> rows;  // journal rows (from 0) whose lines these are
     bool written = false;
 };
-
-bool NeedsQuotes(const char* text, const TString& separator) {
-    return std::strpbrk(text, "\"\r\n") != nullptr ||
-           (separator.Length() > 0 && std::strstr(text, separator.CStr()) != nullptr);
-}
-
-// Appends a field as ExportField writes it, without a copy when it needs no quotes.
-void AppendField(std::string& line, const char* text, const TString& separator, bool first) {
-    if (!first) line.append(separator.CStr(), separator.Length());
-    if (!NeedsQuotes(text, separator)) {
-        line.append(text);
-        return;
-    }
-    line += '"';
-    for (const char* c = text; *c; ++c) {
-        line += *c;
-        if (*c == '"') line += '"';
-    }
-    line += '"';
-}
-
-void AppendNumber(std::string& line, int32_t value, const TString& separator) {
-    char text[100];
-    AppendField(line, IntToText(text, value, true, 10), separator, false);
-}
 
 // Appends the lines at the end of the file and flushes it. A write that falls short is undone,
 // so the file never ends in half a line.
@@ -90,38 +63,6 @@ bool DropWrittenRows(TWcConnection& journal, const std::vector<bool>& written, b
 }
 
 }  // namespace
-
-TString ExportFileStem(uint32_t moment) {
-    TDateTimeParts t;
-    SecondsToLocalTime(moment, t);
-    char text[64];
-    if (t.year == 1970 && t.month == 1 && t.day == 1) {
-        std::snprintf(text, sizeof text, "_%u.%u.%u", t.hour, t.minute, t.second);
-    } else {
-        std::snprintf(text, sizeof text, "%02u.%02u.%u_%u.%u.%u", t.day, t.month, t.year, t.hour,
-                      t.minute, t.second);
-    }
-    return TString(text);
-}
-
-void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
-                      int32_t level, double price, int32_t count, const TString& separator) {
-    AppendField(out, stem.CStr(), separator, true);
-    AppendNumber(out, id, separator);
-    AppendField(out, name.CStr(), separator, false);
-    AppendNumber(out, level, separator);
-    AppendField(out, MoneyText(price).CStr(), separator, false);
-    AppendNumber(out, count, separator);
-    out += kCrLf;
-}
-
-TString ExportField(const TString& text, const TString& separator) {
-    std::string field;
-    AppendField(field, text.CStr(), separator, true);
-    TString out;
-    out.Append(field.data(), static_cast<uint32_t>(field.size()));
-    return out;
-}
 
 JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& settings) {
     TOperation operation(journal.GetDatabase(), {{&journal, kJournalTable}});

@@ -1,8 +1,9 @@
 // The journal export: every row of the sales journal becomes a line of a text file for the
-// desktop, one file per journal time, named by the local date and time ("05.11.2005_9.5.7.txt")
-// in the current directory; a later export of the same second appends to the file. A line holds
-// the name's date and time, id, name, price level, price (money text) and count, joined by the
-// EXPORT_CHR text and ended by CR LF.
+// desktop, one file per journal time, named by the local date and time ("05.11.2005_9.5.7.txt",
+// foundation/export_stem.h) in the current directory; a later export of the same second appends
+// to the file. A line holds the name's date and time, id, name, price level, price (money text)
+// and count, joined by the EXPORT_CHR text and ended by CR LF (foundation/export_line.h, which
+// the office reads them with).
 //
 // Each file, and the directory that names it, is flushed to the disk before the journal lets go
 // of its rows, and only the rows whose lines were written leave the journal: a file that cannot
@@ -19,6 +20,8 @@
 #include "app/settings.h"
 #include "db/cursor.h"
 #include "db/operation.h"
+#include "foundation/export_line.h"
+#include "foundation/export_stem.h"
 
 struct JournalExportOutcome {
     enum class Status {
@@ -34,19 +37,6 @@ struct JournalExportOutcome {
     std::string failedFile;      // the file it was met at
     bool journalUpdated = true;  // the written rows left the journal (when false, none did)
 };
-
-// The file name's stem for a journal time: DD.MM.YYYY_H.M.S of the local time, or "_H.M.S" on
-// 1 January 1970.
-TString ExportFileStem(uint32_t moment);
-
-// A field as an export line holds it: between double quotes, with its quotes doubled, when it
-// holds the separator text, a double quote, a CR or an LF; otherwise unchanged.
-TString ExportField(const TString& text, const TString& separator);
-
-// Appends the line of one journal row: the stem, id, name, price level, price (money text) and
-// count, each through ExportField, joined by the separator and ended by CR LF.
-void AppendExportLine(std::string& out, const TString& stem, int32_t id, const TString& name,
-                      int32_t level, double price, int32_t count, const TString& separator);
 
 // Writes the journal's rows; separator EXPORT_CHR, extension EXPORT_FILE from `settings`. While
 // the journal is not open, nothing is written and its rows are kept.

@@ -7,6 +7,7 @@
 #include "app/settings_keys.h"
 #include "db/operation.h"
 #include "foundation/settings_folder.h"
+#include "foundation/settings_text.h"
 #include "foundation/system_path.h"
 #include "platform/directories.h"
 #include "platform/file.h"
@@ -40,23 +41,6 @@ int OpenSettingsToRead(const TString& name, TSettings& store) {
     return store.LoadToRead(SettingsPath(name));
 }
 
-void TSettings::AddLine(const TString& line) {
-    const char* text = line.CStr();
-    const char* mark = std::strpbrk(text, "=;");
-    if (!mark) return;
-    Entry entry;
-    if (*mark == ';') {
-        entry.key = TString(";");
-    } else {
-        if (mark == text) return;  // an empty key
-        entry.key.Append(text, static_cast<uint32_t>(mark - text));
-    }
-    entry.value.SetText(mark + 1);
-    // The array grows geometrically, not by a fixed step: a file of many short lines loads in
-    // time proportional to its size.
-    m_entries.push_back(std::move(entry));
-}
-
 int TSettings::Load(const TString& path) {
     return LoadFrom(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
 }
@@ -75,18 +59,13 @@ int TSettings::LoadFrom(const TString& path, int access, int creation, int share
     // A read that fails part way leaves the lines read before it.
     std::string text;
     file.ReadToEnd(text);
-    // A line ends only at CR LF; a lone CR or LF stays in the line's text. One pass over the
-    // file, so that even a file of one huge line loads in time proportional to its size.
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) {
-            TString line;
-            line.Append(text.data() + start, static_cast<uint32_t>(end - start));
-            AddLine(line);
-        }
-        start = end + 2;
+    // The array grows geometrically, not by a fixed step: a file of many short lines loads in
+    // time proportional to its size.
+    for (SettingsEntry& read : ReadSettingsText(text)) {
+        Entry entry;
+        entry.key = TString(read.key.c_str());
+        entry.value.SetText(read.value.c_str());
+        m_entries.push_back(std::move(entry));
     }
     m_path = path;
     return 1;

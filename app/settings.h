@@ -67,7 +67,6 @@ class TSettings {
         TVariant value;
     };
     const Entry* Find(const TString& key) const;
-    void AddLine(const TString& line);
     // The text that Save writes for an entry's value; false when PASS could not be hashed.
     bool StoredText(Entry& entry, TString& text);
     // The file's text; false when PASS could not be hashed.

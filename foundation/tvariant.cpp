@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/format.h"
+#include "foundation/money_text.h"
 #include "foundation/number_text.h"
 #include "foundation/text_compare.h"
 
@@ -248,43 +249,6 @@ TString TVariant::ToText() const {
             break;
     }
     return text;
-}
-
-namespace {
-
-// The largest amount with a text of its own: below 2^63, so that its whole part fits in 64 bits.
-constexpr double kMoneyTextLimit = 9.2e18;
-
-}  // namespace
-
-TString MoneyAmountText(double x) {
-    if (!std::isfinite(x)) x = 0.0;
-    if (x < 0) {
-        TString magnitude = MoneyAmountText(-x);
-        if (std::strcmp(magnitude.CStr(), "0.00") == 0) return magnitude;
-        TString text("-");
-        text.Append(magnitude);
-        return text;
-    }
-    // Built in one buffer and made a text once: the goods list shows thousands of amounts at a
-    // time. The whole part in 64 bits: amounts past 2^31 keep their digits instead of wrapping.
-    // Beyond the 64-bit range the amount is held at its edge, so no conversion below overflows.
-    if (x > kMoneyTextLimit) x = kMoneyTextLimit;
-    double whole = std::trunc(x);
-    int64_t units = static_cast<int64_t>(whole);
-    char text[48];
-    char* end = std::to_chars(text, text + 24, units).ptr;
-    *end++ = '.';
-    auto cents = static_cast<int8_t>(
-        static_cast<int>(std::trunc(x * 100 - static_cast<double>(units) * 100)));
-    if (cents < 10) *end++ = '0';
-    *std::to_chars(end, text + sizeof text - 1, static_cast<int32_t>(cents)).ptr = '\0';
-    return TString(text);
-}
-
-TString MoneyText(double amount) {
-    // The nudge goes away from zero, so that a refund of 19.99 shows as -19.99 too.
-    return MoneyAmountText(amount < 0 ? amount - 0.001 : amount + 0.001);
 }
 
 bool IsRealType(int32_t type) {

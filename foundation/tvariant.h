@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "foundation/money_text.h"
 #include "foundation/tstring.h"
 
 enum VariantType : int32_t {
@@ -107,14 +108,6 @@ class TVariant : public IVariantMemoryDistributor {
     int32_t m_type;
     int32_t m_declaredSize = 0;
 };
-
-// The money text of an amount: whole part, ".", two truncated cent digits; a negative amount is
-// "-" and the text of its magnitude. A magnitude beyond 9.2e18 (past the 64-bit range of the
-// whole part) is shown as 9.2e18; one that is not finite as 0.
-TString MoneyAmountText(double amount);
-// What every display of an amount uses: the amount plus 0.001, so that 19.99 held just below its
-// decimal value does not show a cent short.
-TString MoneyText(double amount);
 
 // Codes 4, 5 and 6.
 bool IsRealType(int32_t type);

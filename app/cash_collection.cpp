@@ -1,6 +1,11 @@
 #include "app/cash_collection.h"
 
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
 #include "app/settings_keys.h"
+#include "app/side_file.h"
 #include "app/till_unit.h"
 #include "foundation/cp1251.h"
 #include "foundation/tvariant.h"
@@ -32,9 +37,50 @@ TString CashPasswordPrompt(int32_t mode, double amount) {
     return prompt;
 }
 
+std::string CashMovementsText(const std::vector<CashMovement>& movements) {
+    std::string text;
+    for (const CashMovement& m : movements) {
+        char line[64];
+        std::snprintf(line, sizeof line, "CASH=%u;%.17g\r\n", m.moment, m.delta);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<CashMovement> ReadCashMovementsText(const std::string& text) {
+    std::vector<CashMovement> movements;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned moment = 0;
+        double delta = 0.0;
+        char end = 0;
+        if (std::sscanf(line.c_str(), "CASH=%u;%lf%c", &moment, &delta, &end) >= 2 &&
+            std::isfinite(delta))
+            movements.push_back({moment, delta});
+    }
+    return movements;
+}
+
+std::vector<CashMovement> ReadCashMovements(TTill& till) {
+    std::optional<std::string> text = ReadSideFile(till.goods.GetDatabase(), kCashSideFile);
+    return text ? ReadCashMovementsText(*text) : std::vector<CashMovement>{};
+}
+
 Status BookCashCollection(TTill& till, double delta) {
+    const uint32_t now = platform::NowSeconds();
+    // The day's collections go with the money: those of earlier days are let go.
+    std::vector<CashMovement> day;
+    for (const CashMovement& m : ReadCashMovements(till))
+        if (SameLocalDay(m.moment, now)) day.push_back(m);
+    day.push_back({now, delta});
     TTillUnit unit(till, kNeedsNoTable);
-    if (BookMoney(unit, {delta, 0.0, 0.0, false}, platform::NowSeconds()).status != Status::kDone)
+    KeepSideFile(unit, till.goods.GetDatabase(), kCashSideFile);
+    unit.KeepFile(SettingsPath(TString(kSettingsName)));
+    if (unit.KeepAhead() != Status::kDone ||
+        BookMoney(unit, {delta, 0.0, 0.0, false}, now).status != Status::kDone ||
+        WriteSideFile(unit, till.goods.GetDatabase(), kCashSideFile, CashMovementsText(day)) !=
+            Status::kDone)
         return Status::kNothingDone;
     return unit.Commit();
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/money.h"
 #include "app/till.h"
@@ -24,7 +26,20 @@ std::optional<double> CashDelta(int32_t mode, double amount, double cash);
 // The text of the password prompt: what is done and the amount as typed.
 TString CashPasswordPrompt(int32_t mode, double amount);
 
-// Books the delta on the money in the till alone (which may go below 0), as one operation of
-// the till core (app/till_unit.h) like every other. kDone when the settings were saved; when not,
-// the file is as it was.
+// The day's cash collections kept beside the store (the journal has no row for them), in the side
+// file "cash.$sid$": one "CASH=<moment>;<delta>" line each, the delta as booked on SUMM.
+inline constexpr const char* kCashSideFile = "cash.$sid$";
+struct CashMovement {
+    uint32_t moment = 0;  // seconds since 1970 UTC
+    double delta = 0.0;   // + put in, - taken out
+};
+std::string CashMovementsText(const std::vector<CashMovement>& movements);
+std::vector<CashMovement> ReadCashMovementsText(const std::string& text);
+// What the side file holds (the collections of the day of the last one); none when there is none.
+std::vector<CashMovement> ReadCashMovements(TTill& till);
+
+// Books the delta on the money in the till alone (which may go below 0), and keeps it with its
+// moment among the day's collections (those of an earlier day are dropped), as one operation of
+// the till core (app/till_unit.h) like every other. kDone when the settings and the side file
+// were saved; when not, both are as they were.
 Status BookCashCollection(TTill& till, double delta);

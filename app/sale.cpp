@@ -6,6 +6,7 @@
 #include "app/journal.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
+#include "app/side_file.h"
 #include "app/till_unit.h"
 #include "db/exchange.h"
 #include "foundation/c_number.h"
@@ -49,6 +50,7 @@ bool ReadLine(IRecordset* rs, OrderLine& line) {
 // Keeps every row the payment will change in the unit's journal at once: the goods rows of the
 // order's lines, the end of the journal, the order and the settings file.
 bool KeepPaymentAhead(TTill& till, TTillUnit& unit, const TSettings& settings) {
+    KeepSideFile(unit, till.goods.GetDatabase(), kSalesSideFile);
     for (bool more = till.order.MoveFirst(); more && !till.order.IsEOF();
          more = till.order.MoveNext()) {
         int32_t goodsId = 0;
@@ -250,10 +252,12 @@ Status CancelOrder(TTill& till) {
     return Status::kDone;
 }
 
-PaymentOutcome PayOrder(TTill& till) {
-    // One moment for the whole payment: its journal rows and the day it is booked on.
+PaymentOutcome PayOrder(TTill& till, std::optional<double> given) {
+    // One moment for the whole payment: its journal rows, its receipt and the day it is booked on.
     const uint32_t moment = platform::NowSeconds();
     PaymentOutcome outcome;
+    SalesRecord record = ReadSalesRecord(till);
+    Receipt receipt;
     TSettings settings;
     if (!OpenSettings(kSettingsName, settings)) {
         outcome.status = PaymentOutcome::Status::kSettingsUnavailable;
@@ -280,6 +284,14 @@ PaymentOutcome PayOrder(TTill& till) {
             ExchangeLong(GoodsCount(k), stock, goods, 1);
             ExchangeLong(GoodsSold(k), sold, goods, 1);
             written = till.goods.Update();
+            // The receipt names the level too: a cup and a pot of one tea are two things.
+            TString levelName, receiptName = name;
+            ExchangeText(GoodsPriceName(k), levelName, goods, 0);
+            if (levelName.Length() > 0) {
+                receiptName.Append(" ");
+                receiptName.Append(levelName);
+            }
+            receipt.lines.push_back({line.goodsId, k, receiptName, line.count, line.price});
             if (minimum >= stock) {
                 outcome.warning.Append("товара: "_w);
                 outcome.warning.Append(name);
@@ -299,6 +311,19 @@ PaymentOutcome PayOrder(TTill& till) {
                   settings.Save(unit);
         outcome.booked = true;
         outcome.totals = ReadTotals(settings);
+    }
+    if (written && !receipt.lines.empty()) {
+        receipt.number = record.nextNumber;
+        receipt.moment = moment;
+        receipt.total = outcome.total;
+        receipt.given = given && *given > outcome.total ? *given : outcome.total;
+        receipt.change = receipt.given - receipt.total;
+        record.nextNumber = receipt.number + 1;
+        record.sale = receipt;
+        record.takeBack.reset();
+        written = WriteSideFile(unit, till.goods.GetDatabase(), kSalesSideFile,
+                                SalesRecordText(record)) == Status::kDone;
+        outcome.receipt = receipt;
     }
     if (!written || unit.Commit() != Status::kDone) {
         PaymentOutcome refused;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/money.h"
+#include "app/receipt.h"
 #include "app/till.h"
 
 // One price level of a goods row, as a line sells it.
@@ -125,6 +126,9 @@ struct PaymentOutcome {
     // The money booked (only when the total is above 0: a total of 0 books nothing).
     bool booked = false;
     MoneyTotals totals;
+    // The payment's receipt, numbered, when a line was sold; the side file "sales.$sid$" holds
+    // it as the last sale, written in the payment's unit.
+    std::optional<Receipt> receipt;
 };
 
 // Sells every stored line at the present moment: the level's stock falls and its sold count
@@ -134,5 +138,6 @@ struct PaymentOutcome {
 // crash or a failed write leaves the goods, the journal, the order and the totals as before, so
 // the order can be paid again and is booked once.
 // A payment whose total is above 0 leaves the order's sum at 0. While the goods, the order or
-// the journal is not open, nothing is sold (kNotBooked).
-PaymentOutcome PayOrder(TTill& till);
+// the journal is not open, nothing is sold (kNotBooked). `given` is the money handed over (none:
+// the total), which the receipt shows with the change; less than the total counts as the total.
+PaymentOutcome PayOrder(TTill& till, std::optional<double> given = std::nullopt);

@@ -15,3 +15,8 @@ inline constexpr const char* kKeyImportExtension = "IMPORT_FILE";
 inline constexpr const char* kKeyExportExtension = "EXPORT_FILE";
 inline constexpr const char* kKeyDayStarted = "DT_SUMM_DAY";  // seconds since 1970 UTC
 inline constexpr const char* kKeyMinimumStock = "MIN_COUNT";  // low-stock warning level
+// Receipts (added lines; a till without them prints none).
+inline constexpr const char* kKeyReceiptPrint = "RECEIPT_PRINT";      // 1: a receipt per payment
+inline constexpr const char* kKeyReceiptPrinter = "RECEIPT_PRINTER";  // a CUPS queue; empty: PDF
+inline constexpr const char* kKeyReceiptWidth = "RECEIPT_WIDTH";      // 58 or 80 mm; 0: A4
+inline constexpr const char* kKeyReceiptHeader = "RECEIPT_HEADER";    // header lines, "|" between

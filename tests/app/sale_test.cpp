@@ -231,6 +231,9 @@ TEST_F(SaleTest, APaymentOfManyLinesFlushesAsOftenAsOneOfOne) {
                std::count(kinds.begin(), kinds.end(), 'd');
     };
     Add(1, 1, 1);
+    flushesOfPayment(
+        1);  // the first payment makes the side file of the receipts, flushing its folder
+    Add(1, 1, 1);
     const auto one = flushesOfPayment(1);
     Add(1, 1, 1);
     Add(1, 2, 1);
@@ -238,9 +241,9 @@ TEST_F(SaleTest, APaymentOfManyLinesFlushesAsOftenAsOneOfOne) {
     Add(2, 2, 1);
     Add(3, 1, 1);
     EXPECT_EQ(flushesOfPayment(5), one);
-    EXPECT_EQ(CountsOf(1).sold, (std::array<int32_t, 3>{2, 1, 0}));
+    EXPECT_EQ(CountsOf(1).sold, (std::array<int32_t, 3>{3, 1, 0}));
     EXPECT_EQ(CountsOf(2).sold, (std::array<int32_t, 3>{1, 1, 0}));
-    EXPECT_EQ(Journal().size(), 6u);
+    EXPECT_EQ(Journal().size(), 7u);
 }
 
 // The warning compares the whole new stock count with MIN_COUNT: at or below it warns, above it

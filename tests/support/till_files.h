@@ -26,6 +26,9 @@ struct TillSnapshot {
     bool opened = false;  // the database and all three tables opened
     std::map<std::string, std::vector<std::vector<std::string>>> tables;
     std::vector<std::string> settings;  // "key=value" in file order
+    // The till's side files beside the tables, by name; an empty one is as none (what a rolled
+    // back unit leaves of a side file that it made).
+    std::map<std::string, std::string> sideFiles;
 
     bool operator==(const TillSnapshot&) const = default;
 };
@@ -65,6 +68,17 @@ inline TillSnapshot ReadTill() {
             rows.push_back(values);
         }
         cursor.CloseTable();
+    }
+    const std::filesystem::path store = std::filesystem::path("FlashDisk") / "brelmot_db";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(store, error)) {
+        const std::string name = entry.path().filename();
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".$sid$") == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+            if (!bytes.empty()) state.sideFiles[name] = bytes;
+        }
     }
     TSettings settings;
     if (OpenSettings(kSettingsName, settings)) {
@@ -145,12 +159,15 @@ class TillFiles {
         for (const auto& [path, bytes] : m_files) Write(path, bytes);
     }
 
-    // Names in the two directories that Make did not make (a journal, a temporary file).
+    // Names in the two directories that Make did not make (a journal, a temporary file); the
+    // till's side files are part of what it reads (TillSnapshot), not strays.
     std::vector<std::string> Strays() const {
         std::vector<std::string> strays;
         for (const auto& dir : {Store(), Settings()}) {
             for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-                if (!m_files.count(entry.path())) strays.push_back(entry.path().filename());
+                const std::string name = entry.path().filename();
+                if (name.size() > 6 && name.compare(name.size() - 6, 6, ".$sid$") == 0) continue;
+                if (!m_files.count(entry.path())) strays.push_back(name);
             }
         }
         return strays;

@@ -18,6 +18,7 @@
 #include "app/income_refund.h"
 #include "app/price_reset.h"
 #include "app/sale.h"
+#include "app/sale_take_back.h"
 #include "platform/files.h"
 #include "tests/support/crash_sweep.h"
 #include "tests/support/fault_file_system.h"
@@ -131,6 +132,19 @@ TEST_F(OperationSweepTest, GoodsChanges) {
     Sweep("stock change", OnTheTill(ChangeStock));
     Sweep("total change", OnTheTill(TakeBack));
     Sweep("edited cell", OnTheTill(EditPrice));
+}
+
+// The last sale taken back whole: its two lines' stock and sold counts, the journal rows of money
+// paid out, one booking and the receipts' side file, all as before or all as after.
+TEST_F(OperationSweepTest, LastSaleTakenBack) {
+    m_files.Restore();
+    std::ofstream(m_files.Store() / "sales.$sid$", std::ios::binary)
+        << "NEXT=8\r\nSALE=7;1131364801;6.25;10;3.75\r\nLINE=10;1;1;1.25;Item 1 piece\r\n"
+           "LINE=20;1;2;2.5;Item 2 piece\r\n";
+    m_files.Keep();
+    Sweep("last sale taken back", OnTheTill([](TTill& till) {
+              return TakeBackLastSale(till).status == SaleTakeBackOutcome::Status::kTakenBack;
+          }));
 }
 
 TEST_F(OperationSweepTest, Money) {

@@ -3,9 +3,11 @@
 // of the till is opened as a spreadsheet and its cells are read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
+#include "app/day_report.h"
 #include "app/goods_import.h"
 #include "app/journal_export.h"
 #include "foundation/cp1251.h"
@@ -155,6 +157,50 @@ TEST_F(SpreadsheetTest, GoodsFromASpreadsheetAndSalesBackIntoOne) {
         {"float", "10", "10"},
     };
     EXPECT_EQ(cells, expected) << back;
+}
+
+// The day's report saved as CSV opens in Calc with its times as dates and its amounts and counts
+// as numbers, its names in Cyrillic.
+TEST_F(SpreadsheetTest, TheDaysReportOpensWithDatesAndNumbers) {
+    TDateTimeParts at;
+    at.year = 2005, at.month = 11, at.day = 7, at.hour = 10, at.minute = 30, at.second = 5;
+    const uint32_t moment = LocalTimeToSeconds(at);
+    DayReport report;
+    report.made = moment;
+    report.dayStarted = moment;
+    DayReportItem tea;
+    tea.goodsId = 7;
+    tea.name = TString("Чай, зелёный"_w);
+    tea.soldCount = 3;
+    tea.soldAmount = 76.5;
+    report.items = {tea};
+    report.incomes = {{moment, TString("Размен"_w), 100}};
+    report.cash = {{moment, -30}};
+    report.sold = 76.5;
+    report.income = 100;
+    report.journalDay = 176.5;
+    report.totals = {146.5, 176.5, 176.5};
+    WriteAll(Dir() / "report.csv", DayReportCsv(report));
+    ASSERT_TRUE(Convert((Dir() / "report.csv").string(), "fods", kCsvOpen));
+    const std::string sheet = ReadAll(Dir() / "out" / "report.fods");
+    std::regex cell(
+        R"re(<table:table-cell[^>]*?office:value-type="(\w+)"(?: office:(?:date-)?value="([^"]*)")?[^>]*>\s*<text:p>([^<]*)</text:p>)re");
+    std::vector<std::tuple<std::string, std::string, std::string>> cells;
+    for (std::sregex_iterator it(sheet.begin(), sheet.end(), cell), end; it != end; ++it)
+        cells.emplace_back((*it)[1], (*it)[2], (*it)[3]);
+    using C = std::tuple<std::string, std::string, std::string>;
+    auto contains = [&](const C& wanted) {
+        return std::find(cells.begin(), cells.end(), wanted) != cells.end();
+    };
+    EXPECT_TRUE(contains(C{"string", "", "Чай, зелёный"})) << sheet;
+    EXPECT_TRUE(contains(C{"float", "76.5", "76.5"})) << sheet;
+    EXPECT_TRUE(contains(C{"float", "3", "3"})) << sheet;
+    EXPECT_TRUE(contains(C{"float", "-30", "-30"})) << sheet;
+    // The time of the income and of the collection: a date and time, to the second.
+    int dates = 0;
+    for (const C& c : cells)
+        dates += std::get<0>(c) == "date" && std::get<1>(c) == "2005-11-07T10:30:05";
+    EXPECT_EQ(dates, 3) << sheet;  // the report's own time, the income's, the collection's
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The journal export: every row of the sales journal becomes a line of a text file for the
 // desktop, one file per journal time, named by the local date and time ("05.11.2005_9.5.7.txt")
 // in the current directory; a later export of the same second appends to the file. A line holds
-// the name's date and time, id, name, price level, price (money text) and count, joined by the
-// EXPORT_CHR text and ended by CR LF.
+// the name's date and time, id, name, price level, price (money text) and count (negative for
+// money paid out, uid 0), joined by the EXPORT_CHR text and ended by CR LF.
 //
 // Each file, and the directory that names it, is flushed to the disk before the journal lets go
 // of its rows, and only the rows whose lines were written leave the journal: a file that cannot

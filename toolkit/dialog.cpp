@@ -12,6 +12,7 @@
 #include <QShortcut>
 
 #include "foundation/c_number.h"
+#include "foundation/cp1251.h"
 #include "toolkit/canvas.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/list_box.h"
@@ -24,7 +25,7 @@ namespace ui {
 
 namespace {
 
-const char* const kNotANumber = "Please enter a number.";
+const char* const kNotANumber = "Введите число."_w;
 
 TString& ProgramTitle() {
     static TString title;
@@ -290,7 +291,7 @@ void Dialog::DdxText(bool save, int id, TString& member) {
 void Dialog::DdxDouble(bool save, int id, double& member) {
     if (m_exchangeFailed) return;
     if (save) {
-        if (!ReadNumber(GetControlText(id).CStr(), member)) FailExchange(id, kNotANumber);
+        if (!ReadTypedNumber(GetControlText(id).CStr(), member)) FailExchange(id, kNotANumber);
         return;
     }
     TString text = NumberText(member, 15);

@@ -4,7 +4,7 @@
 //
 // Each template is laid out in the units of its own font (DialogTemplate::font). The data
 // exchange runs until a control's text does not read as its member wants it: then the operator
-// is told ("Please enter a number."), the focus goes back to that control, and UpdateData(true)
+// is told ("Введите число."), the focus goes back to that control, and UpdateData(true)
 // returns false, so the default OnOK keeps the dialog open.
 //
 // Enter presses the push button that has the focus; elsewhere it presses the default button
@@ -34,7 +34,7 @@
 
 namespace ui {
 
-// The caption of the framework's own messages ("Please enter a number."): the program's name.
+// The caption of the framework's own messages ("Введите число."): the program's name.
 void SetProgramTitle(const TString& title);
 
 // Hands a list's notification to the dialog that holds the list; whether the dialog handled it.
@@ -132,7 +132,8 @@ class Dialog : public QDialog, public Window {
     // The exchange of a control's text with a member: to the control only when it differs.
     void DdxText(bool save, int id, TString& member);
     // A number: written "%.*g" with precision 15 (1.0 shows as 1); read back only when the whole
-    // text is one finite number, otherwise the exchange fails with "Please enter a number.".
+    // text is one finite number, "," or "." its decimal point (ReadTypedNumber), otherwise the
+    // exchange fails with "Введите число.".
     void DdxDouble(bool save, int id, double& member);
     // Ends the current exchange with a message; the control gets the focus.
     void FailExchange(int id, const TString& message);

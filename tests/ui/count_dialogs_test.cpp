@@ -164,7 +164,7 @@ TEST(SelectCountDlg, NoAndEscapeLeaveTheCallersDataAndBadNumbersAreRefused) {
     });
     EXPECT_EQ(bad.DoModal(), ui::kIdOk);
     EXPECT_EQ(bad.m_dCount, 7.0);
-    EXPECT_EQ(op.Messages(), (std::vector<std::string>{"Please enter a number."}));
+    EXPECT_EQ(op.Messages(), (std::vector<std::string>{"Введите число."_w}));
 }
 
 // Forms 134 and 135 hand back their second field as a whole number and as text; what the caller
@@ -274,6 +274,11 @@ TEST(COplataDlg, TheChangeIsWorkedOutOnEveryKeystroke) {
         {"12.34", {{"-20", "0.00", false}}},
         {"0.00", {{"x", "0.00", true}}},
         {"0.00", {{"0", "0.00", true}}},
+        // A Russian keypad's decimal comma: the change is worked out to the kopeck, and a text of
+        // two separators is no money at all rather than the part before the second.
+        {"95.00", {{"100,50", "5.50", true}}},
+        {"95.00", {{"100,5", "5.50", true}, {"0.1", "0.00", false}}},
+        {"12.34", {{"1,234.50", "0.00", false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toPay);

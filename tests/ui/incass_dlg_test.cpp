@@ -79,6 +79,17 @@ TEST(CIncassDlg, TheRadioButtonsChooseTheMode) {
     EXPECT_DOUBLE_EQ(out.amount, -5);
 }
 
+TEST(CIncassDlg, AnAmountTypedWithADecimalCommaReadsWhole) {
+    ScriptedOperator op;
+    Outcome out = RunCashDialog(op, [](CIncassDlg& d) {
+        Retype(d.ControlAs<QLineEdit>(res::kCashAmountEdit), "40,25");
+        QTest::keyClick(d.Control(res::kCashAmountEdit), Qt::Key_Return);
+    });
+    EXPECT_EQ(out.result, ui::kIdOk);
+    EXPECT_DOUBLE_EQ(out.amount, 40.25);
+    EXPECT_TRUE(op.Messages().empty());
+}
+
 TEST(CIncassDlg, TextThatIsNoNumberKeepsItOpen) {
     ScriptedOperator op;
     Outcome out = RunCashDialog(op, [](CIncassDlg& d) {
@@ -88,7 +99,7 @@ TEST(CIncassDlg, TextThatIsNoNumberKeepsItOpen) {
         Click(d, ui::kIdCancel);
     });
     EXPECT_EQ(out.result, ui::kIdCancel);
-    EXPECT_EQ(op.Messages(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(op.Messages(), std::vector<std::string>{"Введите число."_w});
 }
 
 }  // namespace

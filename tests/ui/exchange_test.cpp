@@ -124,11 +124,12 @@ TEST_F(ExchangeTest, TheSampleFileLoadsFromTheMenuAndShowsItsGroups) {
         if (const char* dir = std::getenv("KOLVARO_SHOTS"))
             d.grab().save(QString(dir) + "/main_after_import.png");
     });
-    // The file dialog offered the extension of IMPORT_FILE.
+    // The file dialog offered the extension of IMPORT_FILE, CSV files and all files.
     ASSERT_GE(op.Log().size(), 2u);
     bool offered = false;
     for (const auto& shown : op.Log())
-        offered |= shown.kind == "file" && shown.text == "Text Files (*.txt)";
+        offered |= shown.kind == "file" &&
+                   shown.text == "Файлы товаров (*.txt);;Таблицы CSV (*.csv);;Все файлы (*)"_w;
     EXPECT_TRUE(offered);
     EXPECT_EQ(Cash(), 0.0);
 }
@@ -158,6 +159,8 @@ TEST_F(ExchangeTest, UnexportedSalesAreAskedAbout) {
         Choose(d, res::kCmdImportGoods);
         EXPECT_EQ(LastMessage().first,
                   std::string(res::kImportJournalQuestion) + "2" + res::kImportJournalQuestionEnd);
+        // OK deletes the sales: the question's default is Cancel (Enter keeps them).
+        EXPECT_EQ(op.Log().back().buttons, ui::MessageButtons::OkCancelDefaultCancel);
         EXPECT_EQ(till.journal.GetRecordCount(), 2);
         EXPECT_EQ(till.goods.GetRecordCount(), 0);
         EXPECT_EQ(Cash(), 75.5);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <vector>
 
 #include "foundation/c_number.h"
 #include "foundation/cp1251.h"
@@ -164,8 +165,33 @@ void Dialog::Initialize() {
         if (entry.style & kDisabled) control->setEnabled(false);
         if (entry.id != kIdStatic) m_controls[entry.id] = control;
     }
+    GroupRadioButtons();
+    m_ring = new FocusRing(this);
     UpdateData(false);
     OnInitDialog();
+}
+
+void Dialog::GroupRadioButtons() {
+    std::vector<std::vector<QRadioButton*>> groups;
+    for (const ControlSpec& entry : m_layout.controls) {
+        if (entry.kind != ControlKind::RadioButton) continue;
+        auto* button = dynamic_cast<QRadioButton*>(Control(entry.id));
+        if (!button) continue;
+        if (groups.empty() || (entry.style & kGroupStart)) groups.emplace_back();
+        groups.back().push_back(button);
+    }
+    for (const std::vector<QRadioButton*>& group : groups) {
+        auto stops = [group] {
+            QRadioButton* stop = group.front();
+            for (QRadioButton* b : group) {
+                if (b->isChecked()) stop = b;
+            }
+            for (QRadioButton* b : group)
+                b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        for (QRadioButton* b : group) connect(b, &QAbstractButton::toggled, this, stops);
+        stops();
+    }
 }
 
 bool NotifyOwner(QWidget* control, ListNotification code, int item, int subItem) {

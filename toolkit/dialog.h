@@ -7,6 +7,10 @@
 // is told ("Введите число."), the focus goes back to that control, and UpdateData(true)
 // returns false, so the default OnOK keeps the dialog open.
 //
+// The control that has the focus wears a ring that can be seen from a step away (FocusRing). Radio
+// buttons of one group (from one with kGroupStart to the next) are one Tab stop, the checked one;
+// the arrow keys move the choice among them.
+//
 // Enter presses the push button that has the focus; elsewhere it presses the default button
 // (nothing while that is disabled), or sends OK when the dialog has none. Escape sends Cancel.
 // A list may take Enter first (ListNotification::Return). A command may have a key of its own
@@ -26,6 +30,7 @@
 #include <optional>
 
 #include "foundation/tstring.h"
+#include "toolkit/focus_ring.h"
 #include "toolkit/layout.h"
 #include "toolkit/menu.h"
 #include "toolkit/operator.h"
@@ -50,6 +55,7 @@ class Dialog : public QDialog, public Window {
     // Builds the controls once and runs OnInitDialog.
     void Initialize();
     bool IsInitialized() const { return m_initialized; }
+    const FocusRing* Ring() const { return m_ring; }
     void EndDialog(int result);
     bool HasEnded() const { return m_ended; }
     int EndResult() const { return m_result; }
@@ -152,6 +158,8 @@ class Dialog : public QDialog, public Window {
 
     // The push button that Enter presses: the focused one, else the default one.
     QAbstractButton* EnterButton() const;
+    // Each group of radio buttons takes Tab at its checked button only (its first while none is).
+    void GroupRadioButtons();
 
     DialogTemplate m_layout;
     QSize m_baseUnits;
@@ -159,6 +167,7 @@ class Dialog : public QDialog, public Window {
     bool m_exchangeFailed = false;
     std::map<int, QWidget*> m_controls;
     std::map<int, QPointer<QWidget>> m_attached;
+    FocusRing* m_ring = nullptr;
     bool m_initialized = false;
     bool m_ended = false;
     int m_result = 0;

@@ -339,3 +339,51 @@ TEST(COplataDlg, PaysWithOKAndOpensAtItsOwnersTopLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a click on "+" or "-" the focus is back in the number: Enter presses "ДА", it does not
+// step once more.
+TEST(SelectCountDlg, AfterAStepTheNumberHasTheFocus) {
+    for (int step : {res::kPlusButton, res::kMinusButton}) {
+        SCOPED_TRACE(step);
+        ScriptedOperator op;
+        CSelectCountDlg d(res::kCountForm);
+        d.m_dCount = 5;
+        op.OnDialog([&](ui::Dialog& dialog) {
+            Click(dialog, step);
+            QLineEdit* count = Edit(dialog, res::kCountEdit);
+            EXPECT_EQ(QApplication::focusWidget(), count);
+            EXPECT_EQ(count->selectedText(), count->text());  // typing replaces it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(d.DoModal(), ui::kIdOk);
+        EXPECT_EQ(d.m_dCount, step == res::kPlusButton ? 6 : 4);
+    }
+}
+
+// In forms 134 and 135 Tab goes from the number to the second field: "Tab, 905, Enter" gives the
+// password, and Tab then goes on to the buttons.
+TEST(SelectCountDlg, TheSecondFieldComesRightAfterTheNumber) {
+    for (int form : {res::kPasswordForm, res::kNamedForm}) {
+        SCOPED_TRACE(form);
+        ScriptedOperator op;
+        CSelectCountDlg d(form);
+        op.OnDialog([&](ui::Dialog& dialog) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Control(res::kSecondEdit));
+            Edit(dialog, res::kSecondEdit)->selectAll();
+            TypeText(QApplication::focusWidget(), "905");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Control(res::kPlusButton));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(d.DoModal(), ui::kIdOk);
+        EXPECT_EQ(d.m_dCount, 1);
+        EXPECT_EQ(d.m_dSecond, 905);
+        EXPECT_STREQ(d.m_strSecond.CStr(), "905");
+    }
+}
+
+}  // namespace

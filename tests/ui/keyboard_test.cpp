@@ -380,6 +380,112 @@ TEST_F(KeyboardTest, EnterActsOnTheFirstNamedLevelInEveryView) {
     EXPECT_TRUE(StoredOrder().empty());
 }
 
+// Home, End, Page Up and Page Down move in both lists; End reaches the last of 40 goods and Enter
+// sells it.
+TEST_F(KeyboardTest, HomeEndAndThePagesMoveInBothLists) {
+    std::vector<testing_support::GoodsRow> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({100 + i,
+                        "Много"_w,
+                        "товар "_w + std::to_string(i),
+                        {"шт."_w, "", ""},
+                        {10.0 + i, 0, 0},
+                        {5, 0, 0}});
+    AddGoods(many);
+    for (int uid = 1; uid <= 20; ++uid)
+        StoreLine({1, kTea + "1шт. 25.00"_w + std::to_string(uid), 1, 25, 1, uid});
+    Run([&](CKolvaroDlg& d) {
+        Press(Qt::Key_3, Qt::ControlModifier);
+        ASSERT_STREQ(d.Till().state.currentGroup.CStr(), "Много"_w);
+        CDBListCtrl2& list = d.GoodsList();
+        ASSERT_EQ(list.GetItemCount(), 40);
+        ASSERT_EQ(QApplication::focusWidget(), &list);
+        Press(Qt::Key_End);
+        EXPECT_EQ(list.GetSelectionMark(), 39);
+        std::string prompt;
+        op.OnDialog([&](ui::Dialog& q) {
+            prompt = Prompt(q);
+            Press(Qt::Key_Return);
+        });
+        Press(Qt::Key_Return);
+        EXPECT_NE(prompt.find("товар 39"_w), std::string::npos) << prompt;
+        EXPECT_EQ(Entries(d)[0], "Много товар 39 шт. 1шт. 49.00"_w);
+        Press(Qt::Key_Home);
+        EXPECT_EQ(list.GetSelectionMark(), 0);
+        Press(Qt::Key_PageDown);
+        int page = list.GetSelectionMark();
+        EXPECT_GT(page, 1);
+        EXPECT_LT(page, 39);
+        Press(Qt::Key_PageDown);
+        EXPECT_EQ(list.GetSelectionMark(), std::min(2 * page, 39));
+        Press(Qt::Key_PageUp);
+        EXPECT_EQ(list.GetSelectionMark(), page);
+
+        Press(Qt::Key_Tab);
+        ui::ListBox& order = Order(d);
+        ASSERT_EQ(QApplication::focusWidget(), &order);
+        ASSERT_EQ(order.GetCount(), 21);
+        Press(Qt::Key_End);
+        EXPECT_EQ(order.GetCurSel(), 20);
+        Press(Qt::Key_Home);
+        EXPECT_EQ(order.GetCurSel(), 0);
+        Press(Qt::Key_PageDown);
+        EXPECT_GT(order.GetCurSel(), 1);
+        Press(Qt::Key_PageUp);
+        EXPECT_EQ(order.GetCurSel(), 0);
+        EXPECT_FALSE(d.HasEnded());
+    });
+}
+
+// Left and Right choose the price level of the goods row, which a frame on the row shows; Enter
+// sells at that level, or in editor mode opens the editor over it. On the name, Enter takes the
+// first level with a price name.
+TEST_F(KeyboardTest, LeftAndRightChooseTheLevelThatEnterActsOn) {
+    Run([&](CKolvaroDlg& d) {
+        CDBListCtrl2& list = d.GoodsList();
+        auto framed = [&](int column) {
+            QImage image = list.viewport()->grab().toImage();
+            QRect cell = list.CellRect(0, column);
+            return image.pixelColor(cell.left() + 1, cell.center().y()).rgb() & 0xFFFFFF;
+        };
+        const uint32_t frame = framed(1);  // the name is current: no level framed
+        EXPECT_EQ(list.ChosenLevel(), std::nullopt);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        EXPECT_EQ(list.ChosenLevel(), 2);
+        EXPECT_EQ(framed(2), 0xFF8C00u);
+        EXPECT_NE(framed(1), 0xFF8C00u);
+        Answer("2");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Entries(d), (Lines{"Напитки Чай чайник 2шт. 120.00"_w}));
+        Press(Qt::Key_Right);  // level 3 has no price name: nothing to sell
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Entries(d).size(), 1u);
+        for (int i = 0; i < 3; ++i) Press(Qt::Key_Left);
+        EXPECT_EQ(list.ChosenLevel(), std::nullopt);
+        EXPECT_EQ(framed(1), frame);
+        Answer("1");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Entries(d)[0], kTea + "1шт. 25.00"_w);
+        // Up and Down keep the level.
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(list.ChosenLevel(), 1);
+
+        d.Till().state.editorMode = true;
+        d.SendCommand(res::kCmdSalesView);
+        list.setFocus();
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(list.IsEditing());
+        EXPECT_EQ(list.EditColumn(), 3);
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(d.HasEnded());
+    });
+}
+
 // In editor mode Enter opens the editor over the first named price, and Enter in the editor
 // stores the value. A key pressed while the editor is open stores the value first, in its own
 // row, before its command refills the list.

@@ -151,19 +151,22 @@ bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subI
     }
     // Enter on either list is taken here, so that it never closes the window by the way.
     if (code == ui::ListNotification::Return) {
-        if (id == res::kGoodsList) OnReturnGoodsList(item);
+        if (id == res::kGoodsList) OnReturnGoodsList(item, subItem);
         if (id == res::kOrderList) OnChangeLine();
         return id == res::kGoodsList || id == res::kOrderList;
     }
     return false;
 }
 
-void CKolvaroDlg::OnReturnGoodsList(int row) {
+void CKolvaroDlg::OnReturnGoodsList(int row, int column) {
     if (row < 0) return;
     auto goodsId = static_cast<int32_t>(m_goodsList.GetItemData(row));
-    // Columns 1 to 3 show the levels 1 to 3 in every view.
-    if (std::optional<int32_t> level = FirstNamedLevel(m_till, goodsId))
-        m_goodsList.ActivateCell(row, *level);
+    // Columns 1 to 3 show the levels 1 to 3 in every view: the one chosen with Left and Right,
+    // else the first with a price name.
+    std::optional<int32_t> level;
+    if (column >= 1 && column <= 3) level = column;
+    if (!level) level = FirstNamedLevel(m_till, goodsId);
+    if (level) m_goodsList.ActivateCell(row, *level);
 }
 
 void CKolvaroDlg::ShowView(int32_t view) {

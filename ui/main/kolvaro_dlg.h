@@ -42,9 +42,10 @@ class CKolvaroDlg : public ui::Dialog {
 
     // The sale (ui/main/sale_handlers.cpp).
     void OnDblclkGoodsList(int row, int column);
-    // Enter on a goods row: what a double-click does on its first level with a price name (in
-    // the sales view, the item goes into the order).
-    void OnReturnGoodsList(int row);
+    // Enter on a goods row: what a double-click does on the level chosen with Left and Right
+    // (`column`), or on its first level with a price name when the name is current (in the
+    // sales view, the item goes into the order).
+    void OnReturnGoodsList(int row, int column);
     void AddOrderLine(int row, int column);
     void OnPay();
     void OnCancelOrder();

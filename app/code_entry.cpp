@@ -111,13 +111,13 @@ CodeOutcome EnterCode(TTill& till, bool confirmed) {
     std::optional<int32_t> level = FirstNamedLevel(till, *id);
     std::optional<SaleItem> item = level ? FindSaleItem(till, *id, *level) : std::nullopt;
     if (!item || !item->Sellable()) return Ended(till, outcome, CodeOutcome::Status::kNotSellable);
+    std::optional<OrderLine> raised = LineToRaise(till, *item);
+    if (raised && int64_t{raised->count} + count > INT32_MAX)
+        return Ended(till, outcome, CodeOutcome::Status::kOutOfRange);
     if (IsLargeQuantity(outcome.count) && !confirmed) {
         outcome.status = CodeOutcome::Status::kAskFirst;
         return outcome;
     }
-    std::optional<OrderLine> raised = LineToRaise(till, *item);
-    if (raised && int64_t{raised->count} + count > INT32_MAX)
-        return Ended(till, outcome, CodeOutcome::Status::kOutOfRange);
     LineOutcome stored = raised ? ChangeOrderLine(till, static_cast<uint32_t>(raised->uid), *item,
                                                   raised->count + outcome.count, item->group)
                                 : AddOrderLine(till, *item, outcome.count, item->group);

@@ -15,3 +15,6 @@ inline constexpr const char* kKeyImportExtension = "IMPORT_FILE";
 inline constexpr const char* kKeyExportExtension = "EXPORT_FILE";
 inline constexpr const char* kKeyDayStarted = "DT_SUMM_DAY";  // seconds since 1970 UTC
 inline constexpr const char* kKeyMinimumStock = "MIN_COUNT";  // low-stock warning level
+
+// Keys beside the eleven of the first start, added as lines of their own after them.
+inline constexpr const char* kKeyKiosk = "KIOSK";  // 1: the main window over the whole screen

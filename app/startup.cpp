@@ -24,6 +24,10 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
     settings.Declare(kKeyMinimumStock, TVariant(2L));
 }
 
+void DeclareAddedSettings(TSettings& settings) {
+    settings.Declare(kKeyKiosk, TVariant(0L));
+}
+
 void CKolvaroApp::Report(StartProblem problem) {
     if (problem.kind != StartProblem::kAlreadyRunning) problem.backup = m_backup.previous;
     if (reportProblem) reportProblem(problem);
@@ -56,6 +60,7 @@ int CKolvaroApp::InitInstance() {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, now);
+    DeclareAddedSettings(settings);
     settings.Save();
     if (RollDayOver(settings, now)) settings.Save();
     EnsureSchema();

@@ -28,6 +28,8 @@
 #include <QPointer>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/tstring.h"
 #include "toolkit/focus_ring.h"
@@ -107,6 +109,11 @@ class Dialog : public QDialog, public Window {
     void PlaceAtOwnerTopLeft();
     // A rectangle of the template's dialog units in pixels.
     QRect MapDialogRect(int x, int y, int width, int height) const;
+    // The dialog may be made larger than its template, which is its smallest size; its controls
+    // follow their anchors (toolkit/layout.h).
+    void SetResizable();
+    // A control's place in dialog units from now on, as in the template.
+    void MoveControl(int id, int x, int y, int width, int height);
     void Repaint();
 
     // What happens when a command arrives; the default sends OK to OnOK and Cancel to OnCancel.
@@ -148,6 +155,7 @@ class Dialog : public QDialog, public Window {
     void AttachControl(int id, QWidget* control);
 
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void accept() override;
     void reject() override;
@@ -160,6 +168,8 @@ class Dialog : public QDialog, public Window {
     QAbstractButton* EnterButton() const;
     // Each group of radio buttons takes Tab at its checked button only (its first while none is).
     void GroupRadioButtons();
+    // Every control at its place for the dialog's size.
+    void PlaceControls();
 
     DialogTemplate m_layout;
     QSize m_baseUnits;
@@ -167,6 +177,8 @@ class Dialog : public QDialog, public Window {
     bool m_exchangeFailed = false;
     std::map<int, QWidget*> m_controls;
     std::map<int, QPointer<QWidget>> m_attached;
+    // Every control made, with its place and anchors.
+    std::vector<std::pair<QPointer<QWidget>, ControlSpec>> m_placed;
     FocusRing* m_ring = nullptr;
     bool m_initialized = false;
     bool m_ended = false;

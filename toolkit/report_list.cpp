@@ -1,6 +1,7 @@
 #include "toolkit/report_list.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -120,6 +121,34 @@ void ReportList::keyPressEvent(QKeyEvent* event) {
 int ReportList::InnerWidth() {
     updateGeometries();
     return viewport()->width();
+}
+
+void ReportList::ShareWidth(int stretch) {
+    const int columns = GetColumnCount();
+    if (stretch < 0 || stretch >= columns) return;
+    QFontMetrics cells(font());
+    QFontMetrics captions(horizontalHeader()->font());
+    const int padding = 2 * cells.averageCharWidth();
+    auto needs = [&](int column, bool withCells) {
+        int width = captions.horizontalAdvance(
+            m_rows.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        // The longest text stands for the widest: the cells of a column of numbers differ in
+        // their digits, which are all as wide.
+        const QString* longest = nullptr;
+        for (int row = 0; withCells && row < GetItemCount(); ++row) {
+            const QString& text = m_rows.Text(row, column);
+            if (!longest || text.size() > longest->size()) longest = &text;
+        }
+        if (longest) width = std::max(width, cells.horizontalAdvance(*longest));
+        return width + padding;
+    };
+    int used = 0;
+    for (int column = 0; column < columns; ++column) {
+        if (column == stretch) continue;
+        setColumnWidth(column, needs(column, true));
+        used += columnWidth(column);
+    }
+    setColumnWidth(stretch, std::max(InnerWidth() - used, needs(stretch, false)));
 }
 
 int ReportList::InsertColumn(int index, const TString& caption, int width) {

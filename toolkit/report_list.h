@@ -37,6 +37,11 @@ class ReportList : public QTableView, public Window {
     // The width inside the frame, where the columns go, with the scroll bars and headers laid
     // out for the current rows first (Qt does that lazily).
     int InnerWidth();
+    // Every column but `stretch` as wide as its caption and its widest text need; `stretch` takes
+    // the rest of the inner width (at least what its caption needs).
+    void ShareWidth(int stretch);
+    // Whose cells show their whole text in a tooltip.
+    void SetToolTipColumn(int column) { m_rows.SetToolTipColumn(column); }
 
     int InsertItem(int row, const TString& text);  // a new row with column 0's text
     // Rows of cell texts (column 0 first) with their item data, put in at `row` (at the end when

@@ -56,10 +56,12 @@ class StartupTest : public TempDirTest {
     }
 };
 
-TEST_F(StartupTest, FirstStartWritesTheElevenDefaultsInOrder) {
+// The eleven, then the keys added since as lines after them (KIOSK).
+TEST_F(StartupTest, FirstStartWritesTheElevenDefaultsInOrderThenTheAddedKeys) {
     EXPECT_EQ(Start(), 0);
     std::vector<std::string> lines = Lines();
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[11], "KIOSK=0");
     const char* expected[] = {"DB=Kolvaro",      nullptr,        "SUMM=0.00",    "SUMM_REL=0.00",
                               "SUMM_DAY=0.00",   "IMPORT_CHR=,", "EXPORT_CHR=,", "IMPORT_FILE=txt",
                               "EXPORT_FILE=txt", nullptr,        "MIN_COUNT=2"};
@@ -79,7 +81,7 @@ TEST_F(StartupTest, MissingKeysAreAppendedAndPresentValuesKept) {
     WriteAll(File(), "MIN_COUNT=5\r\nSUMM=40.00\r\n; note\r\n");
     Start();
     std::vector<std::string> lines = Lines();
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "MIN_COUNT=5");
     EXPECT_EQ(lines[1], "SUMM=40.00");
     EXPECT_EQ(lines[2], "; note");

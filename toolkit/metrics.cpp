@@ -32,12 +32,13 @@ double ScaleToFit(QSize area, int widthUnits, int heightUnits) {
         return DialogUnitsToPixels(BaseUnits(FontAtScale(8, scale)), 0, 0, widthUnits, heightUnits)
             .size();
     };
-    // Sizes grow about in proportion with the scale; the font's metrics decide the last steps.
+    // Sizes grow about in proportion with the scale; the font's whole pixels decide the last
+    // steps, walked down from a little above the estimate.
     QSize one = size(1.0);
     if (one.isEmpty()) return 1.0;
     double scale = std::min(static_cast<double>(area.width()) / one.width(),
                             static_cast<double>(area.height()) / one.height());
-    scale = std::floor(scale * 20 + 1) / 20;
+    scale = std::floor(scale * 20) / 20 + 1.0;
     while (scale > 1.0) {
         QSize at = size(scale);
         if (at.width() <= area.width() && at.height() <= area.height()) break;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/kiosk_mode.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "db/database.h"
@@ -75,6 +76,22 @@ TEST_F(StartupTest, FirstStartWritesTheElevenDefaultsInOrderThenTheAddedKeys) {
     EXPECT_TRUE(Loaded().CheckPassword("905"));  // the build's default password
     // The store was made too.
     EXPECT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$db$"));
+}
+
+// The kiosk mode: KIOSK=1 in the settings, or --kiosk among the arguments after the program's
+// name.
+TEST_F(StartupTest, TheKioskModeComesFromTheSettingOrTheOption) {
+    Start();
+    EXPECT_FALSE(KioskMode({"kolvaro"}));
+    EXPECT_TRUE(KioskMode({"kolvaro", "--kiosk"}));
+    EXPECT_FALSE(KioskMode({"--kiosk"}));
+    EXPECT_FALSE(KioskMode({}));
+    std::string file = ReadAll(File());
+    file.replace(file.find("KIOSK=0"), 7, "KIOSK=1");
+    WriteAll(File(), file);
+    EXPECT_TRUE(KioskMode({"kolvaro"}));
+    Start();  // a later start keeps the line as the shop set it
+    EXPECT_EQ(Lines().back(), "KIOSK=1");
 }
 
 TEST_F(StartupTest, MissingKeysAreAppendedAndPresentValuesKept) {

@@ -17,6 +17,7 @@
 #include "resources/texts.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/till_fixture.h"
+#include "tests/ui/main_window_keys.h"
 #include "toolkit/list_box.h"
 #include "toolkit/text.h"
 #include "ui/main/group_buttons.h"
@@ -27,41 +28,21 @@
 
 namespace {
 
+using testing_support::Lines;
+using testing_support::Press;
+using testing_support::Prompt;
 using testing_support::ScriptedOperator;
 using testing_support::StoredLine;
 using testing_support::TypeText;
-using Lines = std::vector<std::string>;
+using testing_support::What;
 
 const std::string kTea = "Напитки Чай чашка "_w;
 const std::string kCoffee = "Напитки Кофе двойной "_w;
 
-// A key pressed where the focus is, as the keyboard delivers it.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-}
-
-std::string Prompt(ui::Dialog& d) {
-    auto* count = dynamic_cast<CSelectCountDlg*>(&d);
-    return count ? count->m_strPrompt.CStr() : "";
-}
-
-// Which dialog opened: the payment, the cash dialog, or the first line of a number's prompt.
-std::string What(ui::Dialog& d) {
-    if (dynamic_cast<COplataDlg*>(&d)) return "payment";
-    if (dynamic_cast<CIncassDlg*>(&d)) return "cash";
-    if (auto* count = dynamic_cast<CSelectCountDlg*>(&d)) {
-        std::string prompt = count->m_strPrompt.CStr();
-        return prompt.substr(0, prompt.find('\r'));
-    }
-    return "?";
-}
-
-class KeyboardTest : public testing_support::TillFixture {
+class KeyboardTest : public testing_support::MainWindowTest {
   protected:
     void SetUp() override {
-        TillFixture::SetUp();
+        MainWindowTest::SetUp();
         // "Кофе" has no name on its first level: Enter sells its second.
         AddGoods({{1, "Напитки"_w, "Чай"_w, {"чашка"_w, "чайник"_w, ""}, {25, 60, 0}, {10, 3, 0}},
                   {2,
@@ -73,38 +54,6 @@ class KeyboardTest : public testing_support::TillFixture {
                    {0, 7, 0}},
                   {3, "Выпечка"_w, "Булка"_w, {"шт."_w, "", ""}, {18.5, 0, 0}, {40, 0, 0}}});
     }
-    void TearDown() override {
-        till.Close();
-        EXPECT_EQ(op.Unused(), 0u);
-        TillFixture::TearDown();
-    }
-
-    void Run(std::function<void(CKolvaroDlg&)> script) {
-        op.OnDialog([script](ui::Dialog& d) { script(static_cast<CKolvaroDlg&>(d)); });
-        CKolvaroDlg dialog(till);
-        dialog.DoModal();
-        till.Close();
-    }
-
-    // A dialog answered by keys: the text typed where its focus is, then Enter.
-    void Answer(const char* typed, std::string* what = nullptr) {
-        op.OnDialog([typed, what](ui::Dialog& q) {
-            if (what) *what = What(q);
-            TypeText(QApplication::focusWidget(), ui::ToQString(typed));
-            Press(Qt::Key_Return);
-        });
-    }
-
-    static ui::ListBox& Order(CKolvaroDlg& d) { return *d.ControlAs<ui::ListBox>(res::kOrderList); }
-    static Lines Entries(CKolvaroDlg& d) {
-        Lines out;
-        for (int i = 0; i < Order(d).GetCount(); ++i) out.push_back(Order(d).GetText(i).CStr());
-        return out;
-    }
-    static std::string Sum(CKolvaroDlg& d) { return d.GetControlText(res::kSumText).CStr(); }
-
-    ScriptedOperator op;
-    TTill till;
 };
 
 TEST_F(KeyboardTest, ASaleFromTheStartToThePaymentByKeysAlone) {

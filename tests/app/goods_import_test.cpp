@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "app/sample_goods.h"
@@ -381,24 +382,35 @@ TEST_F(GoodsImportTest, TheSampleFileLoadsWithTheSampleColumnList) {
     TSettings columnList;
     ASSERT_EQ(OpenSettings(kImportColumnsName, columnList), 1);
     std::vector<ImportColumn> columns = ReadColumnList(columnList);
-    EXPECT_EQ(columns.size(), 12u);
+    ASSERT_EQ(columns.size(), 13u);
+    EXPECT_STREQ(columns[12].field.CStr(), "barcode");
     TSettings settings = Settings();
     GoodsImportOutcome outcome = ImportGoods(goods, order, journal, settings, columns,
                                              TString((Dir() / "sample-goods.txt").c_str()), false);
     ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
     EXPECT_EQ(outcome.rowsLoaded, SampleGoodsCount());
     EXPECT_GE(SampleGoodsCount(), 24);
-    std::set<std::string> groups;
+    // More groups than the eight buttons show, each with one set of level names for its goods,
+    // as the group's header row names them.
+    std::map<std::string, Row> levelNames;
     Rows rows = GoodsRows();
-    for (const Row& row : rows) groups.insert(row[kGoodsGroupName]);
-    EXPECT_GE(groups.size(), 5u);
+    for (const Row& row : rows) {
+        Row names{row[kGoodsPriceName1], row[kGoodsPriceName2], row[kGoodsPriceName3]};
+        auto [at, first] = levelNames.try_emplace(row[kGoodsGroupName], names);
+        EXPECT_EQ(at->second, names) << row[kGoodsDescription];
+    }
+    EXPECT_GT(levelNames.size(), 8u);
+    EXPECT_GE(SampleGoodsCount(), 40);
     // A name that holds the separator came through its quotes.
     bool quoted = false;
     for (const Row& row : rows) quoted |= row[kGoodsPriceName1] == "0,5 л"_w;
     EXPECT_TRUE(quoted);
     Row tea = rows[0];
-    EXPECT_EQ(tea, (Row{"101", "Напитки"_w, "чашка"_w, "чайник"_w, "пачка"_w, "Чай чёрный"_w,
-                        "25.00", "90.00", "120.50", "100", "20", "12", "0", "0", "0", "false"}));
+    EXPECT_EQ(tea, (Row{"101", "Кофе, чай"_w, "чашка"_w, "большая"_w, "с собой"_w, "Чай чёрный"_w,
+                        "25.00", "40.00", "45.00", "100", "60", "50", "0", "0", "0", "false"}));
+    // Every item's barcode is in the index.
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4607000001011"), 101);
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4607000010044"), 1004);
     // A shop's own files are never overwritten.
     WriteAll(Dir() / "mine.txt", "own");
     ASSERT_EQ(WriteSampleFiles(TString((Dir() / "settings").c_str()),

@@ -115,11 +115,17 @@ TEST_F(ExchangeTest, TheSampleFileLoadsFromTheMenuAndShowsItsGroups) {
         Choose(d, res::kCmdImportGoods);
         EXPECT_EQ(LastMessage(), std::make_pair(std::string(res::kImportDone),
                                                 std::string(res::kExchangeCaption)));
+        // Ten groups: the buttons are full, and ">>" leads on to the rest and to "все".
         EXPECT_EQ(Slots(d),
-                  (std::vector<std::string>{"Напитки"_w, "Выпечка"_w, "Сладости"_w, "Табак"_w,
-                                            "Газеты"_w, "Хозтовары"_w, "Овощи"_w, ""}));
-        EXPECT_STREQ(till.state.currentGroup.CStr(), "Напитки"_w);
-        EXPECT_EQ(d.GoodsList().GetItemCount(), 6);
+                  (std::vector<std::string>{"Кофе, чай"_w, "Напитки"_w, "Выпечка"_w, "Хлеб"_w,
+                                            "Сладости"_w, "Мороженое"_w, "Табак"_w, "Газеты"_w}));
+        EXPECT_STREQ(till.state.currentGroup.CStr(), "Кофе, чай"_w);
+        EXPECT_EQ(d.GoodsList().GetItemCount(), 4);
+        for (int page = 0; page < 2; ++page)
+            QTest::mouseClick(d.ControlAs<QAbstractButton>(res::kNextGroups), Qt::LeftButton);
+        EXPECT_EQ(Slots(d),
+                  (std::vector<std::string>{"Сладости"_w, "Мороженое"_w, "Табак"_w, "Газеты"_w,
+                                            "Хозтовары"_w, "Овощи"_w, "", kAll}));
         EXPECT_EQ(till.goods.GetRecordCount(), SampleGoodsCount());
         if (const char* dir = std::getenv("KOLVARO_SHOTS"))
             d.grab().save(QString(dir) + "/main_after_import.png");

@@ -53,6 +53,7 @@ TEST_F(SearchTest, CtrlFFindsAnItemOfAnotherGroupAndEnterSellsItUnderItsOwn) {
         EXPECT_EQ(QApplication::focusWidget(), Field(d));  // typing goes on in the field
         Press(Qt::Key_Down);
         EXPECT_EQ(d.GoodsList().GetSelectionMark(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), Field(d));  // the arrows move the list from it
         EXPECT_EQ(Status(d), "Выпечка: Пирожок с картошкой"_w);
         EXPECT_EQ(d.GoodsList().model()->index(1, 0).data(Qt::ToolTipRole).toString(),
                   ui::ToQString("Пирожок с картошкой"_w));
@@ -85,7 +86,9 @@ TEST_F(SearchTest, ALetterStartsTheSearchInTheCurrentView) {
     Run([&](CKolvaroDlg& d) {
         Press(Qt::Key_F8);
         d.GoodsList().setFocus();
-        Type("карт"_w);
+        Type("ка"_w);
+        d.GoodsList().setFocus();  // a letter typed in the list goes on in the field
+        Type("рт"_w);
         EXPECT_EQ(Field(d)->text(), ui::ToQString("карт"_w));
         EXPECT_EQ(Names(d), (Lines{"Пирожок с картошкой"_w, "Картофель"_w}));
         EXPECT_STREQ(d.GoodsList().GetItemText(0, 1).CStr(), "7");  // a stock count

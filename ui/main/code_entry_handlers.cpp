@@ -122,7 +122,7 @@ void CKolvaroDlg::OnEnterCode() {
         case CodeOutcome::Status::kRaised:
             ShowLine(outcome.line, outcome.status == CodeOutcome::Status::kAdded);
             ShowSum();
-            m_statusMessage = outcome.line.text;
+            m_statusMessage = outcome.line.text;  // what the scan added, until the next key
             break;
         case CodeOutcome::Status::kNoCode:
         case CodeOutcome::Status::kAskFirst:

@@ -21,6 +21,9 @@ bool CKolvaroDlg::HasOrder() {
 void CKolvaroDlg::ShowSum() {
     m_strSum = MoneyText(m_till.state.orderSum);
     UpdateData(false);
+    // What the status line said of the order is past.
+    m_statusMessage = TString();
+    ShowStatus();
 }
 
 void CKolvaroDlg::ShowStoredOrder() {

@@ -26,9 +26,9 @@ void CKolvaroDlg::OnSearch(const QString& typed) {
         FocusControl(res::kSearchEdit);
         return;
     }
-    // The first letter typed in the list goes on in the field, the caret after it.
+    // A letter typed in the list goes on in the field, the caret after it.
     field->setFocus(Qt::OtherFocusReason);
-    field->setText(typed);
+    field->setText(field->text() + typed);
 }
 
 void CKolvaroDlg::OnEditChange(int id) {
@@ -65,7 +65,9 @@ bool CKolvaroDlg::OnSearchFieldKey(QKeyEvent* event) {
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            QApplication::sendEvent(&m_goodsList, event);
+            // The list takes the focus when its row changes; typing goes on in the field.
+            KeepingTheFocus(res::kSearchEdit,
+                            [&] { QApplication::sendEvent(&m_goodsList, event); });
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -395,7 +395,7 @@ TEST_F(GoodsImportTest, TheSampleFileLoadsWithTheSampleColumnList) {
     std::map<std::string, Row> levelNames;
     Rows rows = GoodsRows();
     for (const Row& row : rows) {
-        Row names{row[kGoodsPriceName1], row[kGoodsPriceName2], row[kGoodsPriceName3]};
+        Row names{row[GoodsPriceName(1)], row[GoodsPriceName(2)], row[GoodsPriceName(3)]};
         auto [at, first] = levelNames.try_emplace(row[kGoodsGroupName], names);
         EXPECT_EQ(at->second, names) << row[kGoodsDescription];
     }

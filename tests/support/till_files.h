@@ -26,6 +26,8 @@ struct TillSnapshot {
     bool opened = false;  // the database and all three tables opened
     std::map<std::string, std::vector<std::vector<std::string>>> tables;
     std::vector<std::string> settings;  // "key=value" in file order
+    // The till's side files beside the tables ("*.$sid$", the barcode index), byte for byte.
+    std::map<std::string, std::string> sideFiles;
 
     bool operator==(const TillSnapshot&) const = default;
 };
@@ -72,6 +74,14 @@ inline TillSnapshot ReadTill() {
             state.settings.push_back(std::string(settings.CurrentKey().CStr()) + "=" +
                                      settings.CurrentValue(kVtText).ToText().CStr());
         }
+    }
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path("FlashDisk") / "brelmot_db", missing)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() < 6 || name.compare(name.size() - 6, 6, ".$sid$") != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        state.sideFiles[name].assign(std::istreambuf_iterator<char>(in), {});
     }
     return state;
 }

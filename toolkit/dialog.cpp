@@ -370,9 +370,9 @@ void Dialog::SetResizable() {
 }
 
 void Dialog::MoveControl(int id, int x, int y, int width, int height) {
-    for (auto& [control, spec] : m_placed) {
-        if (spec.id != id) continue;
-        spec.x = x, spec.y = y, spec.width = width, spec.height = height;
+    for (auto& [control, entry] : m_placed) {
+        if (entry.id != id) continue;
+        entry.x = x, entry.y = y, entry.width = width, entry.height = height;
     }
     PlaceControls();
 }
@@ -382,21 +382,21 @@ void Dialog::PlaceControls() {
     const int dx = std::max(width() - base.width(), 0);
     const int dy = std::max(height() - base.height(), 0);
     const double spread = static_cast<double>(base.width() + dx) / base.width();
-    for (auto& [control, spec] : m_placed) {
+    for (auto& [control, entry] : m_placed) {
         if (!control) continue;
-        QRect r = MapDialogRect(spec.x, spec.y, spec.width, spec.height);
-        if (spec.style & kSpreadWidth) {
+        QRect r = MapDialogRect(entry.x, entry.y, entry.width, entry.height);
+        if (entry.style & kSpreadWidth) {
             // Both edges in proportion, so that neighbours still meet.
             int left = static_cast<int>(std::lround(r.left() * spread));
             int right = static_cast<int>(std::lround((r.left() + r.width()) * spread));
             r.setLeft(left);
             r.setWidth(right - left);
         } else {
-            if (spec.style & kAnchorRight) r.translate(dx, 0);
-            if (spec.style & kStretchWidth) r.setWidth(r.width() + dx);
+            if (entry.style & kAnchorRight) r.translate(dx, 0);
+            if (entry.style & kStretchWidth) r.setWidth(r.width() + dx);
         }
-        if (spec.style & kAnchorBottom) r.translate(0, dy);
-        if (spec.style & kStretchHeight) r.setHeight(r.height() + dy);
+        if (entry.style & kAnchorBottom) r.translate(0, dy);
+        if (entry.style & kStretchHeight) r.setHeight(r.height() + dy);
         control->setGeometry(r);
         if (auto* label = dynamic_cast<QLabel*>(control.data())) FitText(label);
     }

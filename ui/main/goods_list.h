@@ -16,7 +16,8 @@ class CDBListCtrl2 : public CDBListCtrl {
     // The till's state, whose group or search decides the rows; the list reads it at every fill.
     void ShowRowsOf(const TillState* state) { m_state = state; }
 
-    // Group names match byte for byte, letter case included.
+    // Group names match byte for byte, letter case included; a search's text is found in a name
+    // letter case aside.
     bool AcceptRow(TFields* row) override;
     // The price level (1 to 3) chosen on the current row; none on the name.
     std::optional<int32_t> ChosenLevel() const;

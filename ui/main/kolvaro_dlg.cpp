@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint32_t kEditedPriceColour = ui::Rgb(200, 100, 100);
 constexpr int32_t kPriceDecimals = 2;
-// Column widths as fractions of the list's inner width: the name, then the three levels.
+// Column widths as fractions of the list's inner width: the name, then the three levels. The
+// goods list then gives the levels what their texts need and the name the rest (ShareWidth).
 constexpr float kColumnWidths[4] = {0.17f, 0.25f, 0.25f, 0.26f};
 
 }  // namespace

@@ -79,8 +79,7 @@ DayReport MakeDayReport(TTill& till) {
     report.made = platform::NowSeconds();
     TSettings settings;
     if (OpenSettingsToRead(kSettingsName, settings))
-        report.dayStarted =
-            static_cast<uint32_t>(settings.Get(kKeyDayStarted, kVtLong).RawLong());
+        report.dayStarted = static_cast<uint32_t>(settings.Get(kKeyDayStarted, kVtLong).RawLong());
     std::map<std::pair<int32_t, int32_t>, DayReportItem> items;
     for (const JournalRow& row : ReadJournal(till)) {
         const double amount = row.count * row.price;
@@ -156,9 +155,9 @@ std::vector<DayReportRow> DayReportRows(const DayReport& report) {
     sum("Итого возврат"_w, report.refunded);
     head("ИНКАСАЦИЯ"_w);
     for (const CashMovement& m : report.cash)
-        rows.push_back({TString((ClockText(m.moment) + (m.delta >= 0 ? " внесено"_w : " изъято"_w))
-                                    .c_str()),
-                        TString(), MoneyText(std::fabs(m.delta))});
+        rows.push_back(
+            {TString((ClockText(m.moment) + (m.delta >= 0 ? " внесено"_w : " изъято"_w)).c_str()),
+             TString(), MoneyText(std::fabs(m.delta))});
     sum("Итого внесено"_w, report.cashIn);
     sum("Итого изъято"_w, report.cashOut);
     head("ИТОГИ"_w);
@@ -192,8 +191,8 @@ std::vector<std::string> DayReportText(const DayReport& report, int columns) {
             lines.push_back(left.substr(0, width));  // the name on its own line, the figures below
             left.clear();
         }
-        lines.push_back(left + std::string(width - std::min(width, left.size() + right.size()), ' ') +
-                        right);
+        lines.push_back(
+            left + std::string(width - std::min(width, left.size() + right.size()), ' ') + right);
     }
     return lines;
 }

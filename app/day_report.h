@@ -39,8 +39,8 @@ struct DayReportEntry {
 };
 
 struct DayReport {
-    uint32_t made = 0;        // when the report was made
-    uint32_t dayStarted = 0;  // DT_SUMM_DAY
+    uint32_t made = 0;                 // when the report was made
+    uint32_t dayStarted = 0;           // DT_SUMM_DAY
     std::vector<DayReportItem> items;  // by goods id, then level
     std::vector<DayReportEntry> incomes, refunds;
     double sold = 0.0, takenBack = 0.0, income = 0.0, refunded = 0.0;

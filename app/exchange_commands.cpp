@@ -1,6 +1,7 @@
 #include "app/exchange_commands.h"
 
 #include "app/settings_keys.h"
+#include "foundation/cp1251.h"
 #include "foundation/system_path.h"
 #include "platform/file.h"
 #include "platform/files.h"
@@ -22,9 +23,12 @@ TString GoodsFileFilter() {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     TString extension = settings.Get(kKeyImportExtension, kVtText).ToText();
-    TString filter("Text Files (*.");
+    TString filter("Файлы товаров (*."_w);
     filter.Append(extension);
     filter.Append(")");
+    // What a spreadsheet saves as text, and any file for a name of the shop's own.
+    if (!extension.Equals(TString("csv"))) filter.Append(";;Таблицы CSV (*.csv)"_w);
+    filter.Append(";;Все файлы (*)"_w);
     return filter;
 }
 

@@ -8,7 +8,8 @@
 #include "app/journal_export.h"
 #include "app/till.h"
 
-// The file dialog's filter for the import: "Text Files (*.<IMPORT_FILE>)".
+// The file dialog's filter for the import, entries joined by ";;": the goods files
+// ("Файлы товаров (*.<IMPORT_FILE>)"), CSV files unless that is IMPORT_FILE, all files.
 TString GoodsFileFilter();
 
 // What refuses an import before a file is chosen: editor mode, an open order, a column list that

@@ -1,5 +1,6 @@
 #include "app/goods_changes.h"
 
+#include "app/goods_search.h"
 #include "app/journal.h"
 #include "app/money.h"
 #include "app/schema.h"
@@ -56,12 +57,14 @@ Status StoreStockCount(TTill& till, uint32_t id, int32_t level, int32_t count) {
 std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
     if (!till.FindGoods(static_cast<int32_t>(id))) return std::nullopt;
     IRecordset* rs = till.goods.GetRecordset();
-    TString description, priceName;
+    TString description, priceName, group;
     int32_t sold = 0;
     ExchangeText(kGoodsDescription, description, rs, 0);
     ExchangeText(GoodsPriceName(level), priceName, rs, 0);
     ExchangeLong(GoodsSold(level), sold, rs, 0);
+    ExchangeText(kGoodsGroupName, group, rs, 0);
     if (description.Length() == 0 || priceName.Length() == 0) return std::nullopt;
+    group = LineGroup(till.state, group);
     TString prompt("----- ПОМЕНЯТЬ ИТОГ -----"_w);
     prompt.Append(kCrLf);
     prompt.Append("вычесть от итога: "_w);
@@ -69,7 +72,7 @@ std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level) {
     FormatEx(count, "%L", sold);
     prompt.Append(count);
     prompt.Append(kCrLf);
-    for (const TString* part : {&till.state.currentGroup, &description, &priceName}) {
+    for (const TString* part : {&group, &description, &priceName}) {
         prompt.Append(*part);
         prompt.Append(" ");
     }

@@ -25,8 +25,8 @@ int32_t NewStockCount(int32_t old, double typed);
 Status StoreStockCount(TTill& till, uint32_t id, int32_t level, int32_t count);
 
 // The take-back dialog's prompt for level `level` of goods row `id`, with the selected group's
-// name; none when the row is gone or the level has no description or price name (then no dialog
-// is shown).
+// name (the goods' own while searching); none when the row is gone or the level has no
+// description or price name (then no dialog is shown).
 std::optional<TString> TakeBackPrompt(TTill& till, uint32_t id, int32_t level);
 
 struct TakeBackOutcome {

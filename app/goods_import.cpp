@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#include "app/barcode_index.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
+#include "db/database.h"
 #include "db/exchange.h"
 #include "foundation/date_time.h"
 #include "foundation/number_text.h"
@@ -331,7 +333,8 @@ uint32_t DateTextToSeconds(const TString& text) {
 }
 
 GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
-                                 const std::vector<ImportColumn>& columns, ITableImage& rows) {
+                                 const std::vector<ImportColumn>& columns, ITableImage& rows,
+                                 std::vector<BarcodeEntry>* barcodes) {
     GoodsImportOutcome outcome;
     platform::File file;
     // Only a file that exists, only for reading: a mistyped name never leaves an empty file.
@@ -358,6 +361,15 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
     std::vector<TVariant> values;
     for (const auto& desc : descs)
         values.push_back(ConvertedTo(TVariant(), desc ? desc->GetType() : kVtLong));
+    // The barcode is no field of the table: its text is kept aside with the row's id.
+    const int32_t idField = FieldOf(descs, TString("id"));
+    std::size_t codeColumn = columns.size();
+    for (std::size_t i = 0; barcodes && i < columns.size(); ++i) {
+        if (target[i] < 0 && columns[i].code != kImportSkip &&
+            columns[i].field.Equals(TString(kBarcodeColumn)))
+            codeColumn = i;
+    }
+    std::string code;
 
     ByteReader in(file);
     FieldReader fields(in, separator, lfRecords);
@@ -365,6 +377,7 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
     std::vector<char> stored(descs.size());
     for (;;) {
         std::fill(stored.begin(), stored.end(), 0);
+        code.clear();
         bool written = false, ended = false;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             int32_t field = target[i];
@@ -378,6 +391,7 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
             }
             FieldEnd end = fields.Read(text);
             if (end == FieldEnd::kCut) break;
+            if (i == codeColumn) code = text;
             if (columns[i].code != kImportSkip) {
                 if (field >= 0) {
                     Store(values[field], type[i], text, columns[i].code);
@@ -407,6 +421,8 @@ GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
         if (rows.AddRow(values.data(), count) == Status::kDone ||
             (ShortenToFit(rows, values) && rows.AddRow(values.data(), count) == Status::kDone)) {
             ++outcome.rowsLoaded;
+            if (codeColumn < columns.size() && idField >= 0)
+                barcodes->push_back({code, values[idField].RawLong()});
         } else {
             ++outcome.linesNotLoaded;
         }
@@ -455,7 +471,9 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
         outcome.status = GoodsImportStatus::kStoreFailed;
         return outcome;
     }
-    GoodsImportOutcome read = ReadGoodsFile(path, ImportSeparator(settings), columns, *rows);
+    std::vector<BarcodeEntry> codes;
+    GoodsImportOutcome read =
+        ReadGoodsFile(path, ImportSeparator(settings), columns, *rows, &codes);
     read.journalRows = outcome.journalRows;
     if (read.status != GoodsImportStatus::kLoaded) return read;
     // A file without one goods row (not a goods file, cut short) would empty the till.
@@ -467,11 +485,23 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
     // the operation commits. It, the journal and the settings go to the operation's journal
     // together, flushed once.
     const TSettings totalsBefore = settings;
+    // The codes of the old goods must not name new ones: an index that is there is written anew
+    // (empty without a barcode column); none is made for a list without one.
+    TDatabase* database = goods.GetDatabase();
+    const bool indexThere = HasBarcodeIndex(database);
+    const bool withCodes = std::any_of(columns.begin(), columns.end(), [](const ImportColumn& c) {
+        return c.field.Equals(TString(kBarcodeColumn));
+    });
+    TString indexPath;
+    const bool writeIndex = (withCodes || indexThere) && BarcodeIndexPath(database, indexPath);
     operation.KeepReplaced(TString(kGoodsTable));
     operation.KeepAllRows(journal);
     operation.KeepFile(settings.Path());
+    if (writeIndex && indexThere) operation.KeepFile(indexPath);
     bool replaced = operation.KeepAhead() == Status::kDone &&
                     operation.ReplaceTable(goods, kGoodsTable, *rows) == Status::kDone;
+    if (replaced && writeIndex)
+        replaced = operation.WriteFile(indexPath, BarcodeIndexText(codes)) == Status::kDone;
     settings.Set(kKeyCash, TVariant(0.0));
     settings.Set(kKeySales, TVariant(0.0));
     settings.Set(kKeyDaySales, TVariant(0.0));

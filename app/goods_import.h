@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/barcode_index.h"
 #include "app/settings.h"
 #include "db/cursor.h"
 #include "db/operation.h"
@@ -69,9 +70,12 @@ struct GoodsImportOutcome {
 
 // Reads the import file into rows of the goods table's shape. Texts too long for the row are
 // shortened (the longest first) until the row fits; a record that still does not fit is counted
-// in linesNotLoaded. Status kLoaded, kFileNotOpened, kFileNotRead or kTooManyRows.
+// in linesNotLoaded. The text of the column "barcode" (app/barcode_index.h), when the list has
+// one, goes with the id of each row loaded into `barcodes`. Status kLoaded, kFileNotOpened,
+// kFileNotRead or kTooManyRows.
 GoodsImportOutcome ReadGoodsFile(const TString& path, char separator,
-                                 const std::vector<ImportColumn>& columns, ITableImage& rows);
+                                 const std::vector<ImportColumn>& columns, ITableImage& rows,
+                                 std::vector<BarcodeEntry>* barcodes = nullptr);
 
 // The refusals that need no file: an open order, an unusable column list, and (unless
 // journalMayBeEmptied) a journal with rows. kLoaded when the import may go on.
@@ -86,7 +90,8 @@ GoodsImportOutcome CheckGoodsImport(TWcConnection& goods, TWcConnection& order,
 // emptied journal and the totals go together: kLoaded means all three are on disk, and every
 // other status leaves the goods table, the journal and the settings (on disk and in `settings`)
 // as they were, with the cursors opened again on them. While one of the three tables is not
-// open, nothing is loaded (kStoreFailed).
+// open, nothing is loaded (kStoreFailed). The barcode index goes with them: written anew from the
+// column "barcode" when the list has it, emptied when it has not and an index is there.
 GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcConnection& journal,
                                TSettings& settings, const std::vector<ImportColumn>& columns,
                                const TString& path, bool journalMayBeEmptied);

@@ -1,5 +1,6 @@
 #include "app/goods_views.h"
 
+#include "app/goods_search.h"
 #include "app/schema.h"
 #include "db/exchange.h"
 #include "foundation/cp1251.h"
@@ -22,7 +23,8 @@ ViewColumn FirstLevelColumn(int32_t view) {
 
 std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view) {
     const TString& group = till.state.currentGroup;
-    bool allGroups = group.Length() == 0;
+    // A search shows the goods of every group.
+    bool allGroups = group.Length() == 0 || Searching(till.state);
     bool found = till.goods.MoveFirst();
     if (!allGroups) {
         TVariant key(group);
@@ -49,7 +51,7 @@ IRecordset* GoodsListRows(TTill& till) {
 }
 
 int32_t GroupFirstRow(TTill& till) {
-    if (till.state.currentGroup.Length() == 0) return 1;
+    if (till.state.currentGroup.Length() == 0 || Searching(till.state)) return 1;
     TVariant key(till.state.currentGroup);
     if (!till.goods.Find(&key, kGoodsGroupName, 1, 0)) return 1;
     return till.goods.GetRecordset()->GetPosition() + 1;

@@ -17,14 +17,15 @@ struct ViewColumn {
 using GoodsViewColumns = std::array<ViewColumn, 4>;
 
 // Switches to `view` over the selected group: the goods cursor goes to the group's first row
-// (the first row of the table for all groups), the state's view and shown view become `view`,
-// and the columns come back, headed by the group's price names ("кол. 1" .. "кол. 3" for all
-// groups). A group that no row carries changes nothing and gives no columns.
+// (the first row of the table for all groups and while searching, app/goods_search.h), the
+// state's view and shown view become `view`, and the columns come back, headed by the group's
+// price names ("кол. 1" .. "кол. 3" for all groups). A group that no row carries changes nothing
+// and gives no columns.
 std::optional<GoodsViewColumns> SelectView(TTill& till, int32_t view);
 
 // The goods row (counted from 1) that a fill of the list of the selected group starts at: the
-// group's first row, before which no row belongs to the group; row 1 for all groups and for a
-// group that no row carries. Moves the goods cursor.
+// group's first row, before which no row belongs to the group; row 1 for all groups, while
+// searching and for a group that no row carries. Moves the goods cursor.
 int32_t GroupFirstRow(TTill& till);
 
 // The goods rows that the goods list shows: the list is bound to them and reads them itself.

@@ -31,6 +31,7 @@ GroupPage ReadGroupPage(TTill& till) {
 
 void SelectGroup(TTill& till, const TString& group) {
     till.state.currentGroup = group;
+    till.state.search = TString();
 }
 
 void ShowPreviousGroups(TTill& till) {

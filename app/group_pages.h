@@ -23,7 +23,7 @@ GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset);
 // The page of the till's goods at the state's page offset.
 GroupPage ReadGroupPage(TTill& till);
 
-// The selected group becomes `group` (empty: all groups).
+// The selected group becomes `group` (empty: all groups); a search ends.
 void SelectGroup(TTill& till, const TString& group);
 // The page offset moves back or on by one page (two groups); back stops at 0.
 void ShowPreviousGroups(TTill& till);

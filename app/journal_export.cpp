@@ -82,7 +82,7 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
     TString stem;
     std::size_t fileAt = 0;
     for (journal.MoveFirst(); !journal.IsEOF(); journal.MoveNext(), ++rowCount) {
-        int32_t moment = 0, id = 0, level = 0, count = 0;
+        int32_t moment = 0, id = 0, level = 0, count = 0, uid = 1;
         double price = 0;
         TString name;
         ExchangeLong(kJournalTime, moment, rs, 0);
@@ -91,6 +91,9 @@ JournalExportOutcome ExportJournal(TWcConnection& journal, const TSettings& sett
         ExchangeLong(kJournalLevel, level, rs, 0);
         ExchangeDouble(kJournalPrice, price, rs, 0);
         ExchangeLong(kJournalCount, count, rs, 0);
+        ExchangeLong(kJournalUid, uid, rs, 0);
+        // Money paid out counts against the takings: price x count summed gives what was taken.
+        if (uid == 0) count = static_cast<int32_t>(0u - static_cast<uint32_t>(count));
 
         if (!anyRow || moment != lastMoment) {
             stem = ExportFileStem(static_cast<uint32_t>(moment));

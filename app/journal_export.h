@@ -2,8 +2,8 @@
 // desktop, one file per journal time, named by the local date and time ("05.11.2005_9.5.7.txt",
 // foundation/export_stem.h) in the current directory; a later export of the same second appends
 // to the file. A line holds the name's date and time, id, name, price level, price (money text)
-// and count, joined by the EXPORT_CHR text and ended by CR LF (foundation/export_line.h, which
-// the office reads them with).
+// and count (negative for money paid out, uid 0), joined by the EXPORT_CHR text and ended by
+// CR LF (foundation/export_line.h, which the office reads them with).
 //
 // Each file, and the directory that names it, is flushed to the disk before the journal lets go
 // of its rows, and only the rows whose lines were written leave the journal: a file that cannot

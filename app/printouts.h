@@ -11,9 +11,9 @@
 #include "foundation/status.h"
 
 struct ReceiptSettings {
-    bool print = false;    // RECEIPT_PRINT: a receipt for each payment
-    std::string printer;   // RECEIPT_PRINTER: the CUPS queue; empty: a PDF file
-    int widthMm = 80;      // RECEIPT_WIDTH: 58 or 80 mm, 0 for A4
+    bool print = false;               // RECEIPT_PRINT: a receipt for each payment
+    std::string printer;              // RECEIPT_PRINTER: the CUPS queue; empty: a PDF file
+    int widthMm = 80;                 // RECEIPT_WIDTH: 58 or 80 mm, 0 for A4
     std::vector<std::string> header;  // RECEIPT_HEADER's lines (Windows-1251)
 };
 

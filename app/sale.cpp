@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/journal.h"
 #include "app/schema.h"
@@ -25,6 +26,18 @@ TString CountText(int32_t count) {
     TString text;
     FormatEx(text, "%L", count);
     return text;
+}
+
+// 46001234 as "46 001 234".
+TString GroupedCount(int32_t count) {
+    std::string digits = CountText(count).CStr();
+    std::string grouped;
+    std::size_t begin = !digits.empty() && digits[0] == '-' ? 1 : 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > begin && (digits.size() - i) % 3 == 0) grouped += ' ';
+        grouped += digits[i];
+    }
+    return TString(grouped.c_str());
 }
 
 // The first `length` bytes of the text (Windows-1251: one byte a character).
@@ -77,6 +90,7 @@ std::optional<SaleItem> FindSaleItem(TTill& till, int32_t goodsId, int32_t level
     SaleItem item;
     item.level = SoldLevel(level);
     ExchangeLong(kGoodsId, item.goodsId, rs, 0);
+    ExchangeText(kGoodsGroupName, item.group, rs, 0);
     ExchangeDouble(GoodsPrice(item.level), item.price, rs, 0);
     ExchangeText(GoodsPriceName(item.level), item.priceName, rs, 0);
     ExchangeText(kGoodsDescription, item.description, rs, 0);
@@ -147,6 +161,24 @@ QuantityCheck CheckQuantity(double number, int32_t& count) {
     return QuantityCheck::kWhole;
 }
 
+bool IsLargeQuantity(int32_t count) {
+    return count > kLargeQuantity;
+}
+
+TString LargeQuantityQuestion(int32_t count) {
+    TString text("Добавить "_w);
+    text.Append(GroupedCount(count));
+    text.Append(" шт.?"_w);
+    return text;
+}
+
+TString LargeChangeQuestion(int32_t count) {
+    TString text("Изменить количество на "_w);
+    text.Append(GroupedCount(count));
+    text.Append(" шт.?"_w);
+    return text;
+}
+
 double SumAfterChange(double sum, double oldAmount, double newAmount) {
     double rest = sum - oldAmount;
     if (rest < 0) rest = 0.0;
@@ -162,6 +194,10 @@ bool OrderHasLines(TTill& till) {
 }
 
 LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count) {
+    return AddOrderLine(till, item, count, till.state.currentGroup);
+}
+
+LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count, const TString& group) {
     LineOutcome outcome;
     OrderLine& line = outcome.line;
     line.goodsId = item.goodsId;
@@ -169,7 +205,7 @@ LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count) {
     line.price = item.price;
     line.count = count;
     line.uid = till.state.nextLineUid;
-    line.text = LineText(LineHead(till.state.currentGroup, item), count, item.price);
+    line.text = LineText(LineHead(group, item), count, item.price);
     TTillUnit unit(till, kNeedsOrder);
     if (!till.order.AddNew()) return outcome;
     IRecordset* rs = till.order.GetRecordset();
@@ -193,6 +229,11 @@ std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid) {
 }
 
 LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int32_t count) {
+    return ChangeOrderLine(till, uid, item, count, till.state.currentGroup);
+}
+
+LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int32_t count,
+                            const TString& group) {
     LineOutcome outcome;
     std::optional<OrderLine> line = FindOrderLine(till, uid);
     if (!line) {
@@ -201,7 +242,7 @@ LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int
     }
     const double oldAmount = line->Amount();
     line->count = count;
-    line->text = LineText(LineHead(till.state.currentGroup, item), count, line->price);
+    line->text = LineText(LineHead(group, item), count, line->price);
     TTillUnit unit(till, kNeedsOrder);
     IRecordset* rs = till.order.GetRecordset();
     ExchangeLong(kOrderCount, line->count, rs, 1);

@@ -20,6 +20,7 @@
 // One price level of a goods row, as a line sells it.
 struct SaleItem {
     int32_t goodsId = 0;
+    TString group;      // the goods row's own group
     int32_t level = 1;  // 1 to 3
     double price = 0.0;
     TString priceName;
@@ -66,6 +67,15 @@ enum class QuantityCheck {
 // The dialog's number as a line quantity, truncated toward zero.
 QuantityCheck CheckQuantity(double number, int32_t& count);
 
+// More pieces than this in one go are asked about once more: a scanned code typed into the
+// quantity is a number of that size.
+inline constexpr int32_t kLargeQuantity = 9999;
+bool IsLargeQuantity(int32_t count);
+// "Добавить 46 001 234 шт.?" (the thousands apart), for a line added or raised by `count`, and
+// "Изменить количество на 46 001 234 шт.?" for a line changed to it.
+TString LargeQuantityQuestion(int32_t count);
+TString LargeChangeQuestion(int32_t count);
+
 // The sum after a line of `oldAmount` became one of `newAmount`: the old amount comes off, the
 // sum never going below 0, then the new one goes on.
 double SumAfterChange(double sum, double oldAmount, double newAmount);
@@ -89,15 +99,19 @@ struct LineOutcome {
     OrderLine line;  // as stored (kStored)
 };
 
-// Stores a line of `count` (1 or more) of the item under the selected group, with the state's
-// next uid, which then grows, and adds its amount to the order's sum.
+// Stores a line of `count` (1 or more) of the item under `group` (the selected group when not
+// given), with the state's next uid, which then grows, and adds its amount to the order's sum.
 LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count);
+LineOutcome AddOrderLine(TTill& till, const SaleItem& item, int32_t count, const TString& group);
 // The first stored line with this uid.
 std::optional<OrderLine> FindOrderLine(TTill& till, uint32_t uid);
 // The line gets a new quantity (1 or more) and the text it is shown with now, and the sum its new
 // amount in place of the old (SumAfterChange). The stored text follows the shown one, so that an
 // order restored after a restart shows what was last shown.
 LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int32_t count);
+// The same with the line's text under `group`.
+LineOutcome ChangeOrderLine(TTill& till, uint32_t uid, const SaleItem& item, int32_t count,
+                            const TString& group);
 // Deletes the line; its amount comes off the sum. kNothingDone when there is no such line or it
 // could not be deleted.
 Status DeleteOrderLine(TTill& till, uint32_t uid);

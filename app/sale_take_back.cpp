@@ -63,9 +63,9 @@ SaleTakeBackOutcome TakeBackLastSale(TTill& till) {
             written = ExchangeLong(GoodsCount(line.level), stock, goods, 1) &&
                       ExchangeLong(GoodsSold(line.level), sold, goods, 1) && till.goods.Update();
         }
-        written = written && AddJournalEntry(till, {now, line.goodsId, line.name, line.level,
-                                                    line.price, line.count, kMoneyPaidOut}) ==
-                                 Status::kDone;
+        written =
+            written && AddJournalEntry(till, {now, line.goodsId, line.name, line.level, line.price,
+                                              line.count, kMoneyPaidOut}) == Status::kDone;
     }
     Receipt back = sale;
     back.kind = Receipt::Kind::kReturn;

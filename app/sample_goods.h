@@ -1,7 +1,7 @@
 // The goods that an installation starts with: a column list "Load.os" for the goods import that
-// names every field an operator fills, and a goods file in the desktop format that this list
-// loads (a few dozen goods in several groups, Windows-1251, comma-separated, CR LF), so that a
-// first start can load goods at once and a shop sees what its own file should look like.
+// names every field an operator fills and the barcode, and a goods file in the desktop format
+// that this list loads (forty goods in ten groups, Windows-1251, comma-separated, CR LF), so that
+// a first start can load goods at once and a shop sees what its own file should look like.
 #pragma once
 
 #include "foundation/status.h"
@@ -19,6 +19,6 @@ int SampleGoodsCount();
 Status WriteSampleFiles(const TString& settingsDir, const TString& goodsFile);
 
 // Fills the goods table of the store under the current directory with the sample goods when it
-// is empty; returns the number of rows added (0 when the table already had rows or could not be
-// opened).
+// is empty, and the barcode index with their codes; returns the number of rows added (0 when the
+// table already had rows or could not be opened, or the index could not be written).
 int FillSampleGoods();

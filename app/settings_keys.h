@@ -15,6 +15,9 @@ inline constexpr const char* kKeyImportExtension = "IMPORT_FILE";
 inline constexpr const char* kKeyExportExtension = "EXPORT_FILE";
 inline constexpr const char* kKeyDayStarted = "DT_SUMM_DAY";  // seconds since 1970 UTC
 inline constexpr const char* kKeyMinimumStock = "MIN_COUNT";  // low-stock warning level
+
+// Keys beside the eleven of the first start, added as lines of their own after them.
+inline constexpr const char* kKeyKiosk = "KIOSK";  // 1: the main window over the whole screen
 // Receipts (added lines; a till without them prints none).
 inline constexpr const char* kKeyReceiptPrint = "RECEIPT_PRINT";      // 1: a receipt per payment
 inline constexpr const char* kKeyReceiptPrinter = "RECEIPT_PRINTER";  // a CUPS queue; empty: PDF

@@ -25,6 +25,10 @@ void DeclareSettings(TSettings& settings, uint32_t now) {
     settings.Declare(kKeyMinimumStock, TVariant(2L));
 }
 
+void DeclareAddedSettings(TSettings& settings) {
+    settings.Declare(kKeyKiosk, TVariant(0L));
+}
+
 void CKolvaroApp::Report(StartProblem problem) {
     // A backup helps only against what is wrong in the files themselves.
     bool damage = problem.kind == StartProblem::kNotRestored ||
@@ -92,6 +96,7 @@ int CKolvaroApp::InitInstance() {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, now);
+    DeclareAddedSettings(settings);
     settings.Save();
     if (RollDayOver(settings, now)) settings.Save();
     EnsureSchema();

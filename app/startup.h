@@ -64,3 +64,6 @@ class CKolvaroApp {
 
 // The eleven settings with their defaults, in file order. `now` is the default of DT_SUMM_DAY.
 void DeclareSettings(TSettings& settings, uint32_t now);
+// The keys the till has beside them (KIOSK=0), each a line added after them: a file of an older
+// till keeps every line it has.
+void DeclareAddedSettings(TSettings& settings);

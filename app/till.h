@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "db/cursor.h"
@@ -17,6 +18,16 @@
 #include "foundation/tstring.h"
 
 enum ViewMode : int32_t { kSalesView = 0, kStockView = 1, kTotalsView = 2 };
+
+// What the operator has typed of a code in the main window (app/code_entry.h): a quantity and
+// "*" before it, or not.
+struct CodeEntry {
+    std::string quantity;  // the digits before "*"
+    bool times = false;    // "*" has been typed
+    std::string code;      // the digits of the code
+    uint32_t lastKey = 0;  // when the last key came, to drop a code left half-typed
+    bool Empty() const { return !times && code.empty(); }
+};
 
 struct TillState {
     bool editorMode = false;
@@ -29,6 +40,10 @@ struct TillState {
     // The order's sum as the window shows it: the money text of the sum, read back as a number,
     // so that every change adds to what the operator sees.
     double orderSum = 0.0;
+    CodeEntry code;
+    // The text a search of the goods looks for in their names (app/goods_search.h); empty while
+    // the list shows the selected group.
+    TString search;
 };
 
 class TTill {

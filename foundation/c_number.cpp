@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -52,6 +53,19 @@ bool ReadNumber(const char* text, double& value) {
     if (!ParseAt(text, end, read) || *SkipBlanks(end) != '\0') return false;
     value = read;
     return true;
+}
+
+bool ReadTypedNumber(const char* text, double& value) {
+    if (!text) return false;
+    std::string typed(text);
+    std::size_t comma = typed.find(',');
+    if (comma != std::string::npos) {
+        if (typed.find_first_of(",.", comma + 1) != std::string::npos ||
+            typed.find('.') != std::string::npos)
+            return false;
+        typed[comma] = '.';
+    }
+    return ReadNumber(typed.c_str(), value);
 }
 
 bool ReadWholeNumber(const char* text, int32_t& value) {

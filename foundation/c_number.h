@@ -20,6 +20,11 @@ double LeadingNumber(const char* text);
 // to `value` only then.
 bool ReadNumber(const char* text, double& value);
 
+// A number as the operator types it into a field: ReadNumber's rules, with a "," read as the
+// decimal point, as a Russian keypad types it ("10,50" is 10.5). A text that holds more than one
+// separator ("1,234.50", "1,2,3") is no number: nothing after a separator is ever dropped.
+bool ReadTypedNumber(const char* text, double& value);
+
 // Whether the whole text, spaces and tabs around it aside, is an optional sign and decimal digits
 // within the signed 32-bit range; the number goes to `value` only then.
 bool ReadWholeNumber(const char* text, int32_t& value);

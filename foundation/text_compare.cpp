@@ -1,11 +1,19 @@
 #include "foundation/text_compare.h"
 
+#include <cstddef>
+
 namespace {
 
 unsigned char Fold(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF))
         return static_cast<unsigned char>(c + 0x20);
     return c;
+}
+
+// Windows-1251: Ё 0xA8 and ё 0xB8 as е 0xE5.
+unsigned char SearchFold(unsigned char c) {
+    if (c == 0xA8 || c == 0xB8) return 0xE5;
+    return Fold(c);
 }
 
 }  // namespace
@@ -29,6 +37,18 @@ int CompareTextNoCase(const char* a, const char* b) {
         unsigned char fx = Fold(*x), fy = Fold(*y);
         if (fx != fy) return fx > fy ? 1 : -1;
     }
+}
+
+bool HoldsText(const char* text, const char* part) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(part ? part : "");
+    if (*p == 0) return true;
+    if (!text) return false;
+    for (const unsigned char* t = reinterpret_cast<const unsigned char*>(text); *t; ++t) {
+        std::size_t i = 0;
+        while (p[i] && t[i] && SearchFold(t[i]) == SearchFold(p[i])) ++i;
+        if (p[i] == 0) return true;
+    }
+    return false;
 }
 
 uint32_t TextLength(const char* text) {

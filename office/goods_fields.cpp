@@ -12,5 +12,5 @@ uint32_t GoodsTextRoom() {
 const GoodsField* FindGoodsField(std::string_view name) {
     for (const GoodsField& field : kGoodsFields)
         if (name == field.name) return &field;
-    return nullptr;
+    return name == kBarcodeSheetColumn.name ? &kBarcodeSheetColumn : nullptr;
 }

@@ -25,7 +25,13 @@ inline constexpr int kGoodsFieldCount = sizeof kGoodsFields / sizeof kGoodsField
 inline constexpr uint32_t kGoodsRowWidth = 18 * kGoodsFieldCount;
 uint32_t GoodsTextRoom();
 
-// The field of that name (names compare exactly, as the till's import does), or null.
+// The column of the barcodes: no field of the goods row but the till's side index of codes,
+// filled by the import from the column list's "barcode" column (digits only; the till leaves out
+// any other code).
+inline constexpr GoodsField kBarcodeSheetColumn = {"barcode", 8};
+
+// The field of that name (names compare exactly, as the till's import does), or null; the
+// barcode column too.
 const GoodsField* FindGoodsField(std::string_view name);
 
 // The till refuses an import file of more records than this.

@@ -188,7 +188,9 @@ bool MatchColumns(const GoodsSheet& sheet, const std::vector<ListColumn>& list,
         column.kind = KindOf(entry, column.field);
         if (column.kind != ValueKind::kSkip) {
             auto found = byName.find(name);
-            if (found == byName.end())
+            if (found == byName.end() && column.field == &kBarcodeSheetColumn)
+                column.kind = ValueKind::kSkip;  // goods without codes: the field stays empty
+            else if (found == byName.end())
                 outcome.problems.push_back("в таблице нет столбца " + Quoted(name) +
                                            ", который есть в списке столбцов");
             else
@@ -250,6 +252,10 @@ GoodsFileOutcome MakeGoodsFile(const GoodsSheet& sheet, const std::vector<ListCo
             if (cell.empty() ||
                 (column.kind != ValueKind::kText && WithoutGroupSpaces(cell).empty())) {
                 if (isId) problem = "нет номера товара";
+            } else if (column.field == &kBarcodeSheetColumn) {
+                value = WithoutGroupSpaces(cell);
+                if (value.find_first_not_of("0123456789") != std::string::npos)
+                    problem = "штрихкод из одних цифр, а не " + Quoted(cell);
             } else if (column.kind == ValueKind::kText) {
                 problem = TextValue(cell, value);
             } else if (column.kind == ValueKind::kAmount) {
@@ -272,7 +278,9 @@ GoodsFileOutcome MakeGoodsFile(const GoodsSheet& sheet, const std::vector<ListCo
                 rowProblems.push_back(std::string(name) + ": " + *problem);
                 continue;
             }
-            if (column.field->type == kVtText) textBytes += static_cast<uint32_t>(value.size());
+            // The barcode lies in the side index, not in the row's room.
+            if (column.field->type == kVtText && column.field != &kBarcodeSheetColumn)
+                textBytes += static_cast<uint32_t>(value.size());
             AppendDelimitedField(line, value.c_str(), separatorText);
         }
         if (textBytes > room)

@@ -30,13 +30,15 @@ ui::DialogTemplate CountDialogLayout(int form) {
             {ui::kIdCancel, ControlKind::PushButton, "НЕТ"_w, 60, buttonsY, 53, 14},
         },
         kFont};
+    // The second field comes right after the number, which is what Tab goes by: "Tab, password,
+    // Enter" confirms, never presses "+". The form 135 field lies over the prompt's area.
+    auto afterNumber = layout.controls.begin() + 2;
     if (form == kPasswordForm) {
-        layout.controls.push_back(
-            {kSecondEdit, ControlKind::Edit, "", 1, 65, 93, 14, ui::kPassword});
+        layout.controls.insert(afterNumber,
+                               {kSecondEdit, ControlKind::Edit, "", 1, 65, 93, 14, ui::kPassword});
         layout.controls.push_back({kPasswordPicture, ControlKind::Picture, "", 98, 68, 14, 8});
     } else if (form == kNamedForm) {
-        // Inside the prompt's area, over it.
-        layout.controls.push_back({kSecondEdit, ControlKind::Edit, "", 2, 23, 113, 14});
+        layout.controls.insert(afterNumber, {kSecondEdit, ControlKind::Edit, "", 2, 23, 113, 14});
     }
     return layout;
 }

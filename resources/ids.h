@@ -46,6 +46,10 @@ inline constexpr int kGroupUpper3 = 1041;
 inline constexpr int kGroupUpper4 = 1042;
 inline constexpr int kPrevGroups = 1043;
 inline constexpr int kNextGroups = 1044;
+// Beside the handheld's controls: a line that shows the code being typed, the selected item's
+// whole name or what came of a code; the search field over the goods list.
+inline constexpr int kStatusText = 1050;
+inline constexpr int kSearchEdit = 1051;
 
 // Controls of the quantity and payment dialogs.
 inline constexpr int kCountEdit = 1009;
@@ -77,5 +81,6 @@ inline constexpr int kCmdExportJournal = 32788;
 inline constexpr int kCmdImportGoods = 32792;
 inline constexpr int kCmdRefund = 32793;
 inline constexpr int kCmdIncome = 32795;
+inline constexpr int kCmdSearch = 32801;  // a key only: the search over every group
 
 }  // namespace res

@@ -37,6 +37,7 @@ const std::vector<CommandKey>& MainWindowKeys() {
         {kCmdPriceReset, "Ctrl+Shift+R", nullptr},
         {kCmdImportGoods, "Ctrl+O", nullptr},
         {kCmdExportJournal, "Ctrl+S", nullptr},
+        {kCmdSearch, "Ctrl+F", nullptr},
         {kCmdExit, "Esc", nullptr},
     };
     return keys;

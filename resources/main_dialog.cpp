@@ -9,34 +9,43 @@ namespace res {
 using ui::ControlKind;
 
 ui::DialogTemplate MainDialogLayout() {
-    return {160,
-            179,
-            nullptr,
-            {
-                {kButtonMenu1, ControlKind::PictureButton, "1", 0, 0, 16, 13},
-                {kButtonMenu2, ControlKind::PictureButton, "2", 16, 0, 16, 13},
-                {kButtonMenu3, ControlKind::PictureButton, "3", 32, 0, 16, 13},
-                {kSumLabel, ControlKind::Static, "сумма"_w, 48, 2, 28, 8, ui::kAlignLeft},
-                {kKeyPicture, ControlKind::Picture, "", 69, 2, 18, 10},
-                {kSumText, ControlKind::Static, "", 76, 2, 34, 8, ui::kAlignCenter},
-                {kButtonPay, ControlKind::PictureButton, "4", 110, 0, 16, 13},
-                {kButtonChangeLine, ControlKind::PictureButton, "6", 126, 0, 16, 13},
-                {kButtonCancelOrder, ControlKind::PictureButton, "5", 142, 0, 16, 13},
-                {kGoodsList, ControlKind::ReportList, "List1", 1, 13, 156, 103},
-                {kOrderList, ControlKind::ListBox, "", 1, 117, 156, 33},
-                {kNextGroups, ControlKind::PushButton, ">>", 0, 150, 13, 9},
-                {kGroupUpper1, ControlKind::PushButton, "", 14, 150, 36, 9},
-                {kGroupUpper2, ControlKind::PushButton, "", 50, 150, 36, 9},
-                {kGroupUpper3, ControlKind::PushButton, "", 86, 150, 36, 9},
-                {kGroupUpper4, ControlKind::PushButton, "", 122, 150, 36, 9},
-                {kPrevGroups, ControlKind::PushButton, "<<", 0, 160, 13, 9},
-                {kGroupLower1, ControlKind::PushButton, "", 14, 160, 36, 9},
-                {kGroupLower2, ControlKind::PushButton, "", 50, 160, 36, 9},
-                {kGroupLower3, ControlKind::PushButton, "", 86, 160, 36, 9},
-                {kGroupLower4, ControlKind::PushButton, "", 122, 160, 36, 9},
-                {kGroupNameText, ControlKind::Static, "", 0, 171, 62, 8,
-                 ui::kAlignCenter | ui::kHidden},
-            }};
+    // The handheld's places are the smallest window; a larger one gives the lists the room,
+    // keeps the order's buttons at the right and spreads the rows of group buttons.
+    constexpr uint32_t kFoot = ui::kAnchorBottom | ui::kSpreadWidth;
+    return {
+        160,
+        179,
+        nullptr,
+        {
+            {kButtonMenu1, ControlKind::PictureButton, "1", 0, 0, 16, 13},
+            {kButtonMenu2, ControlKind::PictureButton, "2", 16, 0, 16, 13},
+            {kButtonMenu3, ControlKind::PictureButton, "3", 32, 0, 16, 13},
+            {kSumLabel, ControlKind::Static, "сумма"_w, 48, 2, 28, 8, ui::kAlignLeft},
+            {kKeyPicture, ControlKind::Picture, "", 69, 2, 18, 10},
+            {kSumText, ControlKind::Static, "", 76, 2, 34, 8, ui::kAlignCenter | ui::kStretchWidth},
+            {kButtonPay, ControlKind::PictureButton, "4", 110, 0, 16, 13, ui::kAnchorRight},
+            {kButtonChangeLine, ControlKind::PictureButton, "6", 126, 0, 16, 13, ui::kAnchorRight},
+            {kButtonCancelOrder, ControlKind::PictureButton, "5", 142, 0, 16, 13, ui::kAnchorRight},
+            {kSearchEdit, ControlKind::Edit, "", 1, 13, 156, kSearchHeight,
+             ui::kHidden | ui::kStretchWidth},
+            {kGoodsList, ControlKind::ReportList, "List1", 1, 13, 156, 103,
+             ui::kStretchWidth | ui::kStretchHeight},
+            {kOrderList, ControlKind::ListBox, "", 1, 117, 156, 33,
+             ui::kStretchWidth | ui::kAnchorBottom},
+            {kNextGroups, ControlKind::PushButton, ">>", 0, 150, 13, 9, kFoot},
+            {kGroupUpper1, ControlKind::PushButton, "", 14, 150, 36, 9, kFoot},
+            {kGroupUpper2, ControlKind::PushButton, "", 50, 150, 36, 9, kFoot},
+            {kGroupUpper3, ControlKind::PushButton, "", 86, 150, 36, 9, kFoot},
+            {kGroupUpper4, ControlKind::PushButton, "", 122, 150, 36, 9, kFoot},
+            {kPrevGroups, ControlKind::PushButton, "<<", 0, 160, 13, 9, kFoot},
+            {kGroupLower1, ControlKind::PushButton, "", 14, 160, 36, 9, kFoot},
+            {kGroupLower2, ControlKind::PushButton, "", 50, 160, 36, 9, kFoot},
+            {kGroupLower3, ControlKind::PushButton, "", 86, 160, 36, 9, kFoot},
+            {kGroupLower4, ControlKind::PushButton, "", 122, 160, 36, 9, kFoot},
+            {kGroupNameText, ControlKind::Static, "", 0, 171, 62, 8,
+             ui::kAlignCenter | ui::kHidden | kFoot},
+            {kStatusText, ControlKind::Static, "", 62, 171, 98, 8, ui::kAlignLeft | kFoot},
+        }};
 }
 
 const ui::MenuSpec& MainMenuPopup(int index) {

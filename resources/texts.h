@@ -25,6 +25,15 @@ inline const char* const kSettingsUnavailable =
 inline const char* const kPaymentNotBooked =
     "Не удалось записать оплату (нет места на диске?): заказ не оплачен, ничего не изменено"_w;
 
+// The code entry and the search (the status line and the search field of the main window).
+// Followed by the code.
+inline const char* const kCodeUnknown = "Нет товара с кодом "_w;
+// Followed by the code and kCodeNotSellableEnd.
+inline const char* const kCodeNotSellable = "Товар с кодом "_w;
+inline const char* const kCodeNotSellableEnd = " не продаётся: у него нет цены с названием"_w;
+inline const char* const kSearchHint = "Поиск по названию; Esc закрывает"_w;
+inline const char* const kNothingFound = "Ничего не найдено"_w;
+
 // The back office.
 inline const char* const kWrongPassword = "Не правильный пароль"_w;
 inline const char* const kEditorPrompt = "ВКЛЮЧИТЬ РЕДАКТИР\r\nВВЕДИТЕ ПАРОЛЬ"_w;

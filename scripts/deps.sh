@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when any is missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsodium-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+          qt6-translations-l10n libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev fonts-dejavu-core
           clang-format-14 locales desktop-file-utils dpkg-dev file libreoffice-calc-nogui
           ninja-build ccache python3 xvfb xdotool libpq-dev postgresql postgresql-client sqlite3)

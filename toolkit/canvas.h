@@ -1,4 +1,4 @@
-// Drawing over a control after it has painted itself: one-pixel lines in a colour.
+// Drawing over a control after it has painted itself: one-pixel lines and frames in a colour.
 #pragma once
 
 #include <QColor>
@@ -23,6 +23,8 @@ class Canvas {
     explicit Canvas(QPainter& painter) : m_painter(painter) {}
     // A one-pixel line from (x0, y0) to (x1, y1), both ends included.
     void Line(int x0, int y0, int x1, int y1, uint32_t rgb);
+    // A frame `thickness` pixels wide just inside the rectangle.
+    void Frame(int x, int y, int width, int height, uint32_t rgb, int thickness);
 
   private:
     QPainter& m_painter;

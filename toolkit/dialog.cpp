@@ -10,8 +10,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "foundation/c_number.h"
+#include "foundation/cp1251.h"
 #include "toolkit/canvas.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/list_box.h"
@@ -24,7 +28,7 @@ namespace ui {
 
 namespace {
 
-const char* const kNotANumber = "Please enter a number.";
+const char* const kNotANumber = "Введите число."_w;
 
 TString& ProgramTitle() {
     static TString title;
@@ -41,15 +45,21 @@ TString LabelText(const QLabel* label) {
     return TString(label->property("controlText").toByteArray().constData());
 }
 
-// A text of several lines that does not fit its rectangle in the dialog's font is drawn smaller,
-// down to two thirds of that size, so that no line of it is cut off.
+// A text that does not fit its rectangle in the dialog's font (a line too wide, or lines too
+// many) is drawn smaller, down to two thirds of that size, so that no part of it is cut off.
 void FitText(QLabel* label) {
-    if (!label->wordWrap() || !label->parentWidget()) return;
+    if (!label->parentWidget() || !label->pixmap().isNull()) return;
     QFont fitted = label->parentWidget()->font();
     int size = fitted.pixelSize();
     int smallest = size * 2 / 3;
     label->setFont(fitted);
-    while (size > smallest && label->heightForWidth(label->width()) > label->height()) {
+    auto tooLarge = [label] {
+        if (label->wordWrap()) return label->heightForWidth(label->width()) > label->height();
+        QFontMetrics metrics(label->font());
+        int margins = 2 * label->frameWidth() + 2 * label->margin();
+        return metrics.boundingRect(QRect(), 0, label->text()).width() + margins > label->width();
+    };
+    while (size > smallest && tooLarge()) {
         fitted.setPixelSize(--size);
         label->setFont(fitted);
     }
@@ -149,8 +159,7 @@ void Dialog::Initialize() {
         if (!control) continue;
         control->setParent(this);
         control->setFont(font());
-        control->setGeometry(MapDialogRect(entry.x, entry.y, entry.width, entry.height));
-        if (auto* label = dynamic_cast<QLabel*>(control)) FitText(label);
+        m_placed.emplace_back(control, entry);
         control->setProperty("controlId", entry.id);
         int id = entry.id;
         if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
@@ -163,8 +172,34 @@ void Dialog::Initialize() {
         if (entry.style & kDisabled) control->setEnabled(false);
         if (entry.id != kIdStatic) m_controls[entry.id] = control;
     }
+    PlaceControls();
+    GroupRadioButtons();
+    m_ring = new FocusRing(this);
     UpdateData(false);
     OnInitDialog();
+}
+
+void Dialog::GroupRadioButtons() {
+    std::vector<std::vector<QRadioButton*>> groups;
+    for (const ControlSpec& entry : m_layout.controls) {
+        if (entry.kind != ControlKind::RadioButton) continue;
+        auto* button = dynamic_cast<QRadioButton*>(Control(entry.id));
+        if (!button) continue;
+        if (groups.empty() || (entry.style & kGroupStart)) groups.emplace_back();
+        groups.back().push_back(button);
+    }
+    for (const std::vector<QRadioButton*>& group : groups) {
+        auto stops = [group] {
+            QRadioButton* stop = group.front();
+            for (QRadioButton* b : group) {
+                if (b->isChecked()) stop = b;
+            }
+            for (QRadioButton* b : group)
+                b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        for (QRadioButton* b : group) connect(b, &QAbstractButton::toggled, this, stops);
+        stops();
+    }
 }
 
 bool NotifyOwner(QWidget* control, ListNotification code, int item, int subItem) {
@@ -290,7 +325,7 @@ void Dialog::DdxText(bool save, int id, TString& member) {
 void Dialog::DdxDouble(bool save, int id, double& member) {
     if (m_exchangeFailed) return;
     if (save) {
-        if (!ReadNumber(GetControlText(id).CStr(), member)) FailExchange(id, kNotANumber);
+        if (!ReadTypedNumber(GetControlText(id).CStr(), member)) FailExchange(id, kNotANumber);
         return;
     }
     TString text = NumberText(member, 15);
@@ -327,6 +362,49 @@ void Dialog::PlaceAtOwnerTopLeft() {
 
 QRect Dialog::MapDialogRect(int x, int y, int width, int height) const {
     return DialogUnitsToPixels(m_baseUnits, x, y, width, height);
+}
+
+void Dialog::SetResizable() {
+    setMinimumSize(MapDialogRect(0, 0, m_layout.width, m_layout.height).size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void Dialog::MoveControl(int id, int x, int y, int width, int height) {
+    for (auto& [control, entry] : m_placed) {
+        if (entry.id != id) continue;
+        entry.x = x, entry.y = y, entry.width = width, entry.height = height;
+    }
+    PlaceControls();
+}
+
+void Dialog::PlaceControls() {
+    const QSize base = MapDialogRect(0, 0, m_layout.width, m_layout.height).size();
+    const int dx = std::max(width() - base.width(), 0);
+    const int dy = std::max(height() - base.height(), 0);
+    const double spread = static_cast<double>(base.width() + dx) / base.width();
+    for (auto& [control, entry] : m_placed) {
+        if (!control) continue;
+        QRect r = MapDialogRect(entry.x, entry.y, entry.width, entry.height);
+        if (entry.style & kSpreadWidth) {
+            // Both edges in proportion, so that neighbours still meet.
+            int left = static_cast<int>(std::lround(r.left() * spread));
+            int right = static_cast<int>(std::lround((r.left() + r.width()) * spread));
+            r.setLeft(left);
+            r.setWidth(right - left);
+        } else {
+            if (entry.style & kAnchorRight) r.translate(dx, 0);
+            if (entry.style & kStretchWidth) r.setWidth(r.width() + dx);
+        }
+        if (entry.style & kAnchorBottom) r.translate(0, dy);
+        if (entry.style & kStretchHeight) r.setHeight(r.height() + dy);
+        control->setGeometry(r);
+        if (auto* label = dynamic_cast<QLabel*>(control.data())) FitText(label);
+    }
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_initialized) PlaceControls();
 }
 
 void Dialog::Repaint() {

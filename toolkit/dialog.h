@@ -4,8 +4,12 @@
 //
 // Each template is laid out in the units of its own font (DialogTemplate::font). The data
 // exchange runs until a control's text does not read as its member wants it: then the operator
-// is told ("Please enter a number."), the focus goes back to that control, and UpdateData(true)
+// is told ("Введите число."), the focus goes back to that control, and UpdateData(true)
 // returns false, so the default OnOK keeps the dialog open.
+//
+// The control that has the focus wears a ring that can be seen from a step away (FocusRing). Radio
+// buttons of one group (from one with kGroupStart to the next) are one Tab stop, the checked one;
+// the arrow keys move the choice among them.
 //
 // Enter presses the push button that has the focus; elsewhere it presses the default button
 // (nothing while that is disabled), or sends OK when the dialog has none. Escape sends Cancel.
@@ -24,8 +28,11 @@
 #include <QPointer>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/tstring.h"
+#include "toolkit/focus_ring.h"
 #include "toolkit/layout.h"
 #include "toolkit/menu.h"
 #include "toolkit/operator.h"
@@ -34,7 +41,7 @@
 
 namespace ui {
 
-// The caption of the framework's own messages ("Please enter a number."): the program's name.
+// The caption of the framework's own messages ("Введите число."): the program's name.
 void SetProgramTitle(const TString& title);
 
 // Hands a list's notification to the dialog that holds the list; whether the dialog handled it.
@@ -50,6 +57,7 @@ class Dialog : public QDialog, public Window {
     // Builds the controls once and runs OnInitDialog.
     void Initialize();
     bool IsInitialized() const { return m_initialized; }
+    const FocusRing* Ring() const { return m_ring; }
     void EndDialog(int result);
     bool HasEnded() const { return m_ended; }
     int EndResult() const { return m_result; }
@@ -101,6 +109,11 @@ class Dialog : public QDialog, public Window {
     void PlaceAtOwnerTopLeft();
     // A rectangle of the template's dialog units in pixels.
     QRect MapDialogRect(int x, int y, int width, int height) const;
+    // The dialog may be made larger than its template, which is its smallest size; its controls
+    // follow their anchors (toolkit/layout.h).
+    void SetResizable();
+    // A control's place in dialog units from now on, as in the template.
+    void MoveControl(int id, int x, int y, int width, int height);
     void Repaint();
 
     // What happens when a command arrives; the default sends OK to OnOK and Cancel to OnCancel.
@@ -132,7 +145,8 @@ class Dialog : public QDialog, public Window {
     // The exchange of a control's text with a member: to the control only when it differs.
     void DdxText(bool save, int id, TString& member);
     // A number: written "%.*g" with precision 15 (1.0 shows as 1); read back only when the whole
-    // text is one finite number, otherwise the exchange fails with "Please enter a number.".
+    // text is one finite number, "," or "." its decimal point (ReadTypedNumber), otherwise the
+    // exchange fails with "Введите число.".
     void DdxDouble(bool save, int id, double& member);
     // Ends the current exchange with a message; the control gets the focus.
     void FailExchange(int id, const TString& message);
@@ -141,6 +155,7 @@ class Dialog : public QDialog, public Window {
     void AttachControl(int id, QWidget* control);
 
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void accept() override;
     void reject() override;
@@ -151,6 +166,10 @@ class Dialog : public QDialog, public Window {
 
     // The push button that Enter presses: the focused one, else the default one.
     QAbstractButton* EnterButton() const;
+    // Each group of radio buttons takes Tab at its checked button only (its first while none is).
+    void GroupRadioButtons();
+    // Every control at its place for the dialog's size.
+    void PlaceControls();
 
     DialogTemplate m_layout;
     QSize m_baseUnits;
@@ -158,6 +177,9 @@ class Dialog : public QDialog, public Window {
     bool m_exchangeFailed = false;
     std::map<int, QWidget*> m_controls;
     std::map<int, QPointer<QWidget>> m_attached;
+    // Every control made, with its place and anchors.
+    std::vector<std::pair<QPointer<QWidget>, ControlSpec>> m_placed;
+    FocusRing* m_ring = nullptr;
     bool m_initialized = false;
     bool m_ended = false;
     int m_result = 0;

@@ -30,6 +30,15 @@ enum ControlStyle : uint32_t {
     kGroupStart = 1u << 7,  // first radio button of a group
     kWordWrap = 1u << 8,    // a text of several lines, from the top, broken between words
     kDisabled = 1u << 9,
+    // How a control follows a dialog made larger than its template (Dialog::SetResizable): its
+    // distance to the right or bottom edge kept, its width or height growing by what the dialog
+    // grew, or its left edge and width growing in proportion with the dialog's width (a row of
+    // buttons that share the width).
+    kAnchorRight = 1u << 10,
+    kStretchWidth = 1u << 11,
+    kAnchorBottom = 1u << 12,
+    kStretchHeight = 1u << 13,
+    kSpreadWidth = 1u << 14,
 };
 
 struct ControlSpec {

@@ -15,6 +15,11 @@ namespace ui {
 double DisplayScale();
 void SetDisplayScale(double scale);
 
+// The largest scale (in steps of 0.05, at least 1) at which a template of `widthUnits` x
+// `heightUnits` dialog units of the 8-point font fits `area`: the kiosk's whole screen, or the
+// room a desktop leaves a window.
+double ScaleToFit(QSize area, int widthUnits, int heightUnits);
+
 // The stand-in font of a template's font of `points` points (8 is the main window's).
 QFont DialogFont(int points = 8);
 // Average character width and height of a font, in pixels.

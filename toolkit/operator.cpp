@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "toolkit/dialog.h"
+#include "toolkit/message_box.h"
 #include "toolkit/text.h"
 
 namespace ui {
@@ -51,14 +52,10 @@ int QtOperator::RunModal(Dialog& dialog) {
 
 int QtOperator::MessageBox(QWidget* owner, const TString& text, const TString& caption,
                            MessageButtons buttons) {
-    QMessageBox box(
-        QMessageBox::NoIcon, ToQString(caption), ToQString(text),
-        buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel,
-        owner);
-    // In the window's own font, as the pop-up menus are: the system's is tiny beside it.
-    if (owner) box.setFont(owner->font());
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(owner, text, caption, buttons);
     GiveKeysBack keys(owner);
-    return box.exec() == QMessageBox::Ok ? kIdOk : kIdCancel;
+    box->exec();
+    return MessageBoxAnswer(*box);
 }
 
 void FillMenu(QMenu& menu, const MenuSpec& items) {
@@ -88,7 +85,9 @@ int QtOperator::PopupMenu(QWidget* owner, const MenuSpec& items, QPoint at) {
 
 TString QtOperator::OpenFile(QWidget* owner, const TString& filter) {
     GiveKeysBack keys(owner);
-    QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), ToQString(filter));
+    // Qt's own dialog, whose texts are Qt's Russian ones whatever the desktop.
+    QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), ToQString(filter),
+                                                nullptr, QFileDialog::DontUseNativeDialog);
     // The path goes on as the file system's bytes; only texts shown go through Windows-1251.
     QByteArray local = QFile::encodeName(path);
     TString chosen;

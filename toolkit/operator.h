@@ -16,7 +16,9 @@ namespace ui {
 
 class Dialog;
 
-enum class MessageButtons { Ok, OkCancel };
+// A question whose OK deletes data (OkCancelDefaultCancel) takes Enter as Cancel: one careless
+// key keeps the data.
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel };
 
 class Operator {
   public:

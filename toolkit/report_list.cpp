@@ -1,6 +1,7 @@
 #include "toolkit/report_list.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,14 +66,53 @@ bool ReportList::Notify(ListNotification code, int item, int subItem) {
     return NotifyOwner(this, code, item, subItem);
 }
 
+void ReportList::MoveToRow(int row) {
+    if (GetItemCount() == 0) return;
+    row = std::clamp(row, 0, GetItemCount() - 1);
+    int column = std::max(currentIndex().column(), 0);
+    QModelIndex to = m_rows.index(row, column);
+    selectionModel()->setCurrentIndex(
+        to, QItemSelectionModel::ClearAndSelect |
+                (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                   : QItemSelectionModel::NoUpdate));
+    scrollTo(to);
+}
+
+int ReportList::RowsInSight() const {
+    int height = rowHeight(0) > 0 ? rowHeight(0) : 1;
+    return std::max(1, viewport()->height() / height);
+}
+
 // Enter also arrives here from an edit box over a cell that has no use for it.
 void ReportList::keyPressEvent(QKeyEvent* event) {
+    bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (enter && plain) {
         int row = currentIndex().row();
         if (OnReturn(row) || Notify(ListNotification::Return, row, currentIndex().column())) {
             event->accept();
             return;
+        }
+    }
+    // The table's Home and End go to the ends of the row; here they go to the first and last
+    // rows, as in every list. The pages move by the rows in sight, keeping the chosen column.
+    if (plain && GetItemCount() > 0) {
+        int row = std::max(currentIndex().row(), 0);
+        switch (event->key()) {
+            case Qt::Key_Home:
+                MoveToRow(0);
+                return;
+            case Qt::Key_End:
+                MoveToRow(GetItemCount() - 1);
+                return;
+            case Qt::Key_PageUp:
+                MoveToRow(row - RowsInSight());
+                return;
+            case Qt::Key_PageDown:
+                MoveToRow(row + RowsInSight());
+                return;
+            default:
+                break;
         }
     }
     QTableView::keyPressEvent(event);
@@ -81,6 +121,34 @@ void ReportList::keyPressEvent(QKeyEvent* event) {
 int ReportList::InnerWidth() {
     updateGeometries();
     return viewport()->width();
+}
+
+void ReportList::ShareWidth(int stretch) {
+    const int columns = GetColumnCount();
+    if (stretch < 0 || stretch >= columns) return;
+    QFontMetrics cells(font());
+    QFontMetrics captions(horizontalHeader()->font());
+    const int padding = 2 * cells.averageCharWidth();
+    auto needs = [&](int column, bool withCells) {
+        int width = captions.horizontalAdvance(
+            m_rows.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        // The longest text stands for the widest: the cells of a column of numbers differ in
+        // their digits, which are all as wide.
+        const QString* longest = nullptr;
+        for (int row = 0; withCells && row < GetItemCount(); ++row) {
+            const QString& text = m_rows.Text(row, column);
+            if (!longest || text.size() > longest->size()) longest = &text;
+        }
+        if (longest) width = std::max(width, cells.horizontalAdvance(*longest));
+        return width + padding;
+    };
+    int used = 0;
+    for (int column = 0; column < columns; ++column) {
+        if (column == stretch) continue;
+        setColumnWidth(column, needs(column, true));
+        used += columnWidth(column);
+    }
+    setColumnWidth(stretch, std::max(InnerWidth() - used, needs(stretch, false)));
 }
 
 int ReportList::InsertColumn(int index, const TString& caption, int width) {

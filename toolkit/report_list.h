@@ -2,7 +2,9 @@
 // row, a selection mark, full-row selection and notifications of double-click, item change,
 // right-click and Enter. A derived list takes the notifications first (OnDblClk, OnItemChanged,
 // OnRClick, OnReturn) and decides whether they go on to the parent dialog; it may draw over the
-// rows after each paint (OnPaintOver). The arrow keys move the selection; Tab leaves the list.
+// rows after each paint (OnPaintOver). The arrow keys move the selection (Left and Right the
+// current column), Home and End go to the first and last rows, Page Up and Page Down by the rows
+// in sight; Tab leaves the list.
 #pragma once
 
 #include <QHeaderView>
@@ -35,6 +37,11 @@ class ReportList : public QTableView, public Window {
     // The width inside the frame, where the columns go, with the scroll bars and headers laid
     // out for the current rows first (Qt does that lazily).
     int InnerWidth();
+    // Every column but `stretch` as wide as its caption and its widest text need; `stretch` takes
+    // the rest of the inner width (at least what its caption needs).
+    void ShareWidth(int stretch);
+    // Whose cells show their whole text in a tooltip.
+    void SetToolTipColumn(int column) { m_rows.SetToolTipColumn(column); }
 
     int InsertItem(int row, const TString& text);  // a new row with column 0's text
     // Rows of cell texts (column 0 first) with their item data, put in at `row` (at the end when
@@ -50,6 +57,11 @@ class ReportList : public QTableView, public Window {
     void SelectRow(int row);
     int GetSelectionMark() const { return currentIndex().row(); }
     void SetSelectionMark(int row);
+    // The row becomes the selected and current one (held to the rows there are), in sight, its
+    // column kept; an item change as a key makes it.
+    void MoveToRow(int row);
+    // The column of the current cell: the one Left and Right choose (-1 with no current row).
+    int CurrentColumn() const { return currentIndex().column(); }
     void SetFullRowSelect(bool on);
     // The cell's rectangle in the list's own coordinates.
     QRect CellRect(int row, int column) const;
@@ -96,6 +108,8 @@ class ReportList : public QTableView, public Window {
 
   private:
     void DoubleClicked(int item, int subItem);
+    // Whole rows the cell area shows, at least 1.
+    int RowsInSight() const;
     bool Notify(ListNotification code, int item, int subItem);
 
     ReportRows m_rows;

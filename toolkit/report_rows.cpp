@@ -17,7 +17,10 @@ int ReportRows::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportRows::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+    if (!index.isValid()) return QVariant();
+    if (role == Qt::ToolTipRole && index.column() == m_toolTipColumn)
+        return Text(index.row(), index.column());
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
     return Text(index.row(), index.column());
 }
 

@@ -32,11 +32,14 @@ class ReportRows : public QAbstractTableModel {
     // Tells the view only when the text changes.
     void SetText(int row, int column, const QString& text);
     uint32_t Data(int row) const { return m_rows[static_cast<std::size_t>(row)].data; }
+    // A column whose cells show their whole text as a tooltip (-1: none).
+    void SetToolTipColumn(int column) { m_toolTipColumn = column; }
     void SetData(int row, uint32_t data) { m_rows[static_cast<std::size_t>(row)].data = data; }
 
   private:
     std::vector<QString> m_captions;
     std::vector<Row> m_rows;
+    int m_toolTipColumn = -1;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "app/sample_goods.h"
@@ -397,24 +398,35 @@ TEST_F(GoodsImportTest, TheSampleFileLoadsWithTheSampleColumnList) {
     TSettings columnList;
     ASSERT_EQ(OpenSettings(kImportColumnsName, columnList), 1);
     std::vector<ImportColumn> columns = ReadColumnList(columnList);
-    EXPECT_EQ(columns.size(), 12u);
+    ASSERT_EQ(columns.size(), 13u);
+    EXPECT_STREQ(columns[12].field.CStr(), "barcode");
     TSettings settings = Settings();
     GoodsImportOutcome outcome = ImportGoods(goods, order, journal, settings, columns,
                                              TString((Dir() / "sample-goods.txt").c_str()), false);
     ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
     EXPECT_EQ(outcome.rowsLoaded, SampleGoodsCount());
     EXPECT_GE(SampleGoodsCount(), 24);
-    std::set<std::string> groups;
+    // More groups than the eight buttons show, each with one set of level names for its goods,
+    // as the group's header row names them.
+    std::map<std::string, Row> levelNames;
     Rows rows = GoodsRows();
-    for (const Row& row : rows) groups.insert(row[kGoodsGroupName]);
-    EXPECT_GE(groups.size(), 5u);
+    for (const Row& row : rows) {
+        Row names{row[GoodsPriceName(1)], row[GoodsPriceName(2)], row[GoodsPriceName(3)]};
+        auto [at, first] = levelNames.try_emplace(row[kGoodsGroupName], names);
+        EXPECT_EQ(at->second, names) << row[kGoodsDescription];
+    }
+    EXPECT_GT(levelNames.size(), 8u);
+    EXPECT_GE(SampleGoodsCount(), 40);
     // A name that holds the separator came through its quotes.
     bool quoted = false;
     for (const Row& row : rows) quoted |= row[kGoodsPriceName1] == "0,5 л"_w;
     EXPECT_TRUE(quoted);
     Row tea = rows[0];
-    EXPECT_EQ(tea, (Row{"101", "Напитки"_w, "чашка"_w, "чайник"_w, "пачка"_w, "Чай чёрный"_w,
-                        "25.00", "90.00", "120.50", "100", "20", "12", "0", "0", "0", "false"}));
+    EXPECT_EQ(tea, (Row{"101", "Кофе, чай"_w, "чашка"_w, "большая"_w, "с собой"_w, "Чай чёрный"_w,
+                        "25.00", "40.00", "45.00", "100", "60", "50", "0", "0", "0", "false"}));
+    // Every item's barcode is in the index.
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4607000001011"), 101);
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4607000010044"), 1004);
     // A shop's own files are never overwritten.
     WriteAll(Dir() / "mine.txt", "own");
     ASSERT_EQ(WriteSampleFiles(TString((Dir() / "settings").c_str()),
@@ -433,6 +445,87 @@ TEST_F(GoodsImportTest, ColumnListFromTheSettingsFile) {
     EXPECT_EQ(columns[2].code, 5);
     TSettings empty;
     EXPECT_TRUE(ReadColumnList(empty).empty());
+}
+
+}  // namespace
+
+namespace {
+
+class BarcodeImportTest : public GoodsImportTest {
+  protected:
+    std::filesystem::path Index() { return Dir() / "FlashDisk" / "brelmot_db" / "barcodes.$sid$"; }
+    const std::vector<ImportColumn> kWithCodes =
+        Columns({{"id", 3}, {"barcode", 8}, {"groupName", 8}});
+};
+
+// The column "barcode" fills the side index beside the tables: digits only, in code order, the
+// first of a code kept; the goods rows are as they would be without it.
+TEST_F(BarcodeImportTest, TheBarcodeColumnFillsTheSideIndex) {
+    GoodsImportOutcome outcome = Import(
+        "7,4601234567893,A\r\n3, 4600000000017 ,B\r\n9,,C\r\n4,12-34,D\r\n5,4601234567893,E\r\n",
+        kWithCodes);
+    ASSERT_EQ(outcome.status, GoodsImportStatus::kLoaded);
+    EXPECT_EQ(outcome.rowsLoaded, 5);
+    EXPECT_EQ(ReadAll(Index()), "4600000000017=3\r\n4601234567893=7\r\n");
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4601234567893"), 7);
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4600000000017"), 3);
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "460123456789"), std::nullopt);
+    EXPECT_EQ(IdsAndGroups(), (Rows{{"3", "B"}, {"4", "D"}, {"5", "E"}, {"7", "A"}, {"9", "C"}}));
+    // The goods table is the table an import without the column makes.
+    std::string withCodes = ReadAll(StoreFile(kGoodsTable));
+    ASSERT_EQ(Import("7,A\r\n3,B\r\n9,C\r\n4,D\r\n5,E\r\n", kIdGroup).status,
+              GoodsImportStatus::kLoaded);
+    EXPECT_EQ(ReadAll(StoreFile(kGoodsTable)), withCodes);
+}
+
+// Without a barcode column no index is made; an index that is there is emptied, so that no code
+// of the old goods names a new row.
+TEST_F(BarcodeImportTest, AListWithoutTheColumnLeavesNoOldCodes) {
+    ASSERT_EQ(Import("1,A\r\n", kIdGroup).status, GoodsImportStatus::kLoaded);
+    EXPECT_FALSE(std::filesystem::exists(Index()));
+    ASSERT_EQ(Import("1,4601234567893,A\r\n", kWithCodes).status, GoodsImportStatus::kLoaded);
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4601234567893"), 1);
+    ASSERT_EQ(Import("1,A\r\n", kIdGroup).status, GoodsImportStatus::kLoaded);
+    EXPECT_EQ(ReadAll(Index()), "");
+    EXPECT_EQ(FindBarcode(goods.GetDatabase(), "4601234567893"), std::nullopt);
+}
+
+// An import that fails at any step leaves the old goods with their old codes; one that loads
+// leaves the new goods with the new codes.
+TEST_F(BarcodeImportTest, TheIndexGoesWithTheGoodsTableAtEveryFailingStep) {
+    ASSERT_EQ(Import("1,4601234567893,old\r\n", kWithCodes).status, GoodsImportStatus::kLoaded);
+    const std::string goodsBefore = ReadAll(StoreFile(kGoodsTable));
+    const std::string indexBefore = ReadAll(Index());
+    WriteAll(Dir() / "new.txt", "2,4600000000017,new\r\n3,4601234567893,new\r\n");
+    int failed = 0, loaded = 0;
+    for (int64_t step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        testing_support::SetFault(testing_support::Fault::kFailOnce, step);
+        TSettings settings = Settings();
+        GoodsImportOutcome outcome = ImportGoods(goods, order, journal, settings, kWithCodes,
+                                                 TString((Dir() / "new.txt").c_str()), true);
+        bool reached = testing_support::FaultSteps() >= step;
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
+        if (outcome.status == GoodsImportStatus::kLoaded) {
+            ++loaded;
+            EXPECT_EQ(IdsAndGroups(), (Rows{{"2", "new"}, {"3", "new"}}));
+            EXPECT_EQ(ReadAll(Index()), "4600000000017=2\r\n4601234567893=3\r\n");
+        } else {
+            ++failed;
+            EXPECT_EQ(outcome.status, GoodsImportStatus::kStoreFailed);
+            EXPECT_EQ(ReadAll(StoreFile(kGoodsTable)), goodsBefore);
+            EXPECT_EQ(ReadAll(Index()), indexBefore);
+        }
+        // Back to the old goods and codes for the next step.
+        if (outcome.status == GoodsImportStatus::kLoaded) {
+            ASSERT_EQ(Import("1,4601234567893,old\r\n", kWithCodes).status,
+                      GoodsImportStatus::kLoaded);
+        }
+        if (!reached) break;
+    }
+    // A failure after the commit (the old table's second name not removed) still loads.
+    EXPECT_GT(failed, 10);
+    EXPECT_GE(loaded, 1);
 }
 
 }  // namespace

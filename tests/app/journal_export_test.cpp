@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/cp1251.h"
 #include "foundation/date_time.h"
 #include "storage/file.h"
@@ -55,6 +57,37 @@ TEST_F(JournalExportTest, OnePaymentGivesOneFileAndALaterExportAppends) {
               first + "05.11.2005_9.5.7,1," + "Хлеб"_w + ",1,30.50,1\r\n");
     EXPECT_EQ(File("05.11.2005_14.30.0.txt"),
               std::string("05.11.2005_14.30.0,2,") + "Сыр"_w + ",1,99.99,1\r\n");
+}
+
+// Money paid out (uid 0: sold goods taken back, a refund) counts against the takings: price x
+// count summed over the lines gives what the till took.
+TEST_F(JournalExportTest, MoneyPaidOutIsExportedWithItsCountNegative) {
+    uint32_t moment = LocalMoment(2005, 11, 5, 9, 5, 7);
+    struct Row {
+        int32_t id;
+        const char* name;
+        double price;
+        int32_t count, uid;
+        const char* line;
+    } rows[] = {
+        {102, "Coffee", 47.5, 2, 1, "05.11.2005_9.5.7,102,Coffee,1,47.50,2\r\n"},
+        {102, "", 47.5, 1, 0, "05.11.2005_9.5.7,102,,1,47.50,-1\r\n"},  // one taken back
+        {102, "", 47.5, -3, 0, "05.11.2005_9.5.7,102,,1,47.50,3\r\n"},  // a take-back reversed
+        {0, "INCOM", 100.0, 1, 1, "05.11.2005_9.5.7,0,INCOM,1,100.00,1\r\n"},
+        {0, "RETURN", 30.0, 1, 0, "05.11.2005_9.5.7,0,RETURN,1,30.00,-1\r\n"},
+    };
+    std::multiset<std::string> expected;
+    for (const Row& r : rows) {
+        AddJournalRow(moment, r.id, r.name, 1, r.price, r.count, r.uid);
+        expected.insert(r.line);
+    }
+    EXPECT_EQ(Export().rowsWritten, 5);
+    // Rows of one moment keep no order among themselves.
+    std::multiset<std::string> lines;
+    std::string file = File("05.11.2005_9.5.7.txt");
+    for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.insert(file.substr(at, end + 2 - at));
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(JournalExportTest, SeparatorExtensionAndQuoting) {

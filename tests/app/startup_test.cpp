@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/kiosk_mode.h"
 #include "app/sale.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
@@ -61,10 +62,12 @@ class StartupTest : public TempDirTest {
     }
 };
 
-TEST_F(StartupTest, FirstStartWritesTheElevenDefaultsInOrder) {
+// The eleven, then the keys added since as lines after them (KIOSK).
+TEST_F(StartupTest, FirstStartWritesTheElevenDefaultsInOrderThenTheAddedKeys) {
     EXPECT_EQ(Start(), 0);
     std::vector<std::string> lines = Lines();
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[11], "KIOSK=0");
     const char* expected[] = {"DB=Kolvaro",      nullptr,        "SUMM=0.00",    "SUMM_REL=0.00",
                               "SUMM_DAY=0.00",   "IMPORT_CHR=,", "EXPORT_CHR=,", "IMPORT_FILE=txt",
                               "EXPORT_FILE=txt", nullptr,        "MIN_COUNT=2"};
@@ -80,11 +83,27 @@ TEST_F(StartupTest, FirstStartWritesTheElevenDefaultsInOrder) {
     EXPECT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$db$"));
 }
 
+// The kiosk mode: KIOSK=1 in the settings, or --kiosk among the arguments after the program's
+// name.
+TEST_F(StartupTest, TheKioskModeComesFromTheSettingOrTheOption) {
+    Start();
+    EXPECT_FALSE(KioskMode({"kolvaro"}));
+    EXPECT_TRUE(KioskMode({"kolvaro", "--kiosk"}));
+    EXPECT_FALSE(KioskMode({"--kiosk"}));
+    EXPECT_FALSE(KioskMode({}));
+    std::string file = ReadAll(File());
+    file.replace(file.find("KIOSK=0"), 7, "KIOSK=1");
+    WriteAll(File(), file);
+    EXPECT_TRUE(KioskMode({"kolvaro"}));
+    Start();  // a later start keeps the line as the shop set it
+    EXPECT_EQ(Lines().back(), "KIOSK=1");
+}
+
 TEST_F(StartupTest, MissingKeysAreAppendedAndPresentValuesKept) {
     WriteAll(File(), "MIN_COUNT=5\r\nSUMM=40.00\r\n; note\r\n");
     Start();
     std::vector<std::string> lines = Lines();
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "MIN_COUNT=5");
     EXPECT_EQ(lines[1], "SUMM=40.00");
     EXPECT_EQ(lines[2], "; note");

@@ -69,11 +69,12 @@ class TillStoreTest : public TempDirTest {
         ASSERT_EQ(goods.Update(), 1);
     }
 
+    // `uid` 1 marks money taken in, 0 money paid out.
     void AddJournalRow(uint32_t moment, int32_t id, const char* name, int32_t level, double price,
-                       int32_t count) {
+                       int32_t count, int32_t uid = 1) {
         ASSERT_EQ(journal.AddNew(), 1);
         IRecordset* rs = journal.GetRecordset();
-        int32_t time = static_cast<int32_t>(moment), uid = 1, type = 0;
+        int32_t time = static_cast<int32_t>(moment), type = 0;
         TString text(name);
         ExchangeLong(kJournalTime, time, rs, 1);
         ExchangeLong(kJournalId, id, rs, 1);

@@ -181,6 +181,26 @@ TEST_F(OperationSweepTest, Import) {
           }));
 }
 
+// The same with a barcode column: the barcode index beside the tables is written anew in the
+// import's operation, so that after a crash at any step the goods and their codes are both the
+// old ones or both the new ones.
+TEST_F(OperationSweepTest, ImportWithBarcodes) {
+    std::string goods;
+    for (int i = 1; i <= 12; ++i)
+        goods += std::to_string(5 * i) + ",New " + std::to_string(i % 3) + ",Goods " +
+                 std::to_string(i) + "," + std::to_string(4607000000000 + i) + "\r\n";
+    TillFiles::Write(Dir() / "goods.txt", goods);
+    KeepOtherTill(true);
+    TillFiles::Write(m_files.Settings() / "Load.os.$$$",
+                     "id=3\r\ngroupName=8\r\ndescription=8\r\nbarcode=8\r\n");
+    TillFiles::Write(m_files.Store() / "barcodes.$sid$", "4600000000017=10\r\n");
+    m_files.Keep();
+    const TString path((Dir() / "goods.txt").c_str());
+    Sweep("import with barcodes", OnTheTill([&](TTill& till) {
+              return ImportGoodsFile(till, path, true).status == GoodsImportStatus::kLoaded;
+          }));
+}
+
 // The export file lies outside the store: it is not rolled back, and a try after one that failed
 // once the file was written writes the lines once more (the file is removed before each try).
 TEST_F(OperationSweepTest, Export) {

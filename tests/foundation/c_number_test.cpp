@@ -40,6 +40,27 @@ TEST(CNumber, ReadNumberWantsTheWholeText) {
     }
 }
 
+// A Russian keypad types "," for the decimal point: a field reads it as ".", and a text with two
+// separators is no number rather than a number cut at the second.
+TEST(CNumber, ReadTypedNumberTakesACommaForThePoint) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"100,50", true, 100.5}, {"10.50", true, 10.5},  {" 0,5 ", true, 0.5},
+        {",25", true, 0.25},     {"-2,75", true, -2.75}, {"7,", true, 7.0},
+        {"905", true, 905},      {"1,234.50", false, 0}, {"1.234,50", false, 0},
+        {"1,2,3", false, 0},     {"1.2.3", false, 0},    {",", false, 0},
+        {"12,5kg", false, 0},    {"1e400", false, 0},    {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -99.0;
+        EXPECT_EQ(ReadTypedNumber(c.text, value), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.value : -99.0) << c.text;
+    }
+}
+
 TEST(CNumber, ReadWholeNumberKeepsToThirtyTwoBits) {
     struct Case {
         const char* text;

@@ -144,6 +144,28 @@ TEST(CompareTextNoCase, FoldsLatinAndCyrillicCapitalsAndMatchesPrefixes) {
     EXPECT_EQ(CompareTextNoCase("", ""), 0);
 }
 
+TEST(HoldsText, FindsAPartOfANameLetterCaseAndYoAside) {
+    struct Case {
+        const char* text;
+        const char* part;
+        bool holds;
+    } cases[] = {
+        {"Пирожок с картошкой"_w, "карт"_w, true},
+        {"Пирожок с картошкой"_w, "КАРТ"_w, true},
+        {"Пирожок с картошкой"_w, "капуст"_w, false},
+        {"Чай чёрный"_w, "черн"_w, true},
+        {"ЁЛКА"_w, "ел"_w, true},
+        {"Cola Zero"_w, "zer", true},
+        {"Вода 0,5 л"_w, "0,5"_w, true},
+        {"кот"_w, "котик"_w, false},
+        {"abc", "", true},
+        {nullptr, "", true},
+        {nullptr, "a", false},
+        {"", "a", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HoldsText(c.text, c.part), c.holds) << c.part;
+}
+
 TEST(TextHelpers, LengthAndFindChar) {
     EXPECT_EQ(TextLength(nullptr), 0u);
     EXPECT_EQ(TextLength("abc"), 3u);

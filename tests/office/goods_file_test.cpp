@@ -76,7 +76,7 @@ TEST_F(GoodsFileTest, ASheetBecomesTheTillsGoods) {
     // The till's own bytes: Windows-1251, CR LF, the list's order.
     EXPECT_EQ(made.file.substr(0, made.file.find("\r\n") + 2),
               cp1251::FromUtf8(
-                  "7,Напитки,стакан,литр,,45.50,1234.5,,10,2,,\"Сок \"\"Добрый\"\", 1 л\"\r\n"));
+                  "7,Напитки,стакан,литр,,45.50,1234.5,,10,2,,\"Сок \"\"Добрый\"\", 1 л\",\r\n"));
 
     std::vector<Row> rows = LoadIntoTill(made.file);
     std::vector<Row> expected = {
@@ -92,6 +92,18 @@ TEST_F(GoodsFileTest, ASheetBecomesTheTillsGoods) {
     EXPECT_EQ(rows[0], expected[1]);
     EXPECT_EQ(rows[1], expected[0]);
     EXPECT_EQ(rows[2], expected[2]);
+
+    // A barcode column goes into the file where the list has it, its digits only; a code with
+    // anything else in it is named.
+    const std::string kWithCodes =
+        "id,groupName,priceName1,priceName2,priceName3,price1,price2,price3,cnt1,cnt2,cnt3,"
+        "description,barcode\n";
+    made = Make(kWithCodes + "7,Напитки,шт.,,,10,,,1,,,Сок,4 600000 000017\n");
+    ASSERT_EQ(made.status, GoodsFileOutcome::Status::kMade);
+    EXPECT_EQ(made.file, cp1251::FromUtf8("7,Напитки,шт.,,,10,,,1,,,Сок,4600000000017\r\n"));
+    made = Make(kWithCodes + "7,Напитки,шт.,,,10,,,1,,,Сок,46-00\n");
+    ASSERT_EQ(made.status, GoodsFileOutcome::Status::kBadRows);
+    EXPECT_NE(made.problems.at(0).find("barcode"), std::string::npos) << made.problems[0];
 
     // Another separator (the till's IMPORT_CHR ";"): a text with ";" is quoted, "," is not.
     made = Make("id,groupName,description\n5,а;б,в,г\n", ';');

@@ -60,7 +60,7 @@ int ScriptedOperator::RunModal(ui::Dialog& dialog) {
 
 int ScriptedOperator::MessageBox(QWidget*, const TString& text, const TString& caption,
                                  ui::MessageButtons buttons) {
-    m_log.push_back({"message", text.CStr(), caption.CStr()});
+    m_log.push_back({"message", text.CStr(), caption.CStr(), buttons});
     int answer = ui::kIdOk;
     if (!m_answers.empty()) {
         answer = m_answers.front();

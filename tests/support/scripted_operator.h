@@ -23,6 +23,7 @@ class ScriptedOperator : public ui::Operator {
         std::string kind;  // "dialog", "message", "menu", "file"
         std::string text;  // Windows-1251 as shown
         std::string caption;
+        ui::MessageButtons buttons = ui::MessageButtons::Ok;  // of a message
     };
 
     ScriptedOperator() { ui::SetOperator(this); }

@@ -513,6 +513,8 @@ TEST_F(BackOfficeWindowTest, IncomeAndRefund) {
     } cases[] = {
         {"income", res::kCmdIncome, "INCOM", "10", nullptr,
          "Начисление на сумму: +10.00\r\nINCOM"_w, "130.50", "310.00", "INCOM"},
+        {"income typed with a decimal comma", res::kCmdIncome, "INCOM", "10,50", nullptr,
+         "Начисление на сумму: +10.50\r\nINCOM"_w, "131.00", "310.50", "INCOM"},
         {"refund with a name", res::kCmdRefund, "RETURN", "19.99", "Возврат Иванову"_w,
          "Возврат на сумму: -19.99\r\nВозврат Иванову"_w, "100.51", "280.01", "Возврат Иванову"_w},
         {"refund larger than the till", res::kCmdRefund, "RETURN", "500", nullptr,

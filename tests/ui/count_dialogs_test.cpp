@@ -164,7 +164,7 @@ TEST(SelectCountDlg, NoAndEscapeLeaveTheCallersDataAndBadNumbersAreRefused) {
     });
     EXPECT_EQ(bad.DoModal(), ui::kIdOk);
     EXPECT_EQ(bad.m_dCount, 7.0);
-    EXPECT_EQ(op.Messages(), (std::vector<std::string>{"Please enter a number."}));
+    EXPECT_EQ(op.Messages(), (std::vector<std::string>{"Введите число."_w}));
 }
 
 // Forms 134 and 135 hand back their second field as a whole number and as text; what the caller
@@ -274,6 +274,11 @@ TEST(COplataDlg, TheChangeIsWorkedOutOnEveryKeystroke) {
         {"12.34", {{"-20", "0.00", false}}},
         {"0.00", {{"x", "0.00", true}}},
         {"0.00", {{"0", "0.00", true}}},
+        // A Russian keypad's decimal comma: the change is worked out to the kopeck, and a text of
+        // two separators is no money at all rather than the part before the second.
+        {"95.00", {{"100,50", "5.50", true}}},
+        {"95.00", {{"100,5", "5.50", true}, {"0.1", "0.00", false}}},
+        {"12.34", {{"1,234.50", "0.00", false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toPay);
@@ -331,6 +336,54 @@ TEST(COplataDlg, PaysWithOKAndOpensAtItsOwnersTopLeft) {
     cancelled.m_strToPay = TString("5.00");
     op.OnDialog([&](ui::Dialog& dialog) { Click(dialog, ui::kIdCancel); });
     EXPECT_EQ(cancelled.DoModal(), ui::kIdCancel);
+}
+
+}  // namespace
+
+namespace {
+
+// After a click on "+" or "-" the focus is back in the number: Enter presses "ДА", it does not
+// step once more.
+TEST(SelectCountDlg, AfterAStepTheNumberHasTheFocus) {
+    for (int step : {res::kPlusButton, res::kMinusButton}) {
+        SCOPED_TRACE(step);
+        ScriptedOperator op;
+        CSelectCountDlg d(res::kCountForm);
+        d.m_dCount = 5;
+        op.OnDialog([&](ui::Dialog& dialog) {
+            Click(dialog, step);
+            QLineEdit* count = Edit(dialog, res::kCountEdit);
+            EXPECT_EQ(QApplication::focusWidget(), count);
+            EXPECT_EQ(count->selectedText(), count->text());  // typing replaces it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(d.DoModal(), ui::kIdOk);
+        EXPECT_EQ(d.m_dCount, step == res::kPlusButton ? 6 : 4);
+    }
+}
+
+// In forms 134 and 135 Tab goes from the number to the second field: "Tab, 905, Enter" gives the
+// password, and Tab then goes on to the buttons.
+TEST(SelectCountDlg, TheSecondFieldComesRightAfterTheNumber) {
+    for (int form : {res::kPasswordForm, res::kNamedForm}) {
+        SCOPED_TRACE(form);
+        ScriptedOperator op;
+        CSelectCountDlg d(form);
+        op.OnDialog([&](ui::Dialog& dialog) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Control(res::kSecondEdit));
+            Edit(dialog, res::kSecondEdit)->selectAll();
+            TypeText(QApplication::focusWidget(), "905");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Control(res::kPlusButton));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(d.DoModal(), ui::kIdOk);
+        EXPECT_EQ(d.m_dCount, 1);
+        EXPECT_EQ(d.m_dSecond, 905);
+        EXPECT_STREQ(d.m_strSecond.CStr(), "905");
+    }
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST(DialogInput, NumbersAreWrittenAsPercentG) {
 // OK with a text that is not a number: the message, the focus back in the field with the text
 // selected, the dialog still open and the member as it was; a number then closes it.
 TEST(DialogInput, ATextThatIsNotANumberKeepsTheDialogOpen) {
-    const char* bad[] = {"", "abc", "5x", "1,5", "inf", "-inf", "nan", "1e400", " - 2"};
+    const char* bad[] = {"",    "abc",  "5x",  "1,234.5", "1,5,0",
+                         "inf", "-inf", "nan", "1e400",   " - 2"};
     for (const char* text : bad) {
         ScriptedOperator op;
         NumberDialog d;
@@ -126,7 +127,26 @@ TEST(DialogInput, ATextThatIsNotANumberKeepsTheDialogOpen) {
         EXPECT_EQ(d.DoModal(), ui::kIdOk) << text;
         EXPECT_EQ(d.m_dValue, 2.5) << text;
         ASSERT_EQ(op.Messages().size(), 1u) << text;
-        EXPECT_EQ(op.Messages()[0], "Please enter a number.");
+        EXPECT_EQ(op.Messages()[0], "Введите число."_w);
+    }
+}
+
+// A Russian keypad's decimal key types ",": a number field reads it as the point, whole.
+TEST(DialogInput, ACommaIsTheDecimalPoint) {
+    struct Case {
+        const char* typed;
+        double value;
+    } cases[] = {{"10,50", 10.5}, {"0,5", 0.5}, {"-2,75", -2.75}, {"48,5", 48.5}, {"7", 7.0}};
+    for (const Case& c : cases) {
+        ScriptedOperator op;
+        NumberDialog d;
+        op.OnDialog([&](ui::Dialog& dialog) {
+            Retype(Edit(dialog, kNumber), QString::fromLatin1(c.typed));
+            QTest::keyClick(Edit(dialog, kNumber), Qt::Key_Return);
+        });
+        EXPECT_EQ(d.DoModal(), ui::kIdOk) << c.typed;
+        EXPECT_EQ(d.m_dValue, c.value) << c.typed;
+        EXPECT_TRUE(op.Messages().empty()) << c.typed;
     }
 }
 

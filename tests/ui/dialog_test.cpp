@@ -131,6 +131,43 @@ TEST(Dialog, UnchangedTextIsNotWrittenBackAndBackgroundIsTheDialogs) {
     EXPECT_NE(image.pixelColor(note.center()), QColor(233, 218, 0));  // controls keep their colours
 }
 
+// Tab walks the controls, and the ring follows the focus to each: around the control, in a
+// colour the window's backgrounds do not have, gone when the focus leaves the dialog.
+TEST(Dialog, AFocusRingFollowsTheFocus) {
+    testing_support::ScriptedOperator op;
+    Sample d;
+    d.colour = ui::Rgb(100, 100, 100);
+    op.OnDialog([](ui::Dialog& dialog) {
+        const ui::FocusRing* ring = dialog.Ring();
+        ASSERT_NE(ring, nullptr);
+        dialog.FocusControl(kName);
+        std::vector<int> seen;
+        for (int i = 0; i < 6; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            seen.push_back(dialog.ControlId(focus));
+            EXPECT_EQ(ring->Target(), focus);
+            const int w = ui::FocusRing::kWidth;
+            EXPECT_EQ(ring->geometry(), focus->geometry().adjusted(-w, -w, w, w));
+            QImage image = dialog.grab().toImage();
+            QRect edge = ring->geometry();
+            EXPECT_EQ(image.pixelColor(edge.left(), edge.center().y()).rgb() & 0xFFFFFF,
+                      ui::FocusRing::kColour);
+            EXPECT_EQ(image.pixelColor(edge.center().x(), edge.bottom()).rgb() & 0xFFFFFF,
+                      ui::FocusRing::kColour);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        // The edits, the radio button, the list and the button, and round again.
+        EXPECT_EQ(seen, (std::vector<int>{kName, kSecret, kDigits, kFirst, kLines, kApply}));
+        QWidget outside;
+        outside.show();
+        testing_support::Activate(&outside);
+        outside.setFocus();
+        EXPECT_EQ(ring->Target(), nullptr);
+    });
+    d.DoModal();
+}
+
 TEST(ListBox, EntriesCarryItemData) {
     ui::ListBox list;
     EXPECT_EQ(list.AddString("first"), 0);

@@ -115,20 +115,27 @@ TEST_F(ExchangeTest, TheSampleFileLoadsFromTheMenuAndShowsItsGroups) {
         Choose(d, res::kCmdImportGoods);
         EXPECT_EQ(LastMessage(), std::make_pair(std::string(res::kImportDone),
                                                 std::string(res::kExchangeCaption)));
+        // Ten groups: the buttons are full, and ">>" leads on to the rest and to "все".
         EXPECT_EQ(Slots(d),
-                  (std::vector<std::string>{"Напитки"_w, "Выпечка"_w, "Сладости"_w, "Табак"_w,
-                                            "Газеты"_w, "Хозтовары"_w, "Овощи"_w, ""}));
-        EXPECT_STREQ(till.state.currentGroup.CStr(), "Напитки"_w);
-        EXPECT_EQ(d.GoodsList().GetItemCount(), 6);
+                  (std::vector<std::string>{"Кофе, чай"_w, "Напитки"_w, "Выпечка"_w, "Хлеб"_w,
+                                            "Сладости"_w, "Мороженое"_w, "Табак"_w, "Газеты"_w}));
+        EXPECT_STREQ(till.state.currentGroup.CStr(), "Кофе, чай"_w);
+        EXPECT_EQ(d.GoodsList().GetItemCount(), 4);
+        for (int page = 0; page < 2; ++page)
+            QTest::mouseClick(d.ControlAs<QAbstractButton>(res::kNextGroups), Qt::LeftButton);
+        EXPECT_EQ(Slots(d),
+                  (std::vector<std::string>{"Сладости"_w, "Мороженое"_w, "Табак"_w, "Газеты"_w,
+                                            "Хозтовары"_w, "Овощи"_w, "", kAll}));
         EXPECT_EQ(till.goods.GetRecordCount(), SampleGoodsCount());
         if (const char* dir = std::getenv("KOLVARO_SHOTS"))
             d.grab().save(QString(dir) + "/main_after_import.png");
     });
-    // The file dialog offered the extension of IMPORT_FILE.
+    // The file dialog offered the extension of IMPORT_FILE, CSV files and all files.
     ASSERT_GE(op.Log().size(), 2u);
     bool offered = false;
     for (const auto& shown : op.Log())
-        offered |= shown.kind == "file" && shown.text == "Text Files (*.txt)";
+        offered |= shown.kind == "file" &&
+                   shown.text == "Файлы товаров (*.txt);;Таблицы CSV (*.csv);;Все файлы (*)"_w;
     EXPECT_TRUE(offered);
     EXPECT_EQ(Cash(), 0.0);
 }
@@ -158,6 +165,8 @@ TEST_F(ExchangeTest, UnexportedSalesAreAskedAbout) {
         Choose(d, res::kCmdImportGoods);
         EXPECT_EQ(LastMessage().first,
                   std::string(res::kImportJournalQuestion) + "2" + res::kImportJournalQuestionEnd);
+        // OK deletes the sales: the question's default is Cancel (Enter keeps them).
+        EXPECT_EQ(op.Log().back().buttons, ui::MessageButtons::OkCancelDefaultCancel);
         EXPECT_EQ(till.journal.GetRecordCount(), 2);
         EXPECT_EQ(till.goods.GetRecordCount(), 0);
         EXPECT_EQ(Cash(), 75.5);

@@ -1,7 +1,7 @@
 // The pictures of the README's guide, rendered from the real windows over the sample goods as an
-// operator works them by keys: the main window in each view, in editor mode and with each menu
-// open, and every dialog. Each is checked for what it shows; KOLVARO_SHOTS=<dir> saves them
-// (scripts/pictures puts them into docs/).
+// operator works them by keys: the main window in each view, with a level chosen, a code typed,
+// a search, in editor mode, larger, and with each menu open, and every dialog. Each is checked for
+// what it shows; KOLVARO_SHOTS=<dir> saves them (scripts/pictures puts them into docs/).
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -74,21 +74,39 @@ class GuidePictures : public testing_support::TillFixture {
 
 TEST_F(GuidePictures, TheMainWindowAndItsDialogs) {
     Run([&](CKolvaroDlg& d) {
-        // A sale: tea by the cup, a coffee changed to two, the money typed in the payment.
+        // A sale: black tea by the cup, a large coffee (its level chosen with Right), a bun
+        // scanned by its barcode and changed to two, the money typed in the payment.
         Dialog("guide_quantity", "----- ДОБАВИТЬ ПОЗИЦИЮ -----"_w, res::kPromptText, "3");
         Press(Qt::Key_Return);
         Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        Save(d.grab(), "guide_level");
         Dialog(nullptr, "", res::kPromptText, "1");
+        Press(Qt::Key_Return);
+        TypeText(QApplication::focusWidget(), "4607000003015");
+        EXPECT_STREQ(d.GetControlText(res::kStatusText).CStr(), "Код: 4607000003015"_w);
+        Save(d.grab(), "guide_code");
         Press(Qt::Key_Return);
         Dialog("guide_change_line", "----- ПОМЕНЯТЬ ПОЗИЦИЮ -----"_w, res::kPromptText, "2");
         Press(Qt::Key_F6);
-        ASSERT_EQ(d.ControlAs<ui::ListBox>(res::kOrderList)->GetCount(), 2);
-        EXPECT_STREQ(d.GetControlText(res::kSumText).CStr(), "165.00");
+        ASSERT_EQ(d.ControlAs<ui::ListBox>(res::kOrderList)->GetCount(), 3);
+        EXPECT_STREQ(d.GetControlText(res::kSumText).CStr(), "182.00");
         EXPECT_EQ(Corner(d), 0x646464u);
         Save(d.grab(), "guide_sales");
-        Dialog("guide_payment", "165.00", res::kToPayText, "200");
+        Dialog("guide_payment", "182.00", res::kToPayText, "200");
         Press(Qt::Key_F4);
         EXPECT_STREQ(d.GetControlText(res::kSumText).CStr(), "0.00");
+
+        // The search over every group, from the first letters typed.
+        d.GoodsList().setFocus();
+        TypeText(QApplication::focusWidget(), "п");
+        TypeText(QApplication::focusWidget(), ui::ToQString("ирож"_w));
+        EXPECT_EQ(d.GoodsList().GetItemCount(), 2);
+        Press(Qt::Key_Down);
+        Save(d.grab(), "guide_search");
+        Press(Qt::Key_Escape);
 
         // The menus, each drawn open under its button.
         for (int popup = 0; popup < 3; ++popup) {
@@ -114,13 +132,13 @@ TEST_F(GuidePictures, TheMainWindowAndItsDialogs) {
         EXPECT_EQ(Corner(d), 0xD70202u);
         EXPECT_STREQ(d.GoodsList().GetItemText(0, 1).CStr(), "3");  // the tea sold
         Save(d.grab(), "guide_totals");
+        Press(Qt::Key_F7);
 
         // Money outside a sale, cash collection, the password prompt, editor mode.
         Dialog("guide_income", "----- ПРИНЯТЬ ПЛАТЕЖ -----"_w, res::kPromptText, nullptr);
         Press(Qt::Key_P, Qt::ControlModifier);
-        Dialog("guide_cash", "165.00", res::kCashMoneyText, nullptr);
+        Dialog("guide_cash", "182.00", res::kCashMoneyText, nullptr);
         Press(Qt::Key_I, Qt::ControlModifier);
-        Press(Qt::Key_F7);
         Dialog("guide_password", "ВКЛЮЧИТЬ РЕДАКТИР"_w, res::kPromptText, "905");
         Press(Qt::Key_F12);
         EXPECT_TRUE(d.Till().state.editorMode);
@@ -130,6 +148,12 @@ TEST_F(GuidePictures, TheMainWindowAndItsDialogs) {
         Press(Qt::Key_Return);
         Press(Qt::Key_F12);
         EXPECT_FALSE(d.Till().state.editorMode);
+
+        // A larger window, as in the kiosk mode on a wide screen: the names have the room.
+        QSize smallest = d.size();
+        d.resize(smallest.width() * 8 / 5, smallest.height() * 6 / 5);
+        EXPECT_GT(d.GoodsList().GetColumnWidth(0), d.GoodsList().InnerWidth() / 2);
+        Save(d.grab(), "guide_large");
     });
 }
 

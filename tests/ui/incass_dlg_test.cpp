@@ -79,6 +79,46 @@ TEST(CIncassDlg, TheRadioButtonsChooseTheMode) {
     EXPECT_DOUBLE_EQ(out.amount, -5);
 }
 
+TEST(CIncassDlg, AnAmountTypedWithADecimalCommaReadsWhole) {
+    ScriptedOperator op;
+    Outcome out = RunCashDialog(op, [](CIncassDlg& d) {
+        Retype(d.ControlAs<QLineEdit>(res::kCashAmountEdit), "40,25");
+        QTest::keyClick(d.Control(res::kCashAmountEdit), Qt::Key_Return);
+    });
+    EXPECT_EQ(out.result, ui::kIdOk);
+    EXPECT_DOUBLE_EQ(out.amount, 40.25);
+    EXPECT_TRUE(op.Messages().empty());
+}
+
+// The two radio buttons are one Tab stop, the checked one; the arrows move the choice, and Enter
+// then books what is checked.
+TEST(CIncassDlg, TheChoiceIsOneTabStopThatTheArrowsMove) {
+    ScriptedOperator op;
+    Outcome out = RunCashDialog(op, [](CIncassDlg& d) {
+        auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(res::kCashWithdraw));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(ui::kIdOk));
+        press(Qt::Key_Backtab);
+        press(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(res::kCashAmountEdit));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Left);
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(res::kCashDeposit));
+        EXPECT_TRUE(d.IsChecked(res::kCashDeposit));
+        EXPECT_FALSE(d.IsChecked(res::kCashWithdraw));
+        // From the amount, Tab now lands on "ЗАЧИСЛИТЬ": the checked one.
+        press(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(res::kCashAmountEdit));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(res::kCashDeposit));
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(out.result, ui::kIdOk);
+    EXPECT_EQ(out.mode, 1);
+}
+
 TEST(CIncassDlg, TextThatIsNoNumberKeepsItOpen) {
     ScriptedOperator op;
     Outcome out = RunCashDialog(op, [](CIncassDlg& d) {
@@ -88,7 +128,7 @@ TEST(CIncassDlg, TextThatIsNoNumberKeepsItOpen) {
         Click(d, ui::kIdCancel);
     });
     EXPECT_EQ(out.result, ui::kIdCancel);
-    EXPECT_EQ(op.Messages(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(op.Messages(), std::vector<std::string>{"Введите число."_w});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "resources/texts.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/till_fixture.h"
+#include "tests/ui/main_window_keys.h"
 #include "toolkit/list_box.h"
 #include "toolkit/text.h"
 #include "ui/main/group_buttons.h"
@@ -27,41 +28,21 @@
 
 namespace {
 
+using testing_support::Lines;
+using testing_support::Press;
+using testing_support::Prompt;
 using testing_support::ScriptedOperator;
 using testing_support::StoredLine;
 using testing_support::TypeText;
-using Lines = std::vector<std::string>;
+using testing_support::What;
 
 const std::string kTea = "Напитки Чай чашка "_w;
 const std::string kCoffee = "Напитки Кофе двойной "_w;
 
-// A key pressed where the focus is, as the keyboard delivers it.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-}
-
-std::string Prompt(ui::Dialog& d) {
-    auto* count = dynamic_cast<CSelectCountDlg*>(&d);
-    return count ? count->m_strPrompt.CStr() : "";
-}
-
-// Which dialog opened: the payment, the cash dialog, or the first line of a number's prompt.
-std::string What(ui::Dialog& d) {
-    if (dynamic_cast<COplataDlg*>(&d)) return "payment";
-    if (dynamic_cast<CIncassDlg*>(&d)) return "cash";
-    if (auto* count = dynamic_cast<CSelectCountDlg*>(&d)) {
-        std::string prompt = count->m_strPrompt.CStr();
-        return prompt.substr(0, prompt.find('\r'));
-    }
-    return "?";
-}
-
-class KeyboardTest : public testing_support::TillFixture {
+class KeyboardTest : public testing_support::MainWindowTest {
   protected:
     void SetUp() override {
-        TillFixture::SetUp();
+        MainWindowTest::SetUp();
         // "Кофе" has no name on its first level: Enter sells its second.
         AddGoods({{1, "Напитки"_w, "Чай"_w, {"чашка"_w, "чайник"_w, ""}, {25, 60, 0}, {10, 3, 0}},
                   {2,
@@ -73,38 +54,6 @@ class KeyboardTest : public testing_support::TillFixture {
                    {0, 7, 0}},
                   {3, "Выпечка"_w, "Булка"_w, {"шт."_w, "", ""}, {18.5, 0, 0}, {40, 0, 0}}});
     }
-    void TearDown() override {
-        till.Close();
-        EXPECT_EQ(op.Unused(), 0u);
-        TillFixture::TearDown();
-    }
-
-    void Run(std::function<void(CKolvaroDlg&)> script) {
-        op.OnDialog([script](ui::Dialog& d) { script(static_cast<CKolvaroDlg&>(d)); });
-        CKolvaroDlg dialog(till);
-        dialog.DoModal();
-        till.Close();
-    }
-
-    // A dialog answered by keys: the text typed where its focus is, then Enter.
-    void Answer(const char* typed, std::string* what = nullptr) {
-        op.OnDialog([typed, what](ui::Dialog& q) {
-            if (what) *what = What(q);
-            TypeText(QApplication::focusWidget(), ui::ToQString(typed));
-            Press(Qt::Key_Return);
-        });
-    }
-
-    static ui::ListBox& Order(CKolvaroDlg& d) { return *d.ControlAs<ui::ListBox>(res::kOrderList); }
-    static Lines Entries(CKolvaroDlg& d) {
-        Lines out;
-        for (int i = 0; i < Order(d).GetCount(); ++i) out.push_back(Order(d).GetText(i).CStr());
-        return out;
-    }
-    static std::string Sum(CKolvaroDlg& d) { return d.GetControlText(res::kSumText).CStr(); }
-
-    ScriptedOperator op;
-    TTill till;
 };
 
 TEST_F(KeyboardTest, ASaleFromTheStartToThePaymentByKeysAlone) {
@@ -378,6 +327,112 @@ TEST_F(KeyboardTest, EnterActsOnTheFirstNamedLevelInEveryView) {
     }
     EXPECT_TRUE(op.Messages().empty());
     EXPECT_TRUE(StoredOrder().empty());
+}
+
+// Home, End, Page Up and Page Down move in both lists; End reaches the last of 40 goods and Enter
+// sells it.
+TEST_F(KeyboardTest, HomeEndAndThePagesMoveInBothLists) {
+    std::vector<testing_support::GoodsRow> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({100 + i,
+                        "Много"_w,
+                        "товар "_w + std::to_string(i),
+                        {"шт."_w, "", ""},
+                        {10.0 + i, 0, 0},
+                        {5, 0, 0}});
+    AddGoods(many);
+    for (int uid = 1; uid <= 20; ++uid)
+        StoreLine({1, kTea + "1шт. 25.00"_w + std::to_string(uid), 1, 25, 1, uid});
+    Run([&](CKolvaroDlg& d) {
+        Press(Qt::Key_3, Qt::ControlModifier);
+        ASSERT_STREQ(d.Till().state.currentGroup.CStr(), "Много"_w);
+        CDBListCtrl2& list = d.GoodsList();
+        ASSERT_EQ(list.GetItemCount(), 40);
+        ASSERT_EQ(QApplication::focusWidget(), &list);
+        Press(Qt::Key_End);
+        EXPECT_EQ(list.GetSelectionMark(), 39);
+        std::string prompt;
+        op.OnDialog([&](ui::Dialog& q) {
+            prompt = Prompt(q);
+            Press(Qt::Key_Return);
+        });
+        Press(Qt::Key_Return);
+        EXPECT_NE(prompt.find("товар 39"_w), std::string::npos) << prompt;
+        EXPECT_EQ(Entries(d)[0], "Много товар 39 шт. 1шт. 49.00"_w);
+        Press(Qt::Key_Home);
+        EXPECT_EQ(list.GetSelectionMark(), 0);
+        Press(Qt::Key_PageDown);
+        int page = list.GetSelectionMark();
+        EXPECT_GT(page, 1);
+        EXPECT_LT(page, 39);
+        Press(Qt::Key_PageDown);
+        EXPECT_EQ(list.GetSelectionMark(), std::min(2 * page, 39));
+        Press(Qt::Key_PageUp);
+        EXPECT_EQ(list.GetSelectionMark(), page);
+
+        Press(Qt::Key_Tab);
+        ui::ListBox& order = Order(d);
+        ASSERT_EQ(QApplication::focusWidget(), &order);
+        ASSERT_EQ(order.GetCount(), 21);
+        Press(Qt::Key_End);
+        EXPECT_EQ(order.GetCurSel(), 20);
+        Press(Qt::Key_Home);
+        EXPECT_EQ(order.GetCurSel(), 0);
+        Press(Qt::Key_PageDown);
+        EXPECT_GT(order.GetCurSel(), 1);
+        Press(Qt::Key_PageUp);
+        EXPECT_EQ(order.GetCurSel(), 0);
+        EXPECT_FALSE(d.HasEnded());
+    });
+}
+
+// Left and Right choose the price level of the goods row, which a frame on the row shows; Enter
+// sells at that level, or in editor mode opens the editor over it. On the name, Enter takes the
+// first level with a price name.
+TEST_F(KeyboardTest, LeftAndRightChooseTheLevelThatEnterActsOn) {
+    Run([&](CKolvaroDlg& d) {
+        CDBListCtrl2& list = d.GoodsList();
+        auto framed = [&](int column) {
+            QImage image = list.viewport()->grab().toImage();
+            QRect cell = list.CellRect(0, column);
+            return image.pixelColor(cell.left() + 1, cell.center().y()).rgb() & 0xFFFFFF;
+        };
+        const uint32_t frame = framed(1);  // the name is current: no level framed
+        EXPECT_EQ(list.ChosenLevel(), std::nullopt);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        EXPECT_EQ(list.ChosenLevel(), 2);
+        EXPECT_EQ(framed(2), 0xFF8C00u);
+        EXPECT_NE(framed(1), 0xFF8C00u);
+        Answer("2");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Entries(d), (Lines{"Напитки Чай чайник 2шт. 120.00"_w}));
+        Press(Qt::Key_Right);  // level 3 has no price name: nothing to sell
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Entries(d).size(), 1u);
+        for (int i = 0; i < 3; ++i) Press(Qt::Key_Left);
+        EXPECT_EQ(list.ChosenLevel(), std::nullopt);
+        EXPECT_EQ(framed(1), frame);
+        Answer("1");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Entries(d)[0], kTea + "1шт. 25.00"_w);
+        // Up and Down keep the level.
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(list.ChosenLevel(), 1);
+
+        d.Till().state.editorMode = true;
+        d.SendCommand(res::kCmdSalesView);
+        list.setFocus();
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(list.IsEditing());
+        EXPECT_EQ(list.EditColumn(), 3);
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(d.HasEnded());
+    });
 }
 
 // In editor mode Enter opens the editor over the first named price, and Enter in the editor

@@ -111,8 +111,9 @@ class MainDialogTest : public testing_support::TempDirTest {
 
     static uint32_t BackgroundAt(CKolvaroDlg& d) {
         QImage image = d.grab().toImage();
-        // Between the group buttons and the name of the group: the dialog's own background.
-        return image.pixelColor(image.width() - 3, image.height() - 3).rgb() & 0xFFFFFF;
+        // Between the lower group buttons and the status line: the dialog's own background.
+        QRect gap = d.MapDialogRect(0, 169, 1, 2);
+        return image.pixelColor(image.width() - 3, gap.center().y()).rgb() & 0xFFFFFF;
     }
 
     static void Shot(CKolvaroDlg& d, const char* name) {
@@ -276,8 +277,14 @@ TEST_F(MainDialogTest, ViewsChangeColumnsHeadersAndBackground) {
         EXPECT_STREQ(header(1).CStr(), "чашка"_w);
         EXPECT_STREQ(header(2).CStr(), "другое"_w);
         EXPECT_STREQ(list.GetItemText(1, 1).CStr(), "19.99");
-        EXPECT_EQ(list.GetColumnWidth(0), static_cast<int>(list.InnerWidth() * 0.17f));
-        EXPECT_EQ(list.GetColumnWidth(3), static_cast<int>(list.InnerWidth() * 0.26f));
+        // The levels as wide as their names and numbers need, the name column the rest.
+        QFontMetrics metrics(list.font());
+        EXPECT_GE(list.GetColumnWidth(1), metrics.horizontalAdvance("19.99"));
+        EXPECT_GE(list.GetColumnWidth(2), metrics.horizontalAdvance(ui::ToQString("другое"_w)));
+        EXPECT_LT(list.GetColumnWidth(1), list.InnerWidth() / 4);
+        EXPECT_EQ(list.GetColumnWidth(0), list.InnerWidth() - list.GetColumnWidth(1) -
+                                              list.GetColumnWidth(2) - list.GetColumnWidth(3));
+        EXPECT_GT(list.GetColumnWidth(0), list.InnerWidth() / 3);
         Shot(d, "main_sales_group");
 
         const int commands[] = {res::kCmdStockView, res::kCmdTotalsView, res::kCmdSalesView};

@@ -270,8 +270,8 @@ TEST_F(SaleWindowTest, RefusedQuantities) {
         DoubleClickCell(d, 0, 1);
         EXPECT_TRUE(Entries(d).empty());
     });
-    EXPECT_EQ(op.Messages(), (Lines{res::kQuantityOutOfRange, res::kQuantityOutOfRange,
-                                    "Please enter a number."}));
+    EXPECT_EQ(op.Messages(),
+              (Lines{res::kQuantityOutOfRange, res::kQuantityOutOfRange, "Введите число."_w}));
     EXPECT_TRUE(StoredOrder().empty());
 }
 

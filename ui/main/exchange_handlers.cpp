@@ -69,7 +69,9 @@ void CKolvaroDlg::OnImportGoods() {
     if (outcome.status == GoodsImportStatus::kJournalHasRows) {
         TString question = Joined({res::kImportJournalQuestion, Number(outcome.journalRows),
                                    res::kImportJournalQuestionEnd});
-        if (MessageBox(question, res::kVendorCaption, ui::MessageButtons::OkCancel) != ui::kIdOk)
+        // OK deletes the sales: Enter alone keeps them.
+        if (MessageBox(question, res::kVendorCaption, ui::MessageButtons::OkCancelDefaultCancel) !=
+            ui::kIdOk)
             return;
         outcome = ImportGoodsFile(m_till, path, true);
     }

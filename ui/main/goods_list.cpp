@@ -1,10 +1,41 @@
 #include "ui/main/goods_list.h"
 
+#include "app/goods_search.h"
 #include "app/schema.h"
 #include "db/fields.h"
 
+namespace {
+
+// The frame of the chosen level: orange, which shows on the selected row's blue and on white.
+constexpr uint32_t kChosenLevelColour = ui::Rgb(255, 140, 0);
+
+}  // namespace
+
 bool CDBListCtrl2::AcceptRow(TFields* row) {
-    const TVariant* group = row ? row->GetValue(kGoodsGroupName) : nullptr;
-    if (!group || !m_group || m_group->Length() == 0) return true;
-    return VariantsMatch(TVariant(*m_group), *group);
+    return !m_state || ShownInList(*m_state, row);
+}
+
+std::optional<int32_t> CDBListCtrl2::ChosenLevel() const {
+    int column = CurrentColumn();
+    if (column < 1 || column > 3 || GetSelectionMark() < 0) return std::nullopt;
+    return column;
+}
+
+void CDBListCtrl2::OnPaintOver(ui::Canvas& canvas) {
+    CDBListCtrl::OnPaintOver(canvas);
+    std::optional<int32_t> level = ChosenLevel();
+    if (!level) return;
+    QRect cell = CellRect(GetSelectionMark(), *level);
+    canvas.Frame(cell.x(), cell.y(), cell.width(), cell.height(), kChosenLevelColour, 3);
+}
+
+int CDBListCtrl2::FillRows(int first) {
+    int filled = CDBListCtrl::FillRows(first);
+    if (GetColumnCount() > 0) ShareWidth(0);
+    return filled;
+}
+
+void CDBListCtrl2::OnSize() {
+    CDBListCtrl::OnSize();
+    if (GetColumnCount() > 0) ShareWidth(0);
 }

@@ -1,19 +1,32 @@
 // CDBListCtrl2: the goods list of the main window, a bound list that shows only the rows of the
-// selected group (all rows while the group is empty or no group filter is set).
+// selected group, or those a search finds (app/goods_search.h); all rows while no state is given.
+// Left and Right choose a price level of the current row, which a frame shows; Enter acts on it.
+// Each name's cell shows the whole name as its tooltip.
 #pragma once
 
+#include <optional>
+
+#include "app/till.h"
 #include "ui/controls/db_list_ctrl.h"
 
 class CDBListCtrl2 : public CDBListCtrl {
   public:
     CDBListCtrl2(int32_t pageSize, IRecordset* recordset) : CDBListCtrl(pageSize, recordset) {}
 
-    // The group name that rows must carry; the list reads it at every fill.
-    void SetGroupFilter(const TString* group) { m_group = group; }
+    // The till's state, whose group or search decides the rows; the list reads it at every fill.
+    void ShowRowsOf(const TillState* state) { m_state = state; }
 
-    // Group names match byte for byte, letter case included.
+    // Group names match byte for byte, letter case included; a search's text is found in a name
+    // letter case aside.
     bool AcceptRow(TFields* row) override;
+    // The price level (1 to 3) chosen on the current row; none on the name.
+    std::optional<int32_t> ChosenLevel() const;
+    void OnPaintOver(ui::Canvas& canvas) override;
+    // The name column takes the width that the numbers do not need, after every fill and
+    // whenever the list's size changes.
+    int FillRows(int first) override;
+    void OnSize() override;
 
   private:
-    const TString* m_group = nullptr;
+    const TillState* m_state = nullptr;
 };

@@ -1,5 +1,11 @@
 #include "ui/main/kolvaro_dlg.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "app/code_entry.h"
+#include "app/goods_search.h"
 #include "app/goods_views.h"
 #include "app/group_pages.h"
 #include "app/schema.h"
@@ -8,6 +14,7 @@
 #include "resources/main_dialog.h"
 #include "resources/pictures.h"
 #include "resources/texts.h"
+#include "toolkit/text.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/main/group_buttons.h"
 #include "ui/main/start_problem.h"
@@ -17,14 +24,34 @@ namespace {
 
 constexpr uint32_t kEditedPriceColour = ui::Rgb(200, 100, 100);
 constexpr int32_t kPriceDecimals = 2;
-// Column widths as fractions of the list's inner width: the name, then the three levels.
+// Column widths as fractions of the list's inner width: the name, then the three levels. The
+// goods list then gives the levels what their texts need and the name the rest (ShareWidth).
 constexpr float kColumnWidths[4] = {0.17f, 0.25f, 0.25f, 0.26f};
 
 }  // namespace
 
-CKolvaroDlg::CKolvaroDlg(TTill& till) : ui::Dialog(res::MainDialogLayout()), m_till(till) {
+CKolvaroDlg::CKolvaroDlg(TTill& till, bool wholeScreen)
+    : ui::Dialog(res::MainDialogLayout()), m_till(till), m_wholeScreen(wholeScreen) {
     AttachControl(res::kGoodsList, &m_goodsList);
-    m_goodsList.SetGroupFilter(&m_till.state.currentGroup);
+    m_goodsList.ShowRowsOf(&m_till.state);
+    m_goodsList.SetToolTipColumn(0);
+    SetResizable();
+    if (wholeScreen) {
+        // The screen's size is set as well: a kiosk session may have no window manager to
+        // make the window full screen.
+        if (QScreen* screen = QApplication::primaryScreen()) setGeometry(screen->geometry());
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        // A window of the desktop's, which the operator can make larger and maximize.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        setWindowTitle(ui::ToQString(res::kVendorCaption));
+    }
+    m_codePause.setSingleShot(true);
+    m_codePause.setInterval(static_cast<int>(kCodePauseSeconds) * 1000);
+    connect(&m_codePause, &QTimer::timeout, this, [this] {
+        if (DropStaleCode(m_till)) ShowStatus();
+    });
 }
 
 bool CKolvaroDlg::OnInitDialog() {
@@ -41,8 +68,16 @@ bool CKolvaroDlg::OnInitDialog() {
     bool opened = m_till.Open() == Status::kDone;
     ShowStoredOrder();
 
+    // The code entry and the search see the keys before the controls do.
+    for (int id :
+         {res::kGoodsList, res::kOrderList, res::kPrevGroups, res::kNextGroups, res::kSearchEdit})
+        Control(id)->installEventFilter(this);
+    for (int id : kGroupSlots) Control(id)->installEventFilter(this);
+    SetControlText(res::kSearchEdit, TString());
+    ControlAs<QLineEdit>(res::kSearchEdit)->setPlaceholderText(ui::ToQString(res::kSearchHint));
+
     SetIcon(res::PictureXpm(res::kIconProgram));
-    CenterWindow();
+    if (!m_wholeScreen) CenterWindow();
     ShowGroupPage();
     // The till runs on what it could open; what needs the others books nothing until they open.
     if (!opened) MessageBox(TablesNotOpenText(m_till.TablesNotOpen()), res::kVendorCaption);
@@ -121,6 +156,9 @@ bool CKolvaroDlg::OnCommand(int id) {
         case res::kCmdExportJournal:
             OnExportJournal();
             return true;
+        case res::kCmdSearch:
+            OnSearch(QString());
+            return true;
         default:
             break;
     }
@@ -149,21 +187,29 @@ bool CKolvaroDlg::OnNotify(int id, ui::ListNotification code, int item, int subI
         OnDblclkGoodsList(item, subItem);
         return true;
     }
+    if (id == res::kGoodsList && code == ui::ListNotification::ItemChanged) {
+        m_statusMessage = TString();
+        ShowStatus();
+        return false;
+    }
     // Enter on either list is taken here, so that it never closes the window by the way.
     if (code == ui::ListNotification::Return) {
-        if (id == res::kGoodsList) OnReturnGoodsList(item);
+        if (id == res::kGoodsList) OnReturnGoodsList(item, subItem);
         if (id == res::kOrderList) OnChangeLine();
         return id == res::kGoodsList || id == res::kOrderList;
     }
     return false;
 }
 
-void CKolvaroDlg::OnReturnGoodsList(int row) {
+void CKolvaroDlg::OnReturnGoodsList(int row, int column) {
     if (row < 0) return;
     auto goodsId = static_cast<int32_t>(m_goodsList.GetItemData(row));
-    // Columns 1 to 3 show the levels 1 to 3 in every view.
-    if (std::optional<int32_t> level = FirstNamedLevel(m_till, goodsId))
-        m_goodsList.ActivateCell(row, *level);
+    // Columns 1 to 3 show the levels 1 to 3 in every view: the one chosen with Left and Right,
+    // else the first with a price name.
+    std::optional<int32_t> level;
+    if (column >= 1 && column <= 3) level = column;
+    if (!level) level = FirstNamedLevel(m_till, goodsId);
+    if (level) m_goodsList.ActivateCell(row, *level);
 }
 
 void CKolvaroDlg::ShowView(int32_t view) {
@@ -182,6 +228,9 @@ void CKolvaroDlg::ShowView(int32_t view) {
     // The fill walks from the group's first row, not from the first row of the table.
     m_goodsList.SetFirstRow(GroupFirstRow(m_till));
     m_goodsList.SetRecordset(GoodsListRows(m_till));
+    if (Searching(m_till.state) && m_goodsList.GetItemCount() == 0)
+        m_statusMessage = TString(res::kNothingFound);
+    ShowStatus();
     for (int32_t column = 1; column <= 3; ++column) m_goodsList.RemoveColumnFormat(column);
     if (view == kSalesView && m_till.state.editorMode) {
         for (int32_t column = 1; column <= 3; ++column) {
@@ -219,6 +268,7 @@ void CKolvaroDlg::OnGroupButton(int id) {
         return;
     }
     SelectGroup(m_till, caption.Equals(TString(res::kAllGroups)) ? TString() : caption);
+    HideSearchField();
     ShowView(m_till.state.viewMode);
     ShowControl(id, true);
 }

@@ -1,11 +1,18 @@
 // CKolvaroDlg: the till's main window while it runs. It shows the goods list, the lines of the
 // current order with their sum, the six picture buttons (three menus and the order's actions)
 // and eight group buttons with paging. Every command has a key as well (resources/keys.h); Enter
-// on a goods row acts on it, Enter on an order line changes the line. The work behind every command
-// is the till core's; the window reads its controls, calls the core and shows what came out. Its
-// background tells which view of the goods list is active.
+// on a goods row acts on it, Enter on an order line changes the line. Digits typed anywhere in
+// it (as a barcode scanner types them) are a code that Enter adds to the order; letters, or
+// Ctrl+F, open the search over every group. A status line shows the code being typed, what came
+// of it, or the whole name of the selected item. The work behind every command is the till
+// core's; the window reads its controls, calls the core and shows what came out. Its background
+// tells which view of the goods list is active.
+//
+// On a desktop the window has a caption and a border and may be made larger than the handheld's
+// size, which is its smallest; in the kiosk mode it covers the whole screen.
 #pragma once
 
+#include <QTimer>
 #include <functional>
 
 #include "app/goods_changes.h"
@@ -18,9 +25,11 @@
 
 class CKolvaroDlg : public ui::Dialog {
   public:
-    explicit CKolvaroDlg(TTill& till);
+    // `wholeScreen`: the kiosk mode.
+    explicit CKolvaroDlg(TTill& till, bool wholeScreen = false);
 
     bool OnCommand(int id) override;
+    void OnEditChange(int id) override;
     // A key ends an edit in place first, as the click it stands for would by taking the focus:
     // the value is stored in its own row before the command refills the list under the editor.
     void PressCommand(int id) override;
@@ -36,15 +45,19 @@ class CKolvaroDlg : public ui::Dialog {
   protected:
     bool OnInitDialog() override;
     void DoDataExchange(bool save) override;
+    // The keys of the code entry and the search, before the control that has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void OnMenuButton(int popup, int buttonId);
 
     // The sale (ui/main/sale_handlers.cpp).
     void OnDblclkGoodsList(int row, int column);
-    // Enter on a goods row: what a double-click does on its first level with a price name (in
-    // the sales view, the item goes into the order).
-    void OnReturnGoodsList(int row);
+    // Enter on a goods row: what a double-click does on the level chosen with Left and Right
+    // (`column`), or on its first level with a price name when the name is current (in the
+    // sales view, the item goes into the order).
+    void OnReturnGoodsList(int row, int column);
     void AddOrderLine(int row, int column);
     void OnPay();
     void OnCancelOrder();
@@ -102,8 +115,37 @@ class CKolvaroDlg : public ui::Dialog {
     void OnImportGoods();
     void OnExportJournal();
 
+    // The code entry and the status line (ui/main/code_entry_handlers.cpp).
+    // A key that a control would take: a digit or "*" of a code, Backspace, Enter or Escape while
+    // one is typed, a letter that starts a search. Whether the window took it.
+    bool OnTypedKey(QKeyEvent* event);
+    void OnEnterCode();
+    // The order list after a line was added (at the top) or raised (in its place).
+    void ShowLine(const OrderLine& line, bool added);
+    // The code being typed, else what was said last, else the selected item's whole name.
+    void ShowStatus();
+    // Said in the status line until the next key or selection, with a sound.
+    void SayInStatus(const TString& text);
+
+    // The search over every group (ui/main/search_handlers.cpp).
+    // Opens the search field, with the text typed so far.
+    void OnSearch(const QString& typed);
+    void OnSearchChange();
+    void CloseSearch();
+    // The field goes and the list has its place again; the search itself is the core's.
+    void HideSearchField();
+    bool SearchFieldShown() const;
+    // The search field's keys that belong to the list it filters: the arrows, the pages, Enter
+    // and Escape.
+    bool OnSearchFieldKey(QKeyEvent* event);
+
     TTill& m_till;
+    bool m_wholeScreen;
     // Every row of the selected group, under a scroll bar: none is out of the operator's reach.
     CDBListCtrl2 m_goodsList{kEveryRow, nullptr};
     TString m_strSum{"0.00"};
+    // What the status line says until the next key or selection.
+    TString m_statusMessage;
+    // Drops a half-typed code after a pause, so that the status line shows it is gone.
+    QTimer m_codePause;
 };

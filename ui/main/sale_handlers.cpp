@@ -1,6 +1,7 @@
 // The sale in the main window: a price double-clicked in the sales view adds an order line, "6"
 // changes or removes the selected line, "5" cancels the order, "4" pays it. Each handler asks the
 // operator, lets the till core do the work (app/sale.h) and shows what came of it.
+#include "app/goods_search.h"
 #include "app/sale.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
@@ -20,6 +21,9 @@ bool CKolvaroDlg::HasOrder() {
 void CKolvaroDlg::ShowSum() {
     m_strSum = MoneyText(m_till.state.orderSum);
     UpdateData(false);
+    // What the status line said of the order is past.
+    m_statusMessage = TString();
+    ShowStatus();
 }
 
 void CKolvaroDlg::ShowStoredOrder() {
@@ -71,12 +75,17 @@ void CKolvaroDlg::AddOrderLine(int row, int column) {
     auto goodsId = static_cast<int32_t>(m_goodsList.GetItemData(row));
     std::optional<SaleItem> item = FindSaleItem(m_till, goodsId, column);
     if (!item || !item->Sellable()) return;
-    TString head = LineHead(m_till.state.currentGroup, *item);
+    const TString group = LineGroup(m_till.state, item->group);
+    TString head = LineHead(group, *item);
     QuantityCheck check = QuantityCheck::kZero;
     int32_t count = 0;
     if (!AskQuantity(AddLinePrompt(head, *item), 1, check, count)) return;
     if (check == QuantityCheck::kZero) return;
-    LineOutcome added = ::AddOrderLine(m_till, *item, count);
+    if (IsLargeQuantity(count) &&
+        MessageBox(LargeQuantityQuestion(count), res::kVendorCaption,
+                   ui::MessageButtons::OkCancelDefaultCancel) != ui::kIdOk)
+        return;
+    LineOutcome added = ::AddOrderLine(m_till, *item, count, group);
     if (added.status != LineOutcome::Status::kStored) {
         MessageBox(res::kLineNotStored, res::kVendorCaption);
         return;
@@ -96,12 +105,17 @@ void CKolvaroDlg::OnChangeLine() {
     if (!line) return;
     std::optional<SaleItem> item = FindSaleItem(m_till, line->goodsId, line->level);
     if (!item) return;
-    TString head = LineHead(m_till.state.currentGroup, *item);
+    const TString group = LineGroup(m_till.state, item->group);
+    TString head = LineHead(group, *item);
     QuantityCheck check = QuantityCheck::kZero;
     int32_t count = 0;
     if (!AskQuantity(ChangeLinePrompt(head, line->price), line->count, check, count)) return;
     if (check == QuantityCheck::kWhole) {
-        LineOutcome changed = ChangeOrderLine(m_till, uid, *item, count);
+        if (IsLargeQuantity(count) && count > line->count &&
+            MessageBox(LargeChangeQuestion(count), res::kVendorCaption,
+                       ui::MessageButtons::OkCancelDefaultCancel) != ui::kIdOk)
+            return;
+        LineOutcome changed = ChangeOrderLine(m_till, uid, *item, count, group);
         if (changed.status != LineOutcome::Status::kStored) {
             MessageBox(res::kLineNotStored, res::kVendorCaption);
             return;

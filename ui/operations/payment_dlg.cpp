@@ -26,7 +26,11 @@ void COplataDlg::OnEditChange(int id) {
 }
 
 double COplataDlg::Difference() {
-    return LeadingNumber(m_strTendered.CStr()) - LeadingNumber(m_strToPay.CStr());
+    // The money handed over counts only when all of it reads ("100,50" is 100.50): a text cut
+    // short would pay with less than the operator typed.
+    double tendered = 0.0;
+    if (!ReadTypedNumber(m_strTendered.CStr(), tendered)) tendered = 0.0;
+    return tendered - LeadingNumber(m_strToPay.CStr());
 }
 
 void COplataDlg::OnChangeTendered() {

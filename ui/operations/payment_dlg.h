@@ -1,5 +1,6 @@
 // COplataDlg: the payment of an order. It shows the amount to pay, takes the money handed over
-// and shows the change; "ОПЛАТИТЬ" is enabled only while the money handed over covers the amount.
+// ("," or "." its decimal point) and shows the change; "ОПЛАТИТЬ" is enabled only while the money
+// handed over covers the amount, and a text that is not one number counts as no money.
 // It opens at its owner's top left corner with the focus in the money field.
 #pragma once
 

@@ -66,8 +66,10 @@ void CSelectCountDlg::OnMinus() {
     ShowCount();
 }
 
+// The number field has the focus again, so that Enter presses "ДА" and not the step once more.
 void CSelectCountDlg::ShowCount() {
     SetControlText(res::kCountEdit, NumberText(m_dCount, 15));
+    FocusControl(res::kCountEdit);
 }
 
 void CSelectCountDlg::OnOK() {

@@ -4,7 +4,8 @@
 // dialog and, after "ДА", reads the members back.
 //
 // The number field has the focus when the dialog opens, its text selected so that typing
-// replaces it; a text that is not a number keeps the dialog open with "Please enter a number.".
+// replaces it; a text that is not a number keeps the dialog open with "Введите число." ("," is a
+// decimal point as "." is).
 #pragma once
 
 #include <optional>

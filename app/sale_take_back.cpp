@@ -6,6 +6,8 @@
 #include "app/side_file.h"
 #include "app/till_unit.h"
 #include "db/exchange.h"
+#include "foundation/cp1251.h"
+#include "foundation/money_text.h"
 #include "platform/clock.h"
 
 namespace {
@@ -31,6 +33,18 @@ SaleTakeBackOutcome CheckSaleTakeBack(TTill& till) {
     else
         outcome.status = SaleTakeBackOutcome::Status::kTakenBack;
     return outcome;
+}
+
+TString TakeBackSalePrompt(const Receipt& sale) {
+    TString prompt("ОТМЕНА ПОСЛЕДНЕЙ ПРОДАЖИ"_w);
+    prompt.Append("\r\n");
+    prompt.Append(("ЧЕК № "_w + std::to_string(sale.number)).c_str());
+    prompt.Append("\r\n");
+    prompt.Append("СУММА: "_w);
+    prompt.Append(MoneyText(sale.total));
+    prompt.Append("\r\n");
+    prompt.Append("ВВЕДИТЕ ПАРОЛЬ"_w);
+    return prompt;
 }
 
 SaleTakeBackOutcome TakeBackLastSale(TTill& till) {

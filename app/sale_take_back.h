@@ -32,5 +32,7 @@ struct SaleTakeBackOutcome {
 // What taking the last sale back would meet, without changing anything: kTakenBack when it may
 // be done (the password asked for next).
 SaleTakeBackOutcome CheckSaleTakeBack(TTill& till);
+// The password prompt for taking `sale` back: what is done, the receipt's number and its total.
+TString TakeBackSalePrompt(const Receipt& sale);
 // Takes the last sale back at the present moment.
 SaleTakeBackOutcome TakeBackLastSale(TTill& till);

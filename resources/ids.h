@@ -82,5 +82,14 @@ inline constexpr int kCmdImportGoods = 32792;
 inline constexpr int kCmdRefund = 32793;
 inline constexpr int kCmdIncome = 32795;
 inline constexpr int kCmdSearch = 32801;  // a key only: the search over every group
+inline constexpr int kCmdReprintReceipt = 32802;
+inline constexpr int kCmdReceiptPrinting = 32803;  // receipts of payments on or off
+inline constexpr int kCmdDayReport = 32804;
+inline constexpr int kCmdTakeBackSale = 32805;  // the last sale taken back whole
+
+// Controls of the day's report.
+inline constexpr int kReportList = 1060;
+inline constexpr int kReportPrint = 1061;
+inline constexpr int kReportSave = 1062;
 
 }  // namespace res

@@ -11,9 +11,9 @@ namespace res {
 // that an edit box uses, so they work while a price is edited in place too.
 const std::vector<CommandKey>& MainWindowKeys() {
     static const std::vector<CommandKey> keys = {
-        {kButtonMenu1, "F1", "Приход, возврат, инкасация, сброс цен"_w},
-        {kButtonMenu2, "F2", "Продажи, остатки, итоги"_w},
-        {kButtonMenu3, "F3", "Редактор, загрузка и сохранение, выход"_w},
+        {kButtonMenu1, "F1", "Приход, возврат, инкасация, сброс цен, отмена продажи"_w},
+        {kButtonMenu2, "F2", "Продажи, остатки, итоги, отчёт за день"_w},
+        {kButtonMenu3, "F3", "Редактор, загрузка и сохранение, чеки, выход"_w},
         {kButtonPay, "F4", "Оплатить заказ"_w},
         {kButtonCancelOrder, "F5", "Отменить заказ"_w},
         {kButtonChangeLine, "F6", "Изменить или удалить позицию"_w},
@@ -38,6 +38,9 @@ const std::vector<CommandKey>& MainWindowKeys() {
         {kCmdImportGoods, "Ctrl+O", nullptr},
         {kCmdExportJournal, "Ctrl+S", nullptr},
         {kCmdSearch, "Ctrl+F", nullptr},
+        {kCmdDayReport, "Ctrl+D", nullptr},
+        {kCmdReprintReceipt, "Ctrl+Shift+P", nullptr},
+        {kCmdTakeBackSale, "Ctrl+Shift+F5", nullptr},
         {kCmdExit, "Esc", nullptr},
     };
     return keys;

@@ -127,4 +127,30 @@ inline const char* const kTablesNotOpenEnd =
     ": их держит другая программа или нет доступа. Пока они не откроются, всё, что их "
     "меняет, не проводится."_w;
 
+// Receipts and the day's report.
+inline const char* const kReceiptsOn = "Печать чеков: включена"_w;
+inline const char* const kReceiptsOff = "Печать чеков: выключена"_w;
+inline const char* const kReceiptsNotSet = "Настройка печати чеков не сохранена."_w;
+inline const char* const kNoReceiptYet = "Чеков ещё не было."_w;
+// "Чек не напечатан на принтере <queue>: <why>." or "Чек не сохранён в файл <path> (<why>)."
+inline const char* const kReceiptNotPrinted = "Чек не напечатан на принтере "_w;
+inline const char* const kReceiptNotSaved = "Чек не сохранён в файл "_w;
+inline const char* const kSaleBookedAnyway = "\nПродажа проведена."_w;
+inline const char* const kReceiptSavedTo = "Чек сохранён в файл "_w;
+inline const char* const kReportNotPrinted = "Отчёт не напечатан на принтере "_w;
+inline const char* const kReportPrintNotSaved = "Отчёт не сохранён в файл "_w;
+inline const char* const kReportPrintedTo = "Отчёт сохранён в файл "_w;
+inline const char* const kReportCsvSaved = "Отчёт сохранён в файл "_w;
+inline const char* const kReportCsvNotSaved = "Отчёт не сохранён в файл "_w;
+inline const char* const kNoSuchPrinter = "нет такого принтера"_w;
+inline const char* const kPrinterUnusable = "принтер недоступен"_w;
+inline const char* const kPrinterRefused = "принтер не принял задание"_w;
+inline const char* const kPdfNotMade = "PDF не получился"_w;
+// The last sale taken back.
+inline const char* const kNoSaleToTakeBack = "Продаж ещё не было: отменять нечего."_w;
+inline const char* const kSaleTakenBackOnce = "Последняя продажа уже отменена."_w;
+inline const char* const kSaleNotInJournal =
+    "Последняя продажа уже выгружена на ПК или товары загружены заново: отменить её нельзя."_w;
+inline const char* const kSaleTakenBack = "Продажа отменена. Возвращено покупателю: "_w;
+
 }  // namespace res

@@ -134,7 +134,9 @@ TEST_F(ReceiptTest, TheLastSaleTakenBackLeavesAllAsBefore) {
     double in = 0, out = 0;
     for (const auto& row : journal) {
         (row.uid == 1 ? in : out) += row.count * row.price;
-        if (row.uid == 0) EXPECT_EQ(row.time, static_cast<int32_t>(kTestNow + 60));
+        if (row.uid == 0) {
+            EXPECT_EQ(row.time, static_cast<int32_t>(kTestNow + 60));
+        }
     }
     EXPECT_NEAR(in, out, 1e-9);
 

@@ -515,7 +515,7 @@ TEST_F(KeyboardTest, TheKeysAreShownAndDistinct) {
     Run([&](CKolvaroDlg& d) {
         EXPECT_EQ(d.Control(res::kButtonPay)->toolTip(), QString("Оплатить заказ (F4)"));
         EXPECT_EQ(d.Control(res::kButtonMenu1)->toolTip(),
-                  QString("Приход, возврат, инкасация, сброс цен (F1)"));
+                  QString("Приход, возврат, инкасация, сброс цен, отмена продажи (F1)"));
         EXPECT_EQ(d.Control(res::kNextGroups)->toolTip(), QString("Следующие группы (F11)"));
         for (int slot = 0; slot < 8; ++slot) {
             EXPECT_EQ(d.Control(kGroupSlots[slot])->toolTip(), QString("Ctrl+%1").arg(slot + 1));
@@ -526,9 +526,10 @@ TEST_F(KeyboardTest, TheKeysAreShownAndDistinct) {
         }
     });
 
-    const char* shown[3][5] = {{"Ctrl+P", "Ctrl+R", nullptr, "Ctrl+I", "Ctrl+Shift+R"},
-                               {"F7", "F8", "F9"},
-                               {"F12", "Ctrl+O", "Ctrl+S", nullptr, "Esc"}};
+    const char* shown[3][8] = {
+        {"Ctrl+P", "Ctrl+R", nullptr, "Ctrl+I", "Ctrl+Shift+R", nullptr, "Ctrl+Shift+F5"},
+        {"F7", "F8", "F9", nullptr, "Ctrl+D"},
+        {"F12", "Ctrl+O", "Ctrl+S", nullptr, "Ctrl+Shift+P", "", nullptr, "Esc"}};
     for (int popup = 0; popup < 3; ++popup) {
         QMenu menu;
         ui::FillMenu(menu, res::MainMenuPopup(popup));

@@ -294,7 +294,7 @@ TEST_F(MainDialogTest, ViewsChangeColumnsHeadersAndBackground) {
         for (int i = 0; i < 3; ++i) {
             op.PickMenu(commands[i]);
             Click(d, res::kButtonMenu2);
-            EXPECT_EQ(op.LastMenuSize(), 3u);
+            EXPECT_EQ(op.LastMenuSize(), 5u);
             EXPECT_EQ(BackgroundAt(d), colours[i]);
             EXPECT_STREQ(list.GetItemText(1, 1).CStr(), cells[i]);
             EXPECT_STREQ(till.state.currentGroup.CStr(), "Напитки"_w);  // the group stays
@@ -328,7 +328,7 @@ TEST_F(MainDialogTest, AGroupThatNoRowCarriesLeavesTheViewAsItWas) {
 TEST_F(MainDialogTest, MenusOpenUnderTheirButtons) {
     Run([&](CKolvaroDlg& d) {
         const int buttons[] = {res::kButtonMenu1, res::kButtonMenu2, res::kButtonMenu3};
-        const std::size_t sizes[] = {5, 3, 5};
+        const std::size_t sizes[] = {7, 5, 8};
         for (int i = 0; i < 3; ++i) {
             Click(d, buttons[i]);  // closed without a choice
             ui::Dialog::ScreenRect r = d.GetControlScreenRect(buttons[i]);

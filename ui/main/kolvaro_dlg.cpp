@@ -8,6 +8,7 @@
 #include "app/goods_search.h"
 #include "app/goods_views.h"
 #include "app/group_pages.h"
+#include "app/printouts.h"
 #include "app/schema.h"
 #include "resources/ids.h"
 #include "resources/keys.h"
@@ -95,8 +96,12 @@ std::optional<uint32_t> CKolvaroDlg::Background() const {
 void CKolvaroDlg::OnMenuButton(int popup, int buttonId) {
     // The pop-up opens under its button, a quarter of the way in from the button's left edge.
     ScreenRect edges = GetControlScreenRect(buttonId);
-    int command = TrackPopupMenu(res::MainMenuPopup(popup),
-                                 edges.left + (edges.right - edges.left) / 4, edges.bottom);
+    ui::MenuSpec menu = res::MainMenuPopup(popup);
+    // The receipts' item says whether they are printed now.
+    for (ui::MenuItem& item : menu)
+        if (item.command == res::kCmdReceiptPrinting)
+            item.text = ReadReceiptSettings().print ? res::kReceiptsOn : res::kReceiptsOff;
+    int command = TrackPopupMenu(menu, edges.left + (edges.right - edges.left) / 4, edges.bottom);
     if (command) OnCommand(command);
 }
 
@@ -155,6 +160,18 @@ bool CKolvaroDlg::OnCommand(int id) {
             return true;
         case res::kCmdExportJournal:
             OnExportJournal();
+            return true;
+        case res::kCmdReprintReceipt:
+            OnReprintReceipt();
+            return true;
+        case res::kCmdReceiptPrinting:
+            OnReceiptPrinting();
+            return true;
+        case res::kCmdDayReport:
+            OnDayReport();
+            return true;
+        case res::kCmdTakeBackSale:
+            OnTakeBackSale();
             return true;
         case res::kCmdSearch:
             OnSearch(QString());

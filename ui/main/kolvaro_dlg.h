@@ -14,6 +14,8 @@
 
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/goods_changes.h"
 #include "app/income_refund.h"
@@ -110,6 +112,18 @@ class CKolvaroDlg : public ui::Dialog {
     // take the focus from the button just pressed; the button keeps it, so that Enter presses
     // it again instead of closing the window.
     void KeepingTheFocus(int id, const std::function<void()>& work);
+
+    // Receipts, the day's report, the last sale taken back (ui/main/receipt_handlers.cpp).
+    // Prints the lines on the receipt printer, or keeps them as a PDF "<stem>.pdf" when none is
+    // set; what the operator is to be told (empty when nothing went wrong and, unless
+    // `sayWhere`, the file need not be named).
+    TString Printout(const std::vector<std::string>& lines, int columns, const std::string& stem,
+                     bool sayWhere, bool report);
+    TString PrintReceipt(const Receipt& receipt, bool sayWhere);
+    void OnReprintReceipt();
+    void OnReceiptPrinting();
+    void OnDayReport();
+    void OnTakeBackSale();
 
     // "Загрузить на КПК" and "Сохранить на ПК" (ui/main/exchange_handlers.cpp).
     void OnImportGoods();

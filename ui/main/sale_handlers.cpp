@@ -2,7 +2,9 @@
 // changes or removes the selected line, "5" cancels the order, "4" pays it. Each handler asks the
 // operator, lets the till core do the work (app/sale.h) and shows what came of it.
 #include "app/goods_search.h"
+#include "app/printouts.h"
 #include "app/sale.h"
+#include "foundation/c_number.h"
 #include "resources/ids.h"
 #include "resources/texts.h"
 #include "toolkit/list_box.h"
@@ -153,13 +155,16 @@ void CKolvaroDlg::OnCancelOrder() {
 }
 
 void CKolvaroDlg::OnPay() {
+    std::optional<double> given;
     if (HasOrder()) {
         COplataDlg dialog(this);
         dialog.SetBackground(Background());
         dialog.m_strToPay = m_strSum;
         if (dialog.DoModal() != ui::kIdOk) return;
+        double money = 0.0;
+        if (ReadTypedNumber(dialog.m_strTendered.CStr(), money)) given = money;
     }
-    PaymentOutcome paid = PayOrder(m_till);
+    PaymentOutcome paid = PayOrder(m_till, given);
     if (paid.status == PaymentOutcome::Status::kSettingsUnavailable) {
         MessageBox(res::kSettingsUnavailable, res::kVendorCaption);
         return;
@@ -173,5 +178,13 @@ void CKolvaroDlg::OnPay() {
     ShowSum();
     // The list shows the new counts.
     ReloadGoodsList();
+    // The sale is booked: a receipt that cannot be printed is told after, and undoes nothing.
+    if (paid.receipt && ReadReceiptSettings().print) {
+        TString said = PrintReceipt(*paid.receipt, false);
+        if (said.Length() > 0) {
+            said.Append(res::kSaleBookedAnyway);
+            MessageBox(said, res::kVendorCaption);
+        }
+    }
     if (paid.warning.Length() > 0) MessageBox(paid.warning, res::kVendorCaption);
 }

@@ -4,7 +4,10 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev fonts-dejavu-core
           clang-format-14 locales desktop-file-utils dpkg-dev file libreoffice-calc-nogui
-          ninja-build ccache python3 xvfb xdotool)
+          ninja-build ccache python3 xvfb xdotool
+          cups poppler-utils)
+# cups and poppler-utils: the printing tests start a CUPS scheduler of their own and read its PDF
+# back (tests/support/cups_server.h); they neither need nor touch the system's scheduler.
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

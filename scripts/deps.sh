@@ -5,7 +5,10 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plug
           qt6-translations-l10n libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev fonts-dejavu-core
           clang-format-14 locales desktop-file-utils dpkg-dev file libreoffice-calc-nogui
-          ninja-build ccache python3 xvfb xdotool libpq-dev postgresql postgresql-client sqlite3)
+          ninja-build ccache python3 xvfb xdotool libpq-dev postgresql postgresql-client sqlite3
+          cups poppler-utils)
+# cups and poppler-utils: the printing tests start a CUPS scheduler of their own and read its PDF
+# back (tests/support/cups_server.h); they neither need nor touch the system's scheduler.
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -113,7 +113,22 @@ DayReport MakeDayReport(TTill& till) {
             report.sold += amount;
         }
     }
-    for (auto& [key, item] : items) report.items.push_back(item);
+    // Named as the receipts name them: the goods' description and the level's name.
+    for (auto& [key, item] : items) {
+        if (till.FindGoods(item.goodsId)) {
+            TString description, level;
+            ExchangeText(kGoodsDescription, description, till.goods.GetRecordset(), 0);
+            ExchangeText(GoodsPriceName(item.level), level, till.goods.GetRecordset(), 0);
+            if (description.Length() > 0) {
+                item.name = description;
+                if (level.Length() > 0) {
+                    item.name.Append(" ");
+                    item.name.Append(level);
+                }
+            }
+        }
+        report.items.push_back(item);
+    }
     report.journalDay = report.sold - report.takenBack + report.income - report.refunded;
     for (const CashMovement& m : ReadCashMovements(till)) {
         if (!SameLocalDay(m.moment, report.dayStarted)) continue;

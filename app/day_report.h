@@ -24,7 +24,7 @@
 struct DayReportItem {
     int32_t goodsId = 0;
     int32_t level = 1;
-    TString name;
+    TString name;  // the goods' description and the level's name (the journal's text when gone)
     int64_t soldCount = 0;
     double soldAmount = 0.0;
     int64_t backCount = 0;

@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/sample_goods.h"
 #include "foundation/cp1251.h"
 #include "resources/ids.h"
 #include "resources/main_dialog.h"
+#include "resources/texts.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/till_fixture.h"
 #include "toolkit/list_box.h"
@@ -155,6 +157,51 @@ TEST_F(GuidePictures, TheMainWindowAndItsDialogs) {
         EXPECT_GT(d.GoodsList().GetColumnWidth(0), d.GoodsList().InnerWidth() / 2);
         Save(d.grab(), "guide_large");
     });
+}
+
+// The receipt of a payment on both rolls (its PDF drawn as a picture), the day's report and the
+// password prompt of the last sale taken back.
+TEST_F(GuidePictures, ReceiptsTheDaysReportAndTheTakingBack) {
+    SetSetting(kKeyReceiptPrint, TVariant("1"));
+    SetSetting(kKeyReceiptHeader, TVariant("Лавка \"Угол\"|ул. Мира, 1"_w));
+    const std::filesystem::path receipts = Dir() / "FlashDisk" / "receipts";
+    auto picture = [&](const char* pdf, const char* name) {
+        const std::filesystem::path file = receipts / pdf;
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        if (const char* dir = std::getenv("KOLVARO_SHOTS")) {
+            const std::string command = "pdftoppm -png -r 150 -singlefile '" + file.string() +
+                                        "' '" + dir + "/" + name + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    };
+    for (const char* width : {"58", "80"}) {
+        SetSetting(kKeyReceiptWidth, TVariant(width));
+        Run([&](CKolvaroDlg&) {
+            Dialog(nullptr, "----- ДОБАВИТЬ ПОЗИЦИЮ -----"_w, res::kPromptText, "2");
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Down);
+            Dialog(nullptr, "", res::kPromptText, "1");
+            Press(Qt::Key_Return);
+            Dialog(nullptr, "", res::kToPayText, "500");
+            Press(Qt::Key_F4);
+        });
+        till.Close();
+    }
+    picture("receipt_1.pdf", "guide_receipt_58");
+    picture("receipt_2.pdf", "guide_receipt_80");
+    Run([&](CKolvaroDlg& d) {
+        op.OnDialog([](ui::Dialog& report) {
+            Save(report.grab(), "guide_report");
+            Press(Qt::Key_Escape);
+        });
+        Press(Qt::Key_D, Qt::ControlModifier);
+        Dialog("guide_take_back", "ОТМЕНА ПОСЛЕДНЕЙ ПРОДАЖИ"_w, res::kPromptText, "905");
+        op.AnswerMessage(ui::kIdOk);
+        Press(Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_FALSE(d.HasEnded());
+    });
+    picture("receipt_3.pdf", "guide_receipt_return");
+    EXPECT_EQ(op.Messages().size(), 1u);
 }
 
 }  // namespace

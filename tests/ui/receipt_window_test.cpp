@@ -174,13 +174,13 @@ TEST_F(ReceiptWindowTest, TheDaysReportShowsTheDayAndSavesItsCsv) {
     auto has = [&](const std::string& row) {
         return std::find(labels.begin(), labels.end(), row) != labels.end();
     };
-    EXPECT_TRUE(has("Чай|2|50.00"_w)) << labels.size();
+    EXPECT_TRUE(has("Чай чашка|2|50.00"_w)) << labels.size();
     EXPECT_TRUE(has("Итого продано||50.00"_w));
     EXPECT_TRUE(has("За день (SUMM_DAY)||50.00"_w));
     EXPECT_TRUE(has("Журнал и итоги сходятся||"_w));
     const fs::path csv = Dir() / "report_2005-11-07_15-00-00.csv";
     ASSERT_TRUE(fs::exists(csv));
-    EXPECT_NE(ReadAll(csv).find("Продажа,,1,Чай,1,2,50.00\r\n"_w), std::string::npos);
+    EXPECT_NE(ReadAll(csv).find("Продажа,,1,Чай чашка,1,2,50.00\r\n"_w), std::string::npos);
     EXPECT_EQ(op.Messages(),
               (std::vector<std::string>{res::kReportCsvSaved + cp1251::FromUtf8(csv.string())}));
 }

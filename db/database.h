@@ -39,6 +39,8 @@ class TDatabase : public IDatabase {
     int Close() override;
     DATABASE_API* GetApi() override { return m_backend.get(); }
     int IsOpen() override;
+    // The backend's checkpoint (DATABASE_API::Checkpoint); 0 for none.
+    int Checkpoint() { return m_backend && IsOpen() ? m_backend->Checkpoint() : 0; }
 
     // Replaces the backend by the one for `number`; false (no backend) for an unknown number.
     bool SelectBackend(int32_t number);

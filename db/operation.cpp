@@ -1,7 +1,6 @@
 #include "db/operation.h"
 
 #include "foundation/system_path.h"
-#include "platform/file.h"
 
 TOperation::TOperation(TDatabase* database, std::vector<TOperationTable> tables)
     : m_database(database), m_tables(std::move(tables)) {
@@ -101,35 +100,9 @@ Status TOperation::KeepFileChange(const TString& path, uint32_t length,
 
 Status TOperation::WriteFile(const TString& path, const std::string& bytes) {
     if (!m_running) return Status::kNothingDone;
-    const std::string name = SystemPath(path);
-    uint32_t length = 0;
-    bool written = false;
-    {
-        // Another opener that holds the file keeps it as it is.
-        platform::File guard;
-        written = guard.Open(name, platform::kAccessReadWrite, platform::kOpenAlways,
-                             platform::kShareNone) == 0 &&
-                  guard.Length(length) == 0;
-    }
-    // The old bytes are in the journal before the file changes (a rollback while the file is held
-    // open could not put them back), read only when nothing kept holds them yet (the operation
-    // kept the file ahead).
-    auto read = [&](char* data) {
-        platform::File old;
-        uint32_t done = 0;
-        return length == 0 || (old.Open(name, platform::kAccessRead, platform::kOpenExisting,
-                                        platform::kShareReadWrite) == 0 &&
-                               old.ReadAt(0, data, length, done) == 0 && done == length);
-    };
-    written = written && KeepFileChange(path, length, read) == Status::kDone;
-    if (written) {
-        platform::File file;
-        written = file.Open(name, platform::kAccessReadWrite, platform::kOpenExisting,
-                            platform::kShareNone) == 0 &&
-                  file.Write(bytes) == 0 && file.Truncate(static_cast<uint32_t>(bytes.size())) == 0;
-    }
-    if (!written) Fail();
-    return DoneIf(written);
+    if (Api()->WriteFile(path, bytes) == 1) return Status::kDone;
+    Fail();
+    return Status::kNothingDone;
 }
 
 std::unique_ptr<ITableImage> TOperation::NewTableImage(TWcDatabase& cursor) {

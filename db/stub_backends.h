@@ -37,6 +37,8 @@ class ODBC_API : public DATABASE_API {
     std::unique_ptr<ITableImage> NewTableImage(const FieldDescs&) override { return nullptr; }
     int ReplaceTable(const TString&, const ITableImage&) override { return 0; }
     int SideFilePath(const TString&, TString&) override { return 0; }
+    int WriteFile(const TString&, const std::string&) override { return 0; }
+    int Checkpoint() override { return 0; }
 };
 
 class CENET_01_API : public ODBC_API {};

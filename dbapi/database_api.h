@@ -226,4 +226,12 @@ class DATABASE_API {
     // (TOperation::WriteFile) and put back with them. 0 for another name or when no database is
     // open.
     virtual int SideFilePath(const TString& name, TString& path) = 0;
+    // Makes `bytes` the whole of the file `path` (the settings file, a side file) in the running
+    // unit, at its commit. 0 when the unit has failed, or another opener holds the file (the unit
+    // then fails).
+    virtual int WriteFile(const TString& path, const std::string& bytes) = 0;
+    // Writes what the units have committed into the files for good and empties the store's log
+    // (not while a unit runs): before work that reads the files from outside the store, or that
+    // rewrites much of them. 1 when done.
+    virtual int Checkpoint() = 0;
 };

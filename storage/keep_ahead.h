@@ -1,10 +1,8 @@
-// Keeping ahead: what a unit of work (storage/unit.h) is about to change, kept in its journal
-// before the first change. A change keeps the bytes it overwrites in a journal record of its own,
-// each flushed before the change is made; an operation that changes many rows of several tables
-// names them first (TKeepItem, dbapi/database_api.h: a row, every row or the end of a table, a
-// file saved whole, a table about to be replaced), and their records go to the journal together,
-// flushed once. The changes that then write inside them add no record. What is named and not
-// changed costs only its bytes in the journal.
+// Keeping ahead: what an operation names before its first change (TKeepItem,
+// dbapi/database_api.h: a row, every row or the end of a table, a file saved whole, a table about
+// to be replaced). The rollback journal that came before the store's log kept their bytes in one
+// write and one flush; the log (storage/unit.h) records the changes themselves at the commit, so
+// nothing is kept now: the call only says whether the unit has failed.
 #pragma once
 
 #include <vector>
@@ -12,7 +10,5 @@
 #include "dbapi/database_api.h"
 #include "storage/unit.h"
 
-// Keeps the items in the unit's journal at once (TXT_DB_API::KeepAhead). kDone when they are on
-// disk; kNothingDone when a range could not be read or written: the unit has failed and been
-// rolled back.
+// kDone unless the unit has failed.
 Status KeepAhead(TUnit& unit, const std::vector<TKeepItem>& items);

@@ -39,6 +39,10 @@ TString JournalPath(const TString& database) {
     return PathIn(database, ".$jnl$");
 }
 
+TString LogPath(const TString& database) {
+    return PathIn(database, ".$log$");
+}
+
 TString SideFilePathOf(const TString& name) {
     return PathIn(name, "");
 }

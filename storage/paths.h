@@ -11,6 +11,8 @@
 TString TablePath(const TString& table);
 TString CataloguePath(const TString& database);
 TString JournalPath(const TString& database);
+// The store's log "<database>.$log$" (storage/store_log.h).
+TString LogPath(const TString& database);
 // A side file of the till's own beside the tables: "<name>" in the store directory.
 TString SideFilePathOf(const TString& name);
 

@@ -10,44 +10,20 @@
 #include "storage/change_count.h"
 #include "storage/file.h"
 #include "storage/paths.h"
+#include "storage/store_names.h"
+#include "storage/crc32.h"
 
 namespace {
 
+bool EndsWith(const std::string& text, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return text.size() > n && text.compare(text.size() - n, n, tail) == 0;
+}
+
 constexpr char kMagic[4] = {'K', 'J', 'R', '1'};
 constexpr char kKeptFileMagic[4] = {'K', 'J', 'K', '1'};
-constexpr const char* kKeptFileTail = ".old-";
 constexpr uint32_t kHeaderSize = 18;  // magic, length, old length, offset, path length
 constexpr uint32_t kCrcSize = 4;
-
-// CRC-32 (the polynomial of zip and PNG), eight bytes a step: a journal record can hold a
-// whole table, and the check must not cost more than writing it.
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-
-constexpr CrcTables MakeCrcTables() {
-    CrcTables t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][i] = c;
-    }
-    for (uint32_t i = 0; i < 256; ++i) {
-        for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
-    }
-    return t;
-}
-constexpr CrcTables kCrc = MakeCrcTables();
-
-uint32_t Crc32(const char* data, std::size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    uint32_t c = 0xFFFFFFFFu;
-    for (; n >= 8; n -= 8, p += 8) {
-        uint32_t low = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-        c = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
-            kCrc[4][low >> 24] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
-    }
-    for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 void PutNumber(TString& out, uint32_t value, int bytes) {
     char b[4];
@@ -76,76 +52,6 @@ struct Parsed {
     std::vector<Record> records;  // the complete records at the front, oldest first
     std::string foreign;          // a complete record's name for a file it may not name
 };
-
-// A record names its file by the folder it lies in and its name there, never by a whole path:
-// moving the program or the store elsewhere moves what the journal puts back with them.
-constexpr std::string_view kStoreRoot = "store:";
-constexpr std::string_view kSettingsRoot = "settings:";
-
-bool EndsWith(const std::string& text, std::string_view tail) {
-    return text.size() > tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The files of the store that a journal writes back: the catalogue, a table, a side file, and
-// (for a rename back) a table's second name.
-bool StoreFileName(const std::string& name, bool kept) {
-    if (!IsPlainName(TString(name.c_str()))) return false;
-    if (kept) return name.find(std::string(".$tab$") + kKeptFileTail) != std::string::npos;
-    return EndsWith(name, ".$tab$") || EndsWith(name, ".$db$") || EndsWith(name, ".$sid$");
-}
-
-// A settings file of the program: a plain name in its settings folder.
-bool SettingsFileName(const std::string& name) {
-    return IsPlainName(TString(name.c_str())) && EndsWith(name, ".$$$");
-}
-
-// The folder part and the name of `path`.
-void Split(const std::string& path, std::string& folder, std::string& name) {
-    std::string::size_type slash = path.rfind(platform::kPathSeparator);
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The name a record gives `path`; false for a file the journal never names.
-bool NameOf(const TString& path, bool kept, TString& out) {
-    std::string folder, name;
-    Split(SystemPath(path), folder, name);
-    std::string text;
-    if (folder == SystemPath(StoreDirectory()) && StoreFileName(name, kept)) {
-        text = std::string(kStoreRoot) + name;
-    } else if (!kept && folder == SettingsFolder() && SettingsFileName(name)) {
-        text = std::string(kSettingsRoot) + name;
-    } else {
-        return false;
-    }
-    out = TString();
-    out.Append(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
-}
-
-// The path that a record's name stands for; false for one that names any other file. A record
-// of an older journal names its file by its whole path: it is taken when that is one of the same
-// files where they are now.
-bool PathOf(const std::string& name, bool kept, TString& out) {
-    std::string path;
-    if (name.compare(0, kStoreRoot.size(), kStoreRoot) == 0) {
-        std::string file = name.substr(kStoreRoot.size());
-        if (!StoreFileName(file, kept)) return false;
-        path = SystemPath(StoreDirectory()) + platform::kPathSeparator + file;
-    } else if (name.compare(0, kSettingsRoot.size(), kSettingsRoot) == 0) {
-        std::string file = name.substr(kSettingsRoot.size());
-        if (kept || !SettingsFileName(file)) return false;
-        path = SettingsFolder() + platform::kPathSeparator + file;
-    } else {
-        TString whole(name.c_str()), named;
-        if (!NameOf(whole, kept, named)) return false;
-        path = name;
-    }
-    out = TString();
-    out.Append(path.data(), static_cast<uint32_t>(path.size()));
-    return true;
-}
 
 // Only a table file of the store is replaced by a rename, and only its own second name is ever
 // renamed back over it.
@@ -178,10 +84,10 @@ Parsed ParseRecords(const std::string& bytes) {
         r.keptFile = keptFile;
         const std::string kept(r.kept, r.keptCount);
         // Complete, and naming a file the journal may not name: the journal is not the store's.
-        if (name.find('\0') != std::string::npos || !PathOf(name, false, r.path) ||
-            (keptFile && (kept.find('\0') != std::string::npos || !PathOf(kept, true, r.keptPath) ||
+        if (name.find('\0') != std::string::npos || !StorePathOf(name, false, r.path) ||
+            (keptFile && (kept.find('\0') != std::string::npos || !StorePathOf(kept, true, r.keptPath) ||
                           !MayRenameBack(r.path, r.keptPath)))) {
-            parsed.foreign = keptFile && PathOf(name, false, r.path) ? kept : name;
+            parsed.foreign = keptFile && StorePathOf(name, false, r.path) ? kept : name;
             break;
         }
         bool sound = keptFile ? r.oldLength == 0 && r.offset == 0
@@ -266,13 +172,13 @@ void EncodeRecord(TString& out, const char (&magic)[4], const TString& name, uin
 
 bool JournalNames(const TString& path) {
     TString name;
-    return NameOf(path, false, name);
+    return StoreNameOf(path, false, name);
 }
 
 char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          uint32_t count) {
     TString name;
-    if (!NameOf(path, false, name)) return nullptr;
+    if (!StoreNameOf(path, false, name)) return nullptr;
     return StartRecord(out, kMagic, name, oldLength, offset, count);
 }
 
@@ -282,7 +188,7 @@ void FinishJournalRecord(TString& out, uint32_t start) {
 
 bool EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
     TString name, keptName;
-    if (!NameOf(path, false, name) || !NameOf(kept, true, keptName)) return false;
+    if (!StoreNameOf(path, false, name) || !StoreNameOf(kept, true, keptName)) return false;
     EncodeRecord(out, kKeptFileMagic, name, 0, 0, keptName);
     return true;
 }
@@ -296,7 +202,7 @@ TString KeptFilePrefix(const TString& path) {
 bool EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept) {
     TString name;
-    if (!NameOf(path, false, name)) return false;
+    if (!StoreNameOf(path, false, name)) return false;
     EncodeRecord(out, kMagic, name, oldLength, offset, kept);
     return true;
 }

@@ -26,7 +26,9 @@ int TTableFile::Open(const TString& p) {
     if (!m_writer.Open(p, platform::kAccessReadWrite, platform::kOpenExisting,
                        platform::kShareReadWrite))
         return 0;
+    m_opened = p;
     m_changes = ChangeCountOf(m_writer);
+    if (scope && !Store()) return 0;
     return m_reader.Open(p, platform::kAccessReadWrite, platform::kOpenExisting,
                          platform::kShareReadWrite);
 }
@@ -43,6 +45,8 @@ int TTableFile::Close() {
     // Nothing kept in memory outlives the open file.
     keys.Drop();
     m_changes = std::make_shared<uint64_t>(0);
+    m_store = nullptr;
+    m_storeGeneration = UINT64_MAX;
     m_ahead.clear();
     m_ahead.shrink_to_fit();
     m_aheadLength = 0;
@@ -51,20 +55,46 @@ int TTableFile::Close() {
     return 1;
 }
 
+StoreFile* TTableFile::Store() {
+    if (!scope || !m_writer.IsOpen()) return nullptr;
+    if (m_storeGeneration != scope->Generation()) {
+        m_store = scope->File(m_opened);
+        m_storeGeneration = scope->Generation();
+        if (m_store) m_changes = m_store->changes;
+    }
+    return m_store;
+}
+
+uint32_t TTableFile::GetLength() {
+    if (StoreFile* file = Store()) return file->content.Length();
+    return m_writer.GetLength();
+}
+
+uint64_t TTableFile::ChangeCount() {
+    Store();
+    return *m_changes;
+}
+
+uint32_t TTableFile::ReadRaw(uint32_t offset, char* data, uint32_t count) {
+    if (StoreFile* file = Store()) return file->content.Read(file->base, offset, data, count);
+    return m_writer.ReadAt(offset, data, count);
+}
+
 bool TTableFile::AheadHolds(uint64_t offset, uint32_t count) const {
-    return m_aheadChanges == ChangeCount() && offset >= m_aheadOffset &&
+    return m_aheadChanges == *m_changes && offset >= m_aheadOffset &&
            offset + count <= m_aheadOffset + m_aheadLength;
 }
 
 int TTableFile::ReadAt(uint32_t offset, uint32_t count, TString& buffer) {
     if (count == 0) return offset <= GetLength() ? 1 : 0;
+    ChangeCount();
     bool sequential = offset == m_readEnd;
     m_readEnd = static_cast<uint64_t>(offset) + count;
     if (sequential && count <= kReadAhead && !AheadHolds(offset, count)) {
         m_ahead.resize(kReadAhead);
         m_aheadOffset = offset;
-        m_aheadLength = m_writer.ReadAt(offset, m_ahead.data(), kReadAhead);
-        m_aheadChanges = ChangeCount();
+        m_aheadLength = ReadRaw(offset, m_ahead.data(), kReadAhead);
+        m_aheadChanges = *m_changes;
     }
     if (AheadHolds(offset, count)) {
         char* to = buffer.Overwrite(count);
@@ -73,44 +103,58 @@ int TTableFile::ReadAt(uint32_t offset, uint32_t count, TString& buffer) {
         return 1;
     }
     // One positioned read: a short one is what a range past the end gives.
-    return m_writer.ReadAt(offset, buffer, count) == count ? 1 : 0;
+    uint32_t done = ReadRaw(offset, buffer.Overwrite(count), count);
+    buffer.SetLength(done);
+    return done == count ? 1 : 0;
 }
 
 uint32_t TTableFile::ReadBlock(uint32_t offset, char* data, uint32_t count) {
-    return m_writer.ReadAt(offset, data, count);
+    return ReadRaw(offset, data, count);
 }
 
+template <typename Allowed, typename Change>
+int TTableFile::Logged(Allowed allowed, Change change) {
+    std::optional<TUnit> own;
+    if (!scope->active) own.emplace(scope);
+    TUnit* unit = scope->active;
+    StoreFile* file = Store();
+    if (!file || !unit->Touch(file->path)) return 0;
+    if (!allowed(file->content.Length())) return 0;
+    LogEntry entry;
+    entry.path = file->path;
+    entry.baseId = file->baseId;
+    // Counted before the content changes: nothing read of it before stands from here on.
+    ++*file->changes;
+    if (!change(*file, entry)) {
+        unit->Fail();
+        return 0;
+    }
+    unit->Record(std::move(entry));
+    return !own || own->Commit() == Status::kDone ? 1 : 0;
+}
+
+// A file of no database: changed directly.
 template <typename Plan, typename Change>
 int TTableFile::Guarded(Plan plan, Change change) {
     if (!m_writer.IsOpen()) return 0;
-    std::optional<TUnit> own;
-    if (scope && !scope->active) own.emplace(scope);
-    TUnit* unit = scope ? scope->active : nullptr;
-    // The length is read only now: making the unit may have played back a journal left behind.
-    uint32_t length = GetLength();
+    uint32_t length = m_writer.GetLength();
     uint32_t from = 0, to = 0;
     if (!plan(length, from, to)) return 0;
-    if (unit) {
-        if (from > length) from = length;
-        if (to > length) to = length;
-        // Read only when no earlier record of the unit holds them, straight into the record.
-        auto read = [&](char* data) {
-            return to == from || m_writer.ReadAt(from, data, to - from) == to - from;
-        };
-        if (unit->KeepRead(m_writer.GetName(), length, from, to - from, read) != Status::kDone)
-            return 0;
-    }
     // Counted before the first byte changes: nothing read of the file before stands from here on.
     ++*m_changes;
-    if (!change(length)) {
-        if (unit) unit->Fail();
-        return 0;
-    }
-    return !own || own->Commit() == Status::kDone ? 1 : 0;
+    return change(length) ? 1 : 0;
 }
 
 int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
     uint32_t n = bytes.Length();
+    if (Store())
+        return Logged([&](uint32_t length) { return n > 0 && offset <= length; },
+                      [&](StoreFile& file, LogEntry& entry) {
+                          entry.kind = LogEntry::Kind::kWrite;
+                          entry.offset = offset;
+                          entry.bytes.assign(bytes.CStr(), n);
+                          return file.content.Write(offset, bytes.CStr(), n);
+                      });
     return Guarded(
         [&](uint32_t, uint32_t& from, uint32_t& to) {
             from = offset;
@@ -121,6 +165,14 @@ int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
 }
 
 int TTableFile::Append(const TString& bytes) {
+    if (Store())
+        return Logged([](uint32_t) { return true; },
+                      [&](StoreFile& file, LogEntry& entry) {
+                          entry.kind = LogEntry::Kind::kWrite;
+                          entry.offset = file.content.Length();
+                          entry.bytes.assign(bytes.CStr(), bytes.Length());
+                          return file.content.Write(entry.offset, bytes.CStr(), bytes.Length());
+                      });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {
             from = to = length;
@@ -130,6 +182,13 @@ int TTableFile::Append(const TString& bytes) {
 }
 
 int TTableFile::Truncate(uint32_t size) {
+    if (Store())
+        return Logged([](uint32_t) { return true; },
+                      [&](StoreFile& file, LogEntry& entry) {
+                          entry.kind = LogEntry::Kind::kLength;
+                          entry.offset = size;
+                          return file.content.SetLength(size);
+                      });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {
             from = size;
@@ -156,6 +215,15 @@ bool TTableFile::WriteChunk(uint32_t offset, const char* data, uint32_t count) {
 }
 
 int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
+    if (Store())
+        return Logged(
+            [&](uint32_t length) { return offset <= length && bytes.Length() > 0; },
+            [&](StoreFile& file, LogEntry& entry) {
+                entry.kind = LogEntry::Kind::kInsert;
+                entry.offset = offset;
+                entry.bytes.assign(bytes.CStr(), bytes.Length());
+                return file.content.Insert(offset, bytes.CStr(), bytes.Length());
+            });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {
             from = offset;
@@ -184,6 +252,15 @@ bool TTableFile::MoveTailUp(uint32_t offset, const TString& bytes, uint32_t leng
 
 int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
     if (count == 0) return static_cast<uint64_t>(offset) <= GetLength() ? 1 : 0;
+    if (Store())
+        return Logged(
+            [&](uint32_t length) { return static_cast<uint64_t>(offset) + count <= length; },
+            [&](StoreFile& file, LogEntry& entry) {
+                entry.kind = LogEntry::Kind::kRemove;
+                entry.offset = offset;
+                entry.count = count;
+                return file.content.Remove(offset, count);
+            });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {
             from = offset;

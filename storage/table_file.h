@@ -6,18 +6,19 @@
 //
 // Both handles see the same bytes at every moment; nothing is cached per handle.
 //
-// Every change (WriteAt, Append, InsertAt, RemoveAt, Truncate) of a file of a database (`scope`
-// set) is made inside a unit of work (storage/unit.h): the one running in the database's scope,
-// or one of its own that is committed before the call returns. The bytes the change will
-// overwrite go to the database's journal first, so a change that fails leaves the file as it was
-// and returns 0, and a crash in the middle of one is undone at the next open of the database. A
-// file of no database (no scope) has no such guard: a failure leaves it partly moved.
+// A file of a database (`scope` set) is the store's (storage/store_state.h): its reads and its
+// changes (WriteAt, Append, InsertAt, RemoveAt, Truncate) go to its content in memory over the
+// file on the disk, inside a unit of work (storage/unit.h) -- the one running on the store, or one
+// of its own that is committed before the call returns -- which logs them; nothing of the file on
+// the disk changes until a checkpoint, and an insert or a removal moves no bytes of it. A change
+// that fails leaves the content as it was and returns 0. A file of no database (no scope) is read
+// and written directly: a failure leaves it partly moved.
 //
-// Every change made to a file, through any TTableFile of this process or by a journal played back
-// into it, counts one on that file's change count (ChangeCount, storage/change_count.h). What is
-// kept in memory about a file (the bytes that sequential reads are served from, the table store's
-// row keys) is current while the count is the one it was taken at; the database's lock keeps
-// other processes from changing the files meanwhile.
+// Every change made to a file, through any TTableFile of this process, counts one on that file's
+// change count (ChangeCount; storage/change_count.h for a file of no database). What is kept in
+// memory about a file (the bytes that sequential reads are served from, the table store's row
+// keys) is current while the count is the one it was taken at; the database's lock keeps other
+// processes from changing the files meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "dbapi/database_api.h"
 #include "storage/file.h"
 #include "storage/row_keys.h"
+#include "storage/store_state.h"
 #include "storage/unit.h"
 
 // The table store's per-table handle: a recordset owns it while its table is open.
@@ -43,10 +45,10 @@ class TTableFile : public ITableHandle {
     // Makes an empty file if there is none, then Open.
     int Create(const TString& path);
     int Close();
-    uint32_t GetLength() { return m_writer.GetLength(); }
+    uint32_t GetLength();
     // The changes made to the open file (any number before the file is open): it grows with every
     // call below that changes the file.
-    uint64_t ChangeCount() const { return *m_changes; }
+    uint64_t ChangeCount();
 
     // 0 when offset + count passes the end of the file (the buffer then holds what the file has
     // from offset on). The writer's position is not moved. A read that starts where the one
@@ -80,10 +82,19 @@ class TTableFile : public ITableHandle {
     TRowKeys keys;  // the rows' keys while they are current (ChangeCount)
 
   private:
-    // Makes a change inside a unit. Once the unit is there, `plan(length, from, to)` is asked,
-    // with the file's length, whether the change may be made (false: 0, nothing changed) and
-    // which bytes it overwrites, [from, to); `change(length)` then makes it and returns whether
-    // every write succeeded.
+    // The store's file of this table (null for a file of no database), looked up again once the
+    // store has replaced a table.
+    StoreFile* Store();
+    // A change of a store's file inside a unit: `allowed(length)` says whether it may be made,
+    // `change(file, entry)` makes it on the content and fills the log's entry.
+    template <typename Allowed, typename Change>
+    int Logged(Allowed allowed, Change change);
+    // Reads from the content of a store's file, or from the file itself.
+    uint32_t ReadRaw(uint32_t offset, char* data, uint32_t count);
+    // Makes a change of a file of no database: `plan(length, from, to)` is asked, with the file's
+    // length, whether the change may be made (false: 0, nothing changed) and which bytes it
+    // overwrites, [from, to); `change(length)` then makes it and returns whether every write
+    // succeeded.
     template <typename Plan, typename Change>
     int Guarded(Plan plan, Change change);
     // Writes `count` bytes of `data` at `offset` through the writer; false if it fell short.
@@ -94,6 +105,9 @@ class TTableFile : public ITableHandle {
     bool AheadHolds(uint64_t offset, uint32_t count) const;
 
     std::vector<char> m_scratch;  // one chunk of a tail move
+    TString m_opened;             // the path the file was opened by
+    StoreFile* m_store = nullptr;
+    uint64_t m_storeGeneration = UINT64_MAX;
     TFile m_writer;
     TFile m_reader;
     // Shared by every table file of this process open on the same file.

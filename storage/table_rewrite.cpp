@@ -194,19 +194,23 @@ Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* un
     if (chunk.Length() > 0) flush();
     written = written && out.Sync();
     out.Close();
-    // Inside a unit of work the old table keeps a second name that the unit's journal names, so
-    // that a rollback of the unit renames it back.
-    written = written && (!unit || unit->KeepReplaced(path) == Status::kDone);
+    // Inside a unit of work the new file takes the table's place at the commit, when the log
+    // says so; its name must be on disk before then.
+    if (unit) {
+        if (!written || platform::SyncDirectoryOf(SystemPath(temporary)) != 0 ||
+            unit->Replace(path, temporary) != Status::kDone) {
+            RemoveFile(temporary);
+            unit->Fail();
+            return Status::kNothingDone;
+        }
+        return Status::kDone;
+    }
     if (!written || platform::RenameFile(SystemPath(temporary), SystemPath(path)) != 0) {
         RemoveFile(temporary);
-        if (unit) unit->Fail();
         return Status::kNothingDone;
     }
-    // The rename is the replacement. Inside a unit the new name must be on disk before the unit
-    // commits; alone, a directory that fails to flush leaves a replaced table an outage could undo.
-    if (platform::SyncDirectoryOf(SystemPath(path)) != 0 && unit) {
-        unit->Fail();
-        return Status::kNothingDone;
-    }
+    // The rename is the replacement; a directory that fails to flush leaves a replaced table an
+    // outage could undo.
+    platform::SyncDirectoryOf(SystemPath(path));
     return Status::kDone;
 }

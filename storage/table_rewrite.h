@@ -54,9 +54,9 @@ class TTableImage : public ITableImage {
 // Writes the image as the data file `path`: to a new file "<path>.new-" and six letters first
 // (never an existing file or a link; one a crashed load left is removed), flushed, then renamed
 // over `path` and the directory flushed. kDone on success; on failure the data file is as it was
-// and the new file is gone. In a unit of work (`unit`, storage/unit.h) the old data file keeps a
-// second name that the unit's journal names (TUnit::KeepReplaced), and a failure fails the unit.
-// The caller has the table closed while it runs.
+// and the new file is gone. In a unit of work (`unit`, storage/unit.h) the new file takes the
+// table's place at the unit's commit (TUnit::Replace), the unit's reads of the table read it until
+// then, and a failure fails the unit. The caller has the table closed while it runs.
 Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit);
 // What a crash can leave of a replacement of `path` once no journal is left to play back: the new
 // file of a load that had not taken the data file's place, the old data file's second name of a

@@ -8,6 +8,7 @@
 #include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
+#include "storage/store_state.h"
 #include "storage/table_rewrite.h"
 
 Status TXT_STORE_API::Hold(int& error) {
@@ -18,12 +19,18 @@ Status TXT_STORE_API::Hold(int& error) {
 
 RecoverOutcome TXT_STORE_API::Recover(const TString& database) {
     RecoverOutcome outcome;
-    const TString journal = JournalPath(database);
-    if (PlayBackJournal(journal) != Status::kDone) {
-        outcome.foreign = ForeignFileOfJournal(journal);
-        outcome.status = outcome.foreign.empty() ? RecoverOutcome::Status::kNotRestored
-                                                 : RecoverOutcome::Status::kForeign;
-        return outcome;
+    // The store's log replayed (and a journal of an older version of the program played back),
+    // unless this process has the store open already.
+    bool made = false;
+    UnitScopePtr scope = ScopeOf(database, made);
+    if (made) {
+        TUnitScope::Recovery recovery = scope->Recover();
+        if (recovery.status != Status::kDone) {
+            outcome.foreign = recovery.foreign ? recovery.name : std::string();
+            outcome.status = recovery.foreign ? RecoverOutcome::Status::kForeign
+                                              : RecoverOutcome::Status::kNotRestored;
+            return outcome;
+        }
     }
     // Every table's: the new data file of a load that stopped before taking the old one's place,
     // the old data file's second name of one that stopped after its commit.

@@ -34,15 +34,18 @@ TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
 
 int TXT_DB_API::OpenDatabase(const TString& connection) {
     CloseDatabase();
-    // What a unit left half-done is undone before anything is read; a journal that cannot be
-    // played back keeps the database closed.
-    if (PlayBackJournal(JournalPath(connection)) != Status::kDone) return 0;
+    // The store as this process has it open already, or as its log replays it: what a crash or
+    // a power cut left is made whole before anything is read; a log that cannot be replayed keeps
+    // the database closed.
+    bool made = false;
+    UnitScopePtr scope = ScopeOf(connection, made);
+    if (made && scope->Recover().status != Status::kDone) return 0;
     auto list = std::make_unique<TableDefList>();
     list->reserve(200);
     if (!LoadCatalogue(connection, *list)) return 0;
     m_catalogue = std::move(list);
     m_name = connection;
-    m_scope = std::make_shared<TUnitScope>(connection);
+    m_scope = std::move(scope);
     return 1;
 }
 
@@ -87,10 +90,27 @@ int TXT_DB_API::KeepAhead(const std::vector<TKeepItem>& items) {
     return ::KeepAhead(*m_units.back(), items) == Status::kDone ? 1 : 0;
 }
 
-int TXT_DB_API::KeepFile(const TString& path, uint32_t length,
-                         const std::function<bool(char*)>& read) {
+int TXT_DB_API::KeepFile(const TString&, uint32_t, const std::function<bool(char*)>&) {
+    // Nothing is kept ahead of a change now (storage/unit.h).
+    return !m_units.empty() && !m_units.back()->Failed() ? 1 : 0;
+}
+
+int TXT_DB_API::WriteFile(const TString& path, const std::string& bytes) {
     if (m_units.empty()) return 0;
-    return m_units.back()->KeepRead(path, length, 0, length, read) == Status::kDone ? 1 : 0;
+    TUnit& unit = *m_units.back();
+    {
+        // Another opener that holds the file keeps it as it is.
+        TFile guard(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+        if (!guard.IsOpen()) {
+            unit.Fail();
+            return 0;
+        }
+    }
+    return unit.WriteWhole(path, bytes) == Status::kDone ? 1 : 0;
+}
+
+int TXT_DB_API::Checkpoint() {
+    return m_scope && m_scope->Checkpoint() == Status::kDone ? 1 : 0;
 }
 
 std::unique_ptr<ITableImage> TXT_DB_API::NewTableImage(const FieldDescs& descs) {
@@ -123,9 +143,9 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
         }
     }
     if (!def) return 0;
-    // A unit that could not be rolled back when it failed (the disk had no room) left its
-    // journal: the table is not used until it has been played back.
-    if (!m_scope->active && PlayBackJournal(JournalPath(m_name)) != Status::kDone) return 0;
+    // What a commit could not write into its files (the disk had no room) is written before
+    // the table is used.
+    if (!m_scope->active && m_scope->NeedsReplay() && !m_scope->Reapply()) return 0;
     auto table = std::make_unique<TTableFile>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);

@@ -68,6 +68,8 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     // The image, written to a new file renamed over the table's data file (ReplaceTableFile).
     int ReplaceTable(const TString& table, const ITableImage& image) override;
     int SideFilePath(const TString& name, TString& path) override;
+    int WriteFile(const TString& path, const std::string& bytes) override;
+    int Checkpoint() override;
 
     int16_t Compare(int32_t index) override;
 

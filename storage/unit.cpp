@@ -1,23 +1,18 @@
 #include "storage/unit.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "foundation/system_path.h"
 #include "platform/files.h"
 #include "storage/file.h"
-#include "storage/paths.h"
-#include "storage/rollback_journal.h"
+#include "storage/store_names.h"
 
 TUnit::TUnit(UnitScopePtr scope) : m_scope(std::move(scope)) {
     if (m_scope->active) {
         m_joined = true;
         return;
     }
-    m_journalPath = JournalPath(m_scope->database);
     m_scope->active = this;
-    // A journal that an earlier unit could not play back comes first: its files are not as that
-    // unit found them until it has been. Should it still fail, this unit changes nothing.
-    if (PlayBackJournal(m_journalPath) != Status::kDone) m_failed = m_ended = true;
+    // What an earlier commit could not write is written before anything else changes.
+    if (m_scope->NeedsReplay() && !m_scope->Reapply()) m_failed = m_ended = true;
 }
 
 TUnit::~TUnit() {
@@ -34,176 +29,91 @@ bool TUnit::Failed() const {
     return m_joined ? m_scope->active->m_failed : m_failed;
 }
 
-bool TUnit::Covered(const KeptFile& file, uint32_t from, uint32_t to) {
-    if (file.whole) return true;
-    if (to > file.firstLength) to = file.firstLength;
-    for (const auto& [start, end] : file.ranges) {
-        if (from >= to) break;
-        if (start <= from && from < end) from = end;
+StoreFile* TUnit::Touch(const TString& path) {
+    if (m_joined) return Root()->Touch(path);
+    if (m_failed || m_ended) return nullptr;
+    TString name;
+    StoreFile* file = StoreNameOf(path, false, name) ? m_scope->File(path) : nullptr;
+    if (!file) {
+        Fail();
+        return nullptr;
     }
-    return from >= to;
+    bool known = false;
+    for (const Touched& t : m_touched) known = known || t.file == file;
+    if (!known) m_touched.push_back({file, file->content});
+    return file;
 }
 
-void TUnit::AddRange(KeptFile& file, uint32_t from, uint32_t to) {
-    if (from >= to) return;
-    auto& ranges = file.ranges;
-    auto at = ranges.begin();
-    while (at != ranges.end() && at->second < from) ++at;
-    // Merges every range that touches [from, to) into one.
-    while (at != ranges.end() && at->first <= to) {
-        from = std::min(from, at->first);
-        to = std::max(to, at->second);
-        at = ranges.erase(at);
-    }
-    ranges.insert(at, {from, to});
+void TUnit::Record(LogEntry entry) {
+    if (m_joined) return Root()->Record(std::move(entry));
+    m_entries.push_back(std::move(entry));
 }
 
-TUnit::KeptFile* TUnit::Known(const TString& path) {
-    for (KeptFile& k : m_kept) {
-        if (k.path.Equals(path)) return &k;
-    }
-    return nullptr;
-}
-
-bool TUnit::NoteKept(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count) {
-    KeptFile* known = Known(path);
-    const uint32_t end = offset + count;
-    // Bytes past the file's present length that the change writes lie either past its first
-    // length, or in a range that the change which cut the file shorter has kept: either way
-    // the kept range alone tells whether an older record covers the change.
-    if (known && Covered(*known, offset, end)) return false;
-    if (!known) {
-        m_kept.push_back({path, oldLength, {}});
-        known = &m_kept.back();
-    }
-    AddRange(*known, offset, end);
-    return true;
-}
-
-Status TUnit::Keep(const TString& path, uint32_t oldLength, uint32_t offset, const TString& kept,
-                   bool flushAtCommit) {
-    return KeepRead(
-        path, oldLength, offset, kept.Length(),
-        [&](char* data) {
-            if (kept.Length() > 0) std::memcpy(data, kept.CStr(), kept.Length());
-            return true;
-        },
-        flushAtCommit);
-}
-
-Status TUnit::KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
-                       const std::function<bool(char*)>& read, bool flushAtCommit) {
-    if (m_joined) return Root()->KeepRead(path, oldLength, offset, count, read, flushAtCommit);
-    if (m_failed || m_ended) return Status::kNothingDone;
-    // A file that no record can name is not the unit's to change.
-    if (!JournalNames(path)) {
+Status TUnit::WriteWhole(const TString& path, const std::string& bytes) {
+    if (m_joined) return Root()->WriteWhole(path, bytes);
+    TString name;
+    if (m_failed || m_ended || !StoreNameOf(path, false, name)) {
         Fail();
         return Status::kNothingDone;
     }
-    if (NoteKept(path, oldLength, offset, count)) {
-        TString record;
-        char* kept = StartJournalRecord(record, path, oldLength, offset, count);
-        if (!read(kept)) {
-            Fail();
-            return Status::kNothingDone;
+    // A later write of the same file in the unit takes the place of the earlier one.
+    for (LogEntry& e : m_entries) {
+        if (e.kind == LogEntry::Kind::kWhole && e.path.Equals(path)) {
+            e.bytes = bytes;
+            return Status::kDone;
         }
-        FinishJournalRecord(record, 0);
-        if (!WriteRecords(record)) return Status::kNothingDone;
     }
-    if (flushAtCommit) {
-        bool listed = false;
-        for (const TString& p : m_toFlush) listed = listed || p.Equals(path);
-        if (!listed) m_toFlush.push_back(path);
-    }
+    LogEntry entry;
+    entry.kind = LogEntry::Kind::kWhole;
+    entry.path = path;
+    entry.bytes = bytes;
+    m_entries.push_back(std::move(entry));
     return Status::kDone;
 }
 
-Status TUnit::KeepAll(const std::vector<Range>& ranges) {
-    if (m_joined) return Root()->KeepAll(ranges);
-    if (m_failed || m_ended) return Status::kNothingDone;
-    TString records;
-    std::vector<std::string> linked;
-    bool named = true;
-    for (const Range& r : ranges) {
-        if (r.replaced) {
-            named = named && KeepAsReplaced(r.path, records, linked);
-        } else if (!JournalNames(r.path)) {
-            named = false;
-        } else if (NoteKept(r.path, r.oldLength, r.offset, r.kept.Length())) {
-            EncodeJournalRecord(records, r.path, r.oldLength, r.offset, r.kept);
-        }
-    }
-    if (!named) Fail();
-    bool first = !m_journal.IsOpen();
-    bool written = named && (records.Length() == 0 || WriteRecords(records));
-    // The first record's journal flushes the directory, with the second names in it; otherwise
-    // they are flushed here: the replacements that follow rely on them.
-    if (written && !first && !linked.empty() && platform::SyncDirectoryOf(linked[0]) != 0) {
+Status TUnit::Replace(const TString& path, const TString& made) {
+    if (m_joined) return Root()->Replace(path, made);
+    TString name;
+    if (m_failed || m_ended || !StoreNameOf(path, false, name) || !StoreNameOf(made, true, name)) {
         Fail();
-        written = false;
-    }
-    if (!written) {
-        // Names that no record on disk gives were left behind by the rollback.
-        for (const std::string& name : linked) {
-            if (platform::FileExists(name)) platform::RemoveFile(name);
-        }
         return Status::kNothingDone;
     }
-    m_keptFiles.insert(m_keptFiles.end(), linked.begin(), linked.end());
+    auto file = std::make_unique<StoreFile>();
+    file->path = path;
+    if (!file->base.Open(made, platform::kAccessReadWrite, platform::kOpenExisting,
+                         platform::kShareReadWrite)) {
+        Fail();
+        return Status::kNothingDone;
+    }
+    uint64_t device = 0;
+    file->base.GetIdentity(device, file->baseId);
+    file->content = TVirtualFile(file->base.GetLength());
+    file->pending = true;
+    // What the unit changed of the old table goes with it.
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        it = it->kind != LogEntry::Kind::kWhole && it->kind != LogEntry::Kind::kReplace &&
+                     it->path.Equals(path)
+                 ? m_entries.erase(it)
+                 : std::next(it);
+    // The old table is kept aside (with its content as the unit found it, when the unit changed
+    // it), should the unit be rolled back.
+    std::unique_ptr<StoreFile> was = m_scope->Swap(path, std::move(file));
+    m_replaced.push_back({path, made, std::move(was)});
+    LogEntry entry;
+    entry.kind = LogEntry::Kind::kReplace;
+    entry.path = path;
+    entry.newPath = made;
+    m_entries.push_back(std::move(entry));
     return Status::kDone;
 }
 
-Status TUnit::KeepReplaced(const TString& path) {
-    Range whole;
-    whole.path = path;
-    whole.replaced = true;
-    return KeepAll({whole});
+Status TUnit::KeepAll(const std::vector<Range>&) {
+    return DoneIf(!Failed());
 }
 
-bool TUnit::KeepAsReplaced(const TString& path, TString& records,
-                           std::vector<std::string>& linked) {
-    KeptFile* known = Known(path);
-    if (known && known->whole) return true;
-    if (!JournalNames(path)) return false;
-    std::string system = SystemPath(path);
-    if (!platform::FileExists(system)) {
-        if (NoteKept(path, 0, 0, 0)) EncodeJournalRecord(records, path, 0, 0, TString());
-        return true;
-    }
-    // A second name that a crashed unit left; this unit's journal names none of this path yet.
-    TString prefix = KeptFilePrefix(path);
-    RemoveLeftovers(prefix);
-    std::string name;
-    if (platform::LinkUnique(system, SystemPath(prefix), name) != 0) return false;
-    linked.push_back(name);
-    if (!EncodeKeptFileRecord(records, path, TString(name.c_str()))) return false;
-    if (!known) {
-        m_kept.push_back({path, 0, {}});
-        known = &m_kept.back();
-    }
-    known->whole = true;
-    return true;
-}
-
-bool TUnit::WriteRecords(const TString& records) {
-    bool first = !m_journal.IsOpen();
-    if (first) {
-        if (!m_journal.Open(m_journalPath, platform::kAccessReadWrite, platform::kCreateNew,
-                            platform::kShareNone)) {
-            m_failed = m_ended = true;
-            return false;
-        }
-        m_journalMade = true;
-    }
-    bool flushed =
-        m_journal.Write(records, records.Length()) == records.Length() && m_journal.Sync();
-    // A new journal's name must be on disk before any file relies on it.
-    if (flushed && first) flushed = platform::SyncDirectoryOf(SystemPath(m_journalPath)) == 0;
-    if (!flushed) {
-        Fail();
-        return false;
-    }
-    return true;
+Status TUnit::KeepRead(const TString&, uint32_t, uint32_t, uint32_t,
+                       const std::function<bool(char*)>&, bool) {
+    return DoneIf(!Failed());
 }
 
 void TUnit::Fail() {
@@ -216,12 +126,20 @@ void TUnit::Rollback() {
     if (m_joined) return Root()->Rollback();
     if (m_ended) return;
     m_ended = m_failed = true;
-    if (!m_journalMade) return;
-    if (m_journal.IsOpen()) m_journal.Close();
-    // Should this fail, the journal stays and is played back by the next open or unit. Played
-    // back, it has renamed the kept files back.
-    PlayBackJournal(m_journalPath);
-    m_keptFiles.clear();
+    // Newest first: a table replaced after it was changed gets its old file back, then its
+    // content as the unit found it.
+    for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
+        std::unique_ptr<StoreFile> made = m_scope->Swap(it->path, std::move(it->was));
+        made.reset();
+        RemoveFile(it->made);
+    }
+    for (Touched& t : m_touched) {
+        t.file->content = t.before;
+        ++*t.file->changes;
+    }
+    m_touched.clear();
+    m_replaced.clear();
+    m_entries.clear();
 }
 
 Status TUnit::Commit() {
@@ -230,34 +148,26 @@ Status TUnit::Commit() {
         return DoneIf(!Failed());
     }
     if (m_ended) return DoneIf(!m_failed);
-    if (!m_journalMade) {
+    if (m_entries.empty()) {
         m_ended = true;
         return Status::kDone;
     }
-    for (const TString& path : m_toFlush) {
-        TFile file(path, platform::kAccessReadWrite, platform::kOpenExisting,
-                   platform::kShareReadWrite);
-        if (!file.IsOpen() || !file.Sync()) {
-            Fail();
-            return Status::kNothingDone;
-        }
+    if (!m_scope->Log(m_entries)) {
+        Fail();
+        return Status::kNothingDone;
     }
-    m_journal.Close();
-    std::string journal = SystemPath(m_journalPath);
-    if (platform::RemoveFile(journal) != 0) {
+    // In the log: written into the files now. Should a whole file not go, the record is taken back
+    // out and the unit rolled back; what the log keeps stands.
+    if (m_scope->Apply(m_entries) == TUnitScope::Applied::kUndone) {
         Fail();
         return Status::kNothingDone;
     }
     m_ended = true;
-    // The unit is committed once the journal is gone. Should the directory fail to flush, a power
-    // cut could bring the journal back and roll a committed unit back: the files would still be
-    // consistent, only older.
-    platform::SyncDirectoryOf(journal);
-    // The replaced files' old content is not needed any more. A removal that fails is tried once
-    // more; what is still left goes at the next start.
-    for (const std::string& kept : m_keptFiles) {
-        if (platform::RemoveFile(kept) != 0) platform::RemoveFile(kept);
-    }
-    m_keptFiles.clear();
+    m_replaced.clear();
+    m_touched.clear();
+    m_entries.clear();
+    m_scope->active = nullptr;
+    if (m_scope->CheckpointDue()) m_scope->Checkpoint();
+    m_scope->active = this;
     return Status::kDone;
 }

@@ -224,6 +224,7 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
     m_files.Restore();
     const TillSnapshot before = testing_support::ReadTill();
     std::vector<OrderLine> order;
+    int64_t steps = 0;
     {
         TTill till;
         ASSERT_EQ(till.Open(), Status::kDone);
@@ -231,8 +232,9 @@ TEST_F(OperationSweepTest, APaymentCutShortIsShownAgainAndPaidOnce) {
         ASSERT_EQ(order.size(), 3u);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
         ASSERT_TRUE(Pay(till));
+        // The payment's own steps; closing the till afterwards writes its checkpoint.
+        steps = testing_support::FaultSteps();
     }
-    const int64_t steps = testing_support::FaultSteps();
     const TillSnapshot after = testing_support::ReadTill();
     int cutShort = 0;
     for (int64_t n = 1; n <= steps; ++n) {

@@ -1,0 +1,457 @@
+#include "storage/store_state.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/settings_folder.h"
+#include "foundation/system_path.h"
+#include "platform/directories.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+#include "storage/change_count.h"
+#include "storage/paths.h"
+#include "storage/rollback_journal.h"
+#include "storage/store_names.h"
+
+namespace {
+
+// A checkpoint comes once the log holds this much, or a table this many pieces: the memory and
+// the replay at a start stay bounded.
+constexpr uint32_t kLogLimit = 8u << 20;
+constexpr std::size_t kPieceLimit = 4096;
+// A table written anew at a checkpoint goes out this much at a time.
+constexpr uint32_t kCopyChunk = 1u << 20;
+
+uint64_t IdentityOf(TFile& file) {
+    uint64_t device = 0, inode = 0;
+    return file.GetIdentity(device, inode) ? inode : 0;
+}
+
+bool Contains(const std::vector<TString>& paths, const TString& path) {
+    return std::any_of(paths.begin(), paths.end(), [&](const TString& p) { return p.Equals(path); });
+}
+
+}  // namespace
+
+TUnitScope::TUnitScope(const TString& database)
+    : m_database(database), m_logPath(LogPath(database)) {}
+
+TUnitScope::~TUnitScope() {
+    // The last database on the store closes: what the log holds goes into the files for good. A
+    // checkpoint that fails leaves the log for the next open.
+    if (!active) Checkpoint();
+}
+
+bool TUnitScope::OpenLog() {
+    if (m_log.IsOpen()) return true;
+    const bool made = !platform::FileExists(SystemPath(m_logPath));
+    if (!m_log.Open(m_logPath, platform::kAccessReadWrite, platform::kOpenAlways,
+                    platform::kShareNone))
+        return false;
+    // A new log's name must be on disk before a commit relies on it.
+    if (made && platform::SyncDirectoryOf(SystemPath(m_logPath)) != 0) {
+        m_log.Close();
+        return false;
+    }
+    m_logLength = m_log.GetLength();
+    return true;
+}
+
+bool TUnitScope::ReadLog(std::string& bytes) {
+    const uint32_t length = m_log.GetLength();
+    if (m_log.GetError() != platform::kErrorNone) return false;
+    bytes.resize(length);
+    return length == 0 || m_log.ReadAt(0, bytes.data(), length) == length;
+}
+
+StoreFile* TUnitScope::File(const TString& path, bool make) {
+    const std::string key = SystemPath(path);
+    auto found = m_files.find(key);
+    if (found != m_files.end()) {
+        // A file nothing has changed since it was opened is taken as the disk has it now: what
+        // was done to it from outside the store's units (a table written anew) stands.
+        StoreFile& cached = *found->second;
+        platform::FileStamp stamp;
+        if (cached.content.Changed() || cached.pending || (platform::StampOf(key, stamp) == 0 &&
+                                         stamp.file == cached.baseId &&
+                                         stamp.size == cached.content.Length()))
+            return &cached;
+        m_files.erase(found);
+        ++m_generation;
+    }
+    auto file = std::make_unique<StoreFile>();
+    file->path = path;
+    if (!file->base.Open(path, platform::kAccessReadWrite,
+                         make ? platform::kOpenAlways : platform::kOpenExisting,
+                         platform::kShareReadWrite))
+        return nullptr;
+    file->baseId = IdentityOf(file->base);
+    file->content = TVirtualFile(file->base.GetLength());
+    StoreFile* opened = file.get();
+    m_files[key] = std::move(file);
+    return opened;
+}
+
+std::unique_ptr<StoreFile> TUnitScope::Swap(const TString& path, std::unique_ptr<StoreFile> file) {
+    ++m_generation;
+    std::unique_ptr<StoreFile>& slot = m_files[SystemPath(path)];
+    std::unique_ptr<StoreFile> was = std::move(slot);
+    slot = std::move(file);
+    if (!slot) m_files.erase(SystemPath(path));
+    return was;
+}
+
+bool TUnitScope::Log(const std::vector<LogEntry>& entries) {
+    std::string record;
+    if (!EncodeLogRecord(record, m_sequence, entries) || !OpenLog()) return false;
+    // At the log's end as the disk has it: a replay by another opener may have emptied it.
+    const uint32_t at = m_log.GetLength();
+    const uint32_t size = static_cast<uint32_t>(record.size());
+    bool written = m_log.GetError() == platform::kErrorNone && m_log.Seek(0, at) == at &&
+                   m_log.Write(record.data(), size) == size && m_log.Sync();
+    if (!written) {
+        // Nothing of a record that did not commit may stay for a replay to take; the log is
+        // opened afresh for the next commit (its handle keeps the failure).
+        m_log.Truncate(at);
+        m_log.Close();
+        return false;
+    }
+    ++m_sequence;
+    m_lastRecordAt = at;
+    m_logLength = at + size;
+    return true;
+}
+
+bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes) {
+    const bool made = !platform::FileExists(SystemPath(path));
+    TFile file;
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    bool written = file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
+                             platform::kShareNone) &&
+                   (size == 0 || file.Write(bytes.data(), size) == size) && file.Truncate(size);
+    if (made) m_foldersChanged = true;
+    if (!Contains(m_written, path)) m_written.push_back(path);
+    return written;
+}
+
+bool TUnitScope::ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries) {
+    for (const LogEntry& e : entries) {
+        if (!e.path.Equals(file.path)) continue;
+        bool done = true;
+        switch (e.kind) {
+            case LogEntry::Kind::kWrite: {
+                const uint32_t n = static_cast<uint32_t>(e.bytes.size());
+                done = file.base.Seek(0, e.offset) == e.offset &&
+                       file.base.Write(e.bytes.data(), n) == n;
+                break;
+            }
+            case LogEntry::Kind::kLength:
+                done = file.base.Truncate(e.offset) == 1;
+                break;
+            case LogEntry::Kind::kRemove:  // of the end: nothing moved
+                done = file.base.Truncate(e.offset) == 1;
+                break;
+            default:
+                break;
+        }
+        if (!done) return false;
+    }
+    return true;
+}
+
+TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
+    // The whole files and the renames first, each undone should a later one fail: until they are
+    // all in place the commit can still be taken back, as nothing of the tables' files has
+    // changed yet.
+    struct Before {
+        TString path;
+        bool existed;
+        std::string bytes;
+    };
+    std::vector<Before> before;
+    bool applied = true;
+    for (const LogEntry& e : entries) {
+        if (!applied) break;
+        if (e.kind == LogEntry::Kind::kWhole) {
+            Before was{e.path, platform::FileExists(SystemPath(e.path)), std::string()};
+            TFile old;
+            if (was.existed) {
+                applied = old.Open(e.path, platform::kAccessRead, platform::kOpenExisting,
+                                   platform::kShareReadWrite);
+                const uint32_t n = applied ? old.GetLength() : 0;
+                was.bytes.resize(n);
+                applied = applied && (n == 0 || old.ReadAt(0, was.bytes.data(), n) == n);
+                old.Close();
+            }
+            if (applied) {
+                before.push_back(std::move(was));
+                applied = WriteWhole(e.path, e.bytes);
+            }
+        } else if (e.kind == LogEntry::Kind::kReplace) {
+            applied = platform::RenameFile(SystemPath(e.newPath), SystemPath(e.path)) == 0;
+            if (applied) {
+                auto found = m_files.find(SystemPath(e.path));
+                if (found != m_files.end()) found->second->pending = false;
+                m_foldersChanged = true;
+            }
+        }
+    }
+    if (!applied) {
+        // Put back what was written, then take the record out of the log.
+        bool undone = true;
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            if (it->existed) {
+                undone = WriteWhole(it->path, it->bytes) && undone;
+            } else {
+                undone = platform::RemoveFile(SystemPath(it->path)) == 0 && undone;
+            }
+        }
+        undone = undone && !std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            // A table already renamed into place cannot be taken back.
+            return e.kind == LogEntry::Kind::kReplace &&
+                   !platform::FileExists(SystemPath(e.newPath));
+        });
+        if (undone && OpenLog() && m_log.Truncate(m_lastRecordAt) && m_log.Sync()) {
+            m_logLength = m_lastRecordAt;
+            --m_sequence;
+            return Applied::kUndone;
+        }
+        // The log holds the unit: it is committed, and what is not in place yet is written
+        // before the next unit (or by the next start's replay).
+        for (const LogEntry& e : entries)
+            if (e.kind == LogEntry::Kind::kWhole || e.kind == LogEntry::Kind::kReplace)
+                m_unapplied.push_back(e);
+        m_needsReplay = true;
+    }
+    // A table whose bytes stayed where they were is written in place now, not flushed: its file
+    // then reads as the unit left it, and a replay writes the same bytes again. One whose bytes
+    // moved keeps its content in memory until the checkpoint writes it anew; so does one whose
+    // write here fails (the checkpoint writes it then).
+    std::vector<StoreFile*> tables;
+    for (const LogEntry& e : entries) {
+        if (e.kind == LogEntry::Kind::kWhole || e.kind == LogEntry::Kind::kReplace) continue;
+        StoreFile* file = File(e.path);
+        if (file && std::find(tables.begin(), tables.end(), file) == tables.end())
+            tables.push_back(file);
+    }
+    for (StoreFile* file : tables) {
+        if (file->content.Moved() || !ApplyInPlace(*file, entries)) continue;
+        file->content = TVirtualFile(file->content.Length());
+        if (!Contains(m_written, file->path)) m_written.push_back(file->path);
+    }
+    return applied ? Applied::kApplied : Applied::kPending;
+}
+
+bool TUnitScope::Reapply() {
+    std::vector<LogEntry> pending;
+    pending.swap(m_unapplied);
+    m_needsReplay = false;
+    bool applied = true;
+    for (const LogEntry& e : pending) {
+        if (e.kind == LogEntry::Kind::kWhole) {
+            applied = WriteWhole(e.path, e.bytes) && applied;
+        } else if (platform::FileExists(SystemPath(e.newPath))) {
+            applied =
+                platform::RenameFile(SystemPath(e.newPath), SystemPath(e.path)) == 0 && applied;
+        }
+    }
+    if (!applied) {
+        m_unapplied = std::move(pending);
+        m_needsReplay = true;
+    }
+    return applied;
+}
+
+void TUnitScope::Replay(const LogEntry& e) {
+    StoreFile* file = File(e.path, true);
+    // A table that a checkpoint has written anew since holds these changes already.
+    if (!file || file->baseId != e.baseId) return;
+    TVirtualFile& content = file->content;
+    switch (e.kind) {
+        case LogEntry::Kind::kWrite:
+            content.Write(e.offset, e.bytes.data(), static_cast<uint32_t>(e.bytes.size()));
+            break;
+        case LogEntry::Kind::kInsert:
+            content.Insert(e.offset, e.bytes.data(), static_cast<uint32_t>(e.bytes.size()));
+            break;
+        case LogEntry::Kind::kRemove:
+            content.Remove(e.offset, e.count);
+            break;
+        case LogEntry::Kind::kLength:
+            content.SetLength(e.offset);
+            break;
+        default:
+            break;
+    }
+    ++*file->changes;
+}
+
+TUnitScope::Recovery TUnitScope::Recover() {
+    Recovery recovery;
+    recovery.status = Status::kNothingDone;
+    // A rollback journal that an older version of the program left comes first.
+    const TString journal = JournalPath(m_database);
+    if (PlayBackJournal(journal) != Status::kDone) {
+        recovery.name = ForeignFileOfJournal(journal);
+        recovery.foreign = !recovery.name.empty();
+        return recovery;
+    }
+    std::string bytes;
+    if (!OpenLog() || !ReadLog(bytes)) return recovery;
+    LogContents log = ReadLogBytes(bytes);
+    if (log.status == LogContents::Status::kForeign) {
+        recovery.foreign = true;
+        recovery.name = log.foreign;
+        return recovery;
+    }
+    if (log.status == LogContents::Status::kDamaged) {
+        recovery.damaged = true;
+        return recovery;
+    }
+    m_sequence = log.lastSequence + 1;
+    std::vector<std::pair<TString, const std::string*>> whole;
+    for (const std::vector<LogEntry>& unit : log.units) {
+        for (const LogEntry& e : unit) {
+            if (e.kind == LogEntry::Kind::kWhole) {
+                auto at = std::find_if(whole.begin(), whole.end(),
+                                       [&](const auto& w) { return w.first.Equals(e.path); });
+                if (at == whole.end())
+                    whole.emplace_back(e.path, &e.bytes);
+                else
+                    at->second = &e.bytes;
+            } else if (e.kind == LogEntry::Kind::kReplace) {
+                // The new file takes the table's place, unless it has already.
+                if (platform::FileExists(SystemPath(e.newPath)) &&
+                    platform::RenameFile(SystemPath(e.newPath), SystemPath(e.path)) != 0)
+                    return recovery;
+                m_files.erase(SystemPath(e.path));
+                ++m_generation;
+                m_foldersChanged = true;
+            } else {
+                Replay(e);
+            }
+        }
+    }
+    for (const auto& [path, content] : whole) {
+        if (!WriteWhole(path, *content)) return recovery;
+    }
+    recovery.status = Checkpoint();
+    // What a crash left of tables written anew (by a checkpoint, or by a replacement that never
+    // committed) is no table's any more: the log that could name one is empty now.
+    if (recovery.status == Status::kDone) RemoveNewFiles();
+    return recovery;
+}
+
+void TUnitScope::RemoveNewFiles() {
+    std::vector<platform::DirectoryEntry> entries;
+    platform::ListDirectory(SystemPath(StoreDirectory()), entries);
+    const std::string tail = std::string(".$tab$") + kNewFileTail;
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.kind != platform::EntryKind::kFile ||
+            entry.name.find(tail) == std::string::npos)
+            continue;
+        platform::RemoveFile(SystemPath(StoreDirectory()) + platform::kPathSeparator + entry.name);
+    }
+}
+
+bool TUnitScope::Materialize(StoreFile& file) {
+    TVirtualFile& content = file.content;
+    const uint32_t length = content.Length();
+    if (!content.Moved()) {
+        // Every byte that changed is written where it is; the rest of the file stays.
+        bool readable = true;
+        std::vector<TVirtualFile::Changes> changes = content.ChangedRanges(file.base, readable);
+        if (!readable) return false;
+        for (const TVirtualFile::Changes& c : changes) {
+            const uint32_t n = static_cast<uint32_t>(c.bytes.size());
+            if (file.base.Seek(0, c.offset) != c.offset || file.base.Write(c.bytes.data(), n) != n)
+                return false;
+        }
+        if (file.base.GetLength() != length && !file.base.Truncate(length)) return false;
+        if (!file.base.Sync()) return false;
+        content = TVirtualFile(length);
+        return true;
+    }
+    // Bytes moved: the file is written anew beside the old one and takes its name. The old one
+    // stays whole until then, so a crash before the rename replays the log over it.
+    TString prefix = file.path;
+    prefix.Append(kNewFileTail);
+    TFile out;
+    if (!out.CreateUnique(prefix)) return false;
+    const TString made = out.GetName();
+    std::vector<char> chunk(std::min(kCopyChunk, std::max<uint32_t>(length, 1)));
+    bool written = true;
+    for (uint32_t at = 0; written && at < length;) {
+        uint32_t want = std::min<uint32_t>(static_cast<uint32_t>(chunk.size()), length - at);
+        written = content.Read(file.base, at, chunk.data(), want) == want &&
+                  out.Write(chunk.data(), want) == want;
+        at += want;
+    }
+    written = written && out.Sync();
+    out.Close();
+    if (!written || platform::RenameFile(SystemPath(made), SystemPath(file.path)) != 0) {
+        RemoveFile(made);
+        return false;
+    }
+    m_foldersChanged = true;
+    file.base.Close();
+    if (!file.base.Open(file.path, platform::kAccessReadWrite, platform::kOpenExisting,
+                        platform::kShareReadWrite))
+        return false;
+    file.baseId = IdentityOf(file.base);
+    content = TVirtualFile(length);
+    return true;
+}
+
+Status TUnitScope::Checkpoint() {
+    if (active || (m_needsReplay && !Reapply())) return Status::kNothingDone;
+    bool changed = m_logLength > 0 || !m_written.empty() || m_foldersChanged;
+    for (auto& [key, file] : m_files) changed = changed || file->content.Changed();
+    if (!changed) return Status::kDone;
+    for (auto& [key, file] : m_files) {
+        if (file->content.Changed() && !Materialize(*file)) return Status::kNothingDone;
+    }
+    for (const TString& path : m_written) {
+        TFile file(path, platform::kAccessReadWrite, platform::kOpenExisting,
+                   platform::kShareReadWrite);
+        if (!file.IsOpen() || !file.Sync()) return Status::kNothingDone;
+    }
+    // The files made and the names given since the last checkpoint must be on disk before the log
+    // that would replay them goes.
+    if (m_foldersChanged) {
+        if (platform::SyncDirectory(SystemPath(StoreDirectory())) != 0) return Status::kNothingDone;
+        if (!m_written.empty() && platform::SyncDirectory(SettingsFolder()) != 0)
+            return Status::kNothingDone;
+    }
+    if (!OpenLog() || !m_log.Truncate(0) || !m_log.Sync()) {
+        m_log.Close();
+        return Status::kNothingDone;
+    }
+    m_logLength = 0;
+    m_written.clear();
+    m_foldersChanged = false;
+    m_needsReplay = false;
+    return Status::kDone;
+}
+
+bool TUnitScope::CheckpointDue() const {
+    if (m_logLength > kLogLimit) return true;
+    for (const auto& [key, file] : m_files)
+        if (file->content.PieceCount() > kPieceLimit) return true;
+    return false;
+}
+
+UnitScopePtr ScopeOf(const TString& database, bool& made) {
+    static std::map<std::string, std::weak_ptr<TUnitScope>> scopes;
+    const std::string current = platform::CurrentDirectory();
+    const std::string key = current + platform::kPathSeparator + SystemPath(LogPath(database));
+    for (auto it = scopes.begin(); it != scopes.end();)
+        it = it->second.expired() ? scopes.erase(it) : std::next(it);
+    UnitScopePtr scope = scopes[key].lock();
+    made = !scope;
+    if (made) {
+        scope = std::make_shared<TUnitScope>(database);
+        scopes[key] = scope;
+    }
+    return scope;
+}

@@ -45,8 +45,9 @@ TUnitScope::~TUnitScope() {
 bool TUnitScope::OpenLog() {
     if (m_log.IsOpen()) return true;
     const bool made = !platform::FileExists(SystemPath(m_logPath));
+    // Shared: the store's lock keeps other processes out already (storage/store_lock.h).
     if (!m_log.Open(m_logPath, platform::kAccessReadWrite, platform::kOpenAlways,
-                    platform::kShareNone))
+                    platform::kShareReadWrite))
         return false;
     // A new log's name must be on disk before a commit relies on it.
     if (made && platform::SyncDirectoryOf(SystemPath(m_logPath)) != 0) {
@@ -129,7 +130,7 @@ bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes) {
     bool written = file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
                              platform::kShareNone) &&
                    (size == 0 || file.Write(bytes.data(), size) == size) && file.Truncate(size);
-    if (made) m_foldersChanged = true;
+    if (made) NoteFolderChanged(path);
     if (!Contains(m_written, path)) m_written.push_back(path);
     return written;
 }
@@ -192,7 +193,7 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
             if (applied) {
                 auto found = m_files.find(SystemPath(e.path));
                 if (found != m_files.end()) found->second->pending = false;
-                m_foldersChanged = true;
+                NoteFolderChanged(e.path);
             }
         }
     }
@@ -326,7 +327,7 @@ TUnitScope::Recovery TUnitScope::Recover() {
                     return recovery;
                 m_files.erase(SystemPath(e.path));
                 ++m_generation;
-                m_foldersChanged = true;
+                NoteFolderChanged(e.path);
             } else {
                 Replay(e);
             }
@@ -335,11 +336,19 @@ TUnitScope::Recovery TUnitScope::Recover() {
     for (const auto& [path, content] : whole) {
         if (!WriteWhole(path, *content)) return recovery;
     }
+    m_recovered = true;
     recovery.status = Checkpoint();
     // What a crash left of tables written anew (by a checkpoint, or by a replacement that never
     // committed) is no table's any more: the log that could name one is empty now.
     if (recovery.status == Status::kDone) RemoveNewFiles();
     return recovery;
+}
+
+void TUnitScope::NoteFolderChanged(const TString& path) {
+    const std::string folder = platform::DirectoryOf(SystemPath(path));
+    if (std::find(m_changedFolders.begin(), m_changedFolders.end(), folder) ==
+        m_changedFolders.end())
+        m_changedFolders.push_back(folder);
 }
 
 void TUnitScope::RemoveNewFiles() {
@@ -393,7 +402,7 @@ bool TUnitScope::Materialize(StoreFile& file) {
         RemoveFile(made);
         return false;
     }
-    m_foldersChanged = true;
+    NoteFolderChanged(file.path);
     file.base.Close();
     if (!file.base.Open(file.path, platform::kAccessReadWrite, platform::kOpenExisting,
                         platform::kShareReadWrite))
@@ -404,8 +413,9 @@ bool TUnitScope::Materialize(StoreFile& file) {
 }
 
 Status TUnitScope::Checkpoint() {
-    if (active || (m_needsReplay && !Reapply())) return Status::kNothingDone;
-    bool changed = m_logLength > 0 || !m_written.empty() || m_foldersChanged;
+    // A store whose log could not be replayed keeps it as it is.
+    if (!m_recovered || active || (m_needsReplay && !Reapply())) return Status::kNothingDone;
+    bool changed = m_logLength > 0 || !m_written.empty() || !m_changedFolders.empty();
     for (auto& [key, file] : m_files) changed = changed || file->content.Changed();
     if (!changed) return Status::kDone;
     for (auto& [key, file] : m_files) {
@@ -418,18 +428,15 @@ Status TUnitScope::Checkpoint() {
     }
     // The files made and the names given since the last checkpoint must be on disk before the log
     // that would replay them goes.
-    if (m_foldersChanged) {
-        if (platform::SyncDirectory(SystemPath(StoreDirectory())) != 0) return Status::kNothingDone;
-        if (!m_written.empty() && platform::SyncDirectory(SettingsFolder()) != 0)
-            return Status::kNothingDone;
-    }
+    for (const std::string& folder : m_changedFolders)
+        if (platform::SyncDirectory(folder) != 0) return Status::kNothingDone;
     if (!OpenLog() || !m_log.Truncate(0) || !m_log.Sync()) {
         m_log.Close();
         return Status::kNothingDone;
     }
     m_logLength = 0;
     m_written.clear();
-    m_foldersChanged = false;
+    m_changedFolders.clear();
     m_needsReplay = false;
     return Status::kDone;
 }

@@ -108,6 +108,7 @@ class TUnitScope {
     void Replay(const LogEntry& entry);
     // Writes the unit's entries of `file` into its base where they are; false when one failed.
     bool ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries);
+    void NoteFolderChanged(const TString& path);
     // Removes the new files of tables written anew that a crash left.
     void RemoveNewFiles();
     // Writes the content of `file` into its file on the disk for good.
@@ -122,9 +123,11 @@ class TUnitScope {
     uint32_t m_logLength = 0;
     uint32_t m_lastRecordAt = 0;  // where the last record appended begins
     bool m_needsReplay = false;
+    bool m_recovered = false;  // Recover replayed the log: the store may be changed
     std::map<std::string, std::unique_ptr<StoreFile>> m_files;
     std::vector<TString> m_written;  // whole files written since the checkpoint, to flush
-    bool m_foldersChanged = false;   // a file made or renamed since the checkpoint
+    // The folders that a file was made or renamed in since the checkpoint.
+    std::vector<std::string> m_changedFolders;
     std::vector<LogEntry> m_unapplied;
 };
 using UnitScopePtr = std::shared_ptr<TUnitScope>;

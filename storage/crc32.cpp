@@ -33,4 +33,3 @@ uint32_t Crc32(const char* data, std::size_t n) {
     for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
-

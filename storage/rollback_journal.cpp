@@ -8,10 +8,10 @@
 #include "foundation/settings_folder.h"
 #include "platform/files.h"
 #include "storage/change_count.h"
+#include "storage/crc32.h"
 #include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/store_names.h"
-#include "storage/crc32.h"
 
 namespace {
 
@@ -85,8 +85,9 @@ Parsed ParseRecords(const std::string& bytes) {
         const std::string kept(r.kept, r.keptCount);
         // Complete, and naming a file the journal may not name: the journal is not the store's.
         if (name.find('\0') != std::string::npos || !StorePathOf(name, false, r.path) ||
-            (keptFile && (kept.find('\0') != std::string::npos || !StorePathOf(kept, true, r.keptPath) ||
-                          !MayRenameBack(r.path, r.keptPath)))) {
+            (keptFile &&
+             (kept.find('\0') != std::string::npos || !StorePathOf(kept, true, r.keptPath) ||
+              !MayRenameBack(r.path, r.keptPath)))) {
             parsed.foreign = keptFile && StorePathOf(name, false, r.path) ? kept : name;
             break;
         }

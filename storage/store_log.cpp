@@ -88,23 +88,22 @@ Parsed ParseRecord(const std::string& bytes, uint32_t at, uint32_t& length, uint
             foreign = name;
             return Parsed::kForeign;
         }
-        uint64_t base = 0, offset = 0, count = 0;
+        uint64_t offset = 0, count = 0;
         const char* data = nullptr;
         switch (entry.kind) {
             case LogEntry::Kind::kWrite:
             case LogEntry::Kind::kInsert:
-                if (!in.Number(8, base) || !in.Number(4, offset) || !in.Number(4, count) ||
+                if (!in.Number(4, offset) || !in.Number(4, count) ||
                     !in.Take(static_cast<uint32_t>(count), data))
                     return Parsed::kBroken;
                 entry.bytes.assign(data, count);
                 break;
             case LogEntry::Kind::kRemove:
-                if (!in.Number(8, base) || !in.Number(4, offset) || !in.Number(4, count))
-                    return Parsed::kBroken;
+                if (!in.Number(4, offset) || !in.Number(4, count)) return Parsed::kBroken;
                 entry.count = static_cast<uint32_t>(count);
                 break;
             case LogEntry::Kind::kLength:
-                if (!in.Number(8, base) || !in.Number(4, offset)) return Parsed::kBroken;
+                if (!in.Number(4, offset)) return Parsed::kBroken;
                 break;
             case LogEntry::Kind::kWhole:
                 if (!in.Number(4, count) || !in.Take(static_cast<uint32_t>(count), data))
@@ -123,7 +122,6 @@ Parsed ParseRecord(const std::string& bytes, uint32_t at, uint32_t& length, uint
             default:
                 return Parsed::kBroken;
         }
-        entry.baseId = base;
         entry.offset = static_cast<uint32_t>(offset);
         entries.push_back(std::move(entry));
     }
@@ -142,18 +140,15 @@ bool EncodeLogRecord(std::string& out, uint64_t sequence, const std::vector<LogE
         switch (e.kind) {
             case LogEntry::Kind::kWrite:
             case LogEntry::Kind::kInsert:
-                Put(record, e.baseId, 8);
                 Put(record, e.offset, 4);
                 Put(record, e.bytes.size(), 4);
                 record.append(e.bytes);
                 break;
             case LogEntry::Kind::kRemove:
-                Put(record, e.baseId, 8);
                 Put(record, e.offset, 4);
                 Put(record, e.count, 4);
                 break;
             case LogEntry::Kind::kLength:
-                Put(record, e.baseId, 8);
                 Put(record, e.offset, 4);
                 break;
             case LogEntry::Kind::kWhole:

@@ -6,14 +6,15 @@
 // A record (numbers little-endian):
 //   "KLG1" | record length R (4) | sequence (8) | entries | CRC-32 of everything before it (4)
 // and an entry: its kind (1 byte) | name length (2) | name | what the kind holds:
-//   W write, I insert   the file's base identity (8), offset (4), count (4), the bytes
-//   X removal           base identity (8), offset (4), count (4)
-//   L length            base identity (8), the new length (4)
+//   W write, I insert   offset (4), count (4), the bytes
+//   X removal           offset (4), count (4)
+//   L length            the new length (4)
 //   F whole file        count (4), the bytes: the file's whole content (the settings, a side file)
-//   R replaced table    name length (2) and name of the new file that takes the table's place
-// Names are those of storage/store_names.h. The changes of a table apply to the base it had at
-// the checkpoint, told by its identity on the disk: a table that a checkpoint has written anew
-// since (another identity) holds them already.
+//   R replaced table    name length (2) and name of the new file that takes the table's place: an
+//                       import's new goods, or a table a checkpoint wrote anew with every change
+//                       of it before this entry, which a replay then leaves out
+// Names are those of storage/store_names.h. The changes of a table apply to it as the last
+// checkpoint left it (or as the last R entry of it did).
 //
 // The records are numbered one after another. Reading stops at the first record that is not
 // whole or whose check fails: a commit cut short by a crash, which never reported success. A
@@ -37,7 +38,6 @@ struct LogEntry {
     };
     Kind kind = Kind::kWrite;
     TString path;
-    uint64_t baseId = 0;
     uint32_t offset = 0;  // also the new length of kLength
     uint32_t count = 0;   // of kRemove
     std::string bytes;    // of kWrite, kInsert, kWhole

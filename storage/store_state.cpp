@@ -28,7 +28,8 @@ uint64_t IdentityOf(TFile& file) {
 }
 
 bool Contains(const std::vector<TString>& paths, const TString& path) {
-    return std::any_of(paths.begin(), paths.end(), [&](const TString& p) { return p.Equals(path); });
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const TString& p) { return p.Equals(path); });
 }
 
 }  // namespace
@@ -73,9 +74,9 @@ StoreFile* TUnitScope::File(const TString& path, bool make) {
         // was done to it from outside the store's units (a table written anew) stands.
         StoreFile& cached = *found->second;
         platform::FileStamp stamp;
-        if (cached.content.Changed() || cached.pending || (platform::StampOf(key, stamp) == 0 &&
-                                         stamp.file == cached.baseId &&
-                                         stamp.size == cached.content.Length()))
+        if (cached.content.Changed() || cached.pending ||
+            (platform::StampOf(key, stamp) == 0 && stamp.file == cached.baseId &&
+             stamp.size == cached.content.Length()))
             return &cached;
         m_files.erase(found);
         ++m_generation;
@@ -127,9 +128,9 @@ bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes) {
     const bool made = !platform::FileExists(SystemPath(path));
     TFile file;
     const uint32_t size = static_cast<uint32_t>(bytes.size());
-    bool written = file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
-                             platform::kShareNone) &&
-                   (size == 0 || file.Write(bytes.data(), size) == size) && file.Truncate(size);
+    bool written =
+        file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone) &&
+        (size == 0 || file.Write(bytes.data(), size) == size) && file.Truncate(size);
     if (made) NoteFolderChanged(path);
     if (!Contains(m_written, path)) m_written.push_back(path);
     return written;
@@ -171,7 +172,15 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
     };
     std::vector<Before> before;
     bool applied = true;
-    for (const LogEntry& e : entries) {
+    // The whole files, then the renames: a rename cannot be taken back, so it comes once nothing
+    // else can fail.
+    std::vector<const LogEntry*> order;
+    for (const LogEntry& e : entries)
+        if (e.kind == LogEntry::Kind::kWhole) order.push_back(&e);
+    for (const LogEntry& e : entries)
+        if (e.kind == LogEntry::Kind::kReplace) order.push_back(&e);
+    for (const LogEntry* entry : order) {
+        const LogEntry& e = *entry;
         if (!applied) break;
         if (e.kind == LogEntry::Kind::kWhole) {
             Before was{e.path, platform::FileExists(SystemPath(e.path)), std::string()};
@@ -208,10 +217,10 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
             }
         }
         undone = undone && !std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
-            // A table already renamed into place cannot be taken back.
-            return e.kind == LogEntry::Kind::kReplace &&
-                   !platform::FileExists(SystemPath(e.newPath));
-        });
+                     // A table already renamed into place cannot be taken back.
+                     return e.kind == LogEntry::Kind::kReplace &&
+                            !platform::FileExists(SystemPath(e.newPath));
+                 });
         if (undone && OpenLog() && m_log.Truncate(m_lastRecordAt) && m_log.Sync()) {
             m_logLength = m_lastRecordAt;
             --m_sequence;
@@ -265,8 +274,7 @@ bool TUnitScope::Reapply() {
 
 void TUnitScope::Replay(const LogEntry& e) {
     StoreFile* file = File(e.path, true);
-    // A table that a checkpoint has written anew since holds these changes already.
-    if (!file || file->baseId != e.baseId) return;
+    if (!file) return;
     TVirtualFile& content = file->content;
     switch (e.kind) {
         case LogEntry::Kind::kWrite:
@@ -356,8 +364,7 @@ void TUnitScope::RemoveNewFiles() {
     platform::ListDirectory(SystemPath(StoreDirectory()), entries);
     const std::string tail = std::string(".$tab$") + kNewFileTail;
     for (const platform::DirectoryEntry& entry : entries) {
-        if (entry.kind != platform::EntryKind::kFile ||
-            entry.name.find(tail) == std::string::npos)
+        if (entry.kind != platform::EntryKind::kFile || entry.name.find(tail) == std::string::npos)
             continue;
         platform::RemoveFile(SystemPath(StoreDirectory()) + platform::kPathSeparator + entry.name);
     }
@@ -398,10 +405,22 @@ bool TUnitScope::Materialize(StoreFile& file) {
     }
     written = written && out.Sync();
     out.Close();
-    if (!written || platform::RenameFile(SystemPath(made), SystemPath(file.path)) != 0) {
+    // The log says that the new file takes the table's place with every change so far, before
+    // it does: a replay after a crash in between renames it (or finds it renamed) and leaves
+    // those changes out, never applying them twice.
+    LogEntry replaced;
+    replaced.kind = LogEntry::Kind::kReplace;
+    replaced.path = file.path;
+    replaced.newPath = made;
+    if (!written || platform::SyncDirectoryOf(SystemPath(made)) != 0 || !Log({replaced})) {
         RemoveFile(made);
         return false;
     }
+    // Named in the log now: should the rename fail twice, the new file stays for the replay to
+    // rename.
+    if (platform::RenameFile(SystemPath(made), SystemPath(file.path)) != 0 &&
+        platform::RenameFile(SystemPath(made), SystemPath(file.path)) != 0)
+        return false;
     NoteFolderChanged(file.path);
     file.base.Close();
     if (!file.base.Open(file.path, platform::kAccessReadWrite, platform::kOpenExisting,

@@ -122,7 +122,6 @@ int TTableFile::Logged(Allowed allowed, Change change) {
     if (!allowed(file->content.Length())) return 0;
     LogEntry entry;
     entry.path = file->path;
-    entry.baseId = file->baseId;
     // Counted before the content changes: nothing read of it before stands from here on.
     ++*file->changes;
     if (!change(*file, entry)) {
@@ -216,14 +215,13 @@ bool TTableFile::WriteChunk(uint32_t offset, const char* data, uint32_t count) {
 
 int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
     if (Store())
-        return Logged(
-            [&](uint32_t length) { return offset <= length && bytes.Length() > 0; },
-            [&](StoreFile& file, LogEntry& entry) {
-                entry.kind = LogEntry::Kind::kInsert;
-                entry.offset = offset;
-                entry.bytes.assign(bytes.CStr(), bytes.Length());
-                return file.content.Insert(offset, bytes.CStr(), bytes.Length());
-            });
+        return Logged([&](uint32_t length) { return offset <= length && bytes.Length() > 0; },
+                      [&](StoreFile& file, LogEntry& entry) {
+                          entry.kind = LogEntry::Kind::kInsert;
+                          entry.offset = offset;
+                          entry.bytes.assign(bytes.CStr(), bytes.Length());
+                          return file.content.Insert(offset, bytes.CStr(), bytes.Length());
+                      });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {
             from = offset;

@@ -275,7 +275,7 @@ TEST_F(SettingsTest, AUnitThatDoesNotCommitPutsTheOldSettingsBack) {
         TSettings s = Open();
         s.Set("SUMM", TVariant(150.0));
         ASSERT_EQ(s.Save(unit), 1);
-        EXPECT_EQ(ReadAll(File()), "SUMM=150.00\r\n");
+        EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\n");  // written at the commit
         s.Set("SUMM", TVariant(175.0));
         ASSERT_EQ(s.Save(unit), 1);
     }

@@ -212,30 +212,40 @@ TEST_F(StartProblemTest, ADamagedTableIsReportedInsteadOfAnEmptyTill) {
     EXPECT_EQ(ReadAll(goods), std::string(290, 'g'));
 }
 
-// A unit that a crash cut short also changed the settings: the start puts them back before it
-// reads them, so the day's rollover and the totals work on what was there before.
-TEST_F(StartProblemTest, AHalfDoneUnitIsUndoneBeforeTheSettingsAreRead) {
+// A unit that a crash stopped after its commit, before the settings it saved were written: the
+// start replays it from the store's log before it reads them, so the day's rollover and the
+// totals work on what was committed. One stopped before its commit leaves them as they were.
+TEST_F(StartProblemTest, ACommittedUnitIsReplayedBeforeTheSettingsAreRead) {
     EXPECT_EQ(Start(), 0);
     const std::string settings = ReadAll(File());
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
+    auto save = [] {
         TDatabase database(kBackendTextStore);
-        database.Open(kDatabaseName, "", "");
+        if (database.Open(kDatabaseName, "", "") != 1) return 0;
         TOperation unit(&database, {});
         TSettings s;
         OpenSettings(kSettingsName, s);
         s.Set(kKeyCash, TVariant(999.0));
-        s.Save(unit);
-        ::_exit(0);  // gone before the unit commits or rolls back
+        return s.Save(unit) == 1 && unit.Commit() == Status::kDone ? 1 : 0;
+    };
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
+    ASSERT_EQ(save(), 1);
+    const std::string kinds = testing_support::FaultStepKinds();
+    // The log's write and flush: the flush is the commit.
+    const std::size_t commit = kinds.find("ws");
+    ASSERT_NE(commit, std::string::npos) << kinds;
+    for (bool committed : {false, true}) {
+        WriteAll(File(), settings);
+        std::filesystem::remove(Dir() / "FlashDisk/brelmot_db/Dorvine.$log$");
+        const int64_t step = static_cast<int64_t>(commit) + (committed ? 3 : 2);
+        ASSERT_EQ(testing_support::RunInChild(save, testing_support::Fault::kCrash, step),
+                  testing_support::Ended::kKilled);
+        ASSERT_EQ(ReadAll(File()), settings) << committed;  // nothing written in place yet
+        EXPECT_EQ(Start(), 0);
+        TSettings s;
+        ASSERT_EQ(OpenSettings(kSettingsName, s), 1);
+        EXPECT_DOUBLE_EQ(s.Get(kKeyCash, kVtDouble).RawDouble(), committed ? 999.0 : 0.0)
+            << committed;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
-    ASSERT_NE(ReadAll(File()), settings);
-    EXPECT_EQ(Start(), 0);
-    EXPECT_EQ(ReadAll(File()), settings);
-    EXPECT_FALSE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
 }
 
 // The new goods table of an import that a crash stopped before the rename: the start removes it
@@ -392,10 +402,9 @@ TEST_F(StartProblemTest, AJournalThatNamesAnotherFileStopsTheStart) {
     EXPECT_TRUE(std::filesystem::exists(Dir() / "FlashDisk/brelmot_db/Dorvine.$jnl$"));
 }
 
-// A payment stopped by a crash before its commit, the program's folder then moved and a file put
-// where its settings were: the journal puts the settings back in the folder where they are now,
-// never into the file at the old place, so the order is shown again with the totals as before
-// and is booked once when it is paid.
+// A payment stopped by a crash right after its commit, the program's folder then moved and a file
+// put where its settings were: the log writes the settings into the folder where they are now,
+// never into the file at the old place, so the payment stands with its totals, booked once.
 TEST_F(StartProblemTest, AfterACrashAndAMovedFolderThePaymentIsBookedOnce) {
     testing_support::TillFiles files(Dir());
     files.Make();
@@ -411,22 +420,21 @@ TEST_F(StartProblemTest, AfterACrashAndAMovedFolderThePaymentIsBookedOnce) {
                    ? 1
                    : 0;
     };
-    // The step that removes the journal is the commit: killed just before it, everything has
-    // changed in place and the journal holds the old bytes.
+    // The log's flush is the commit: killed just after it, nothing of the payment is written in
+    // the files yet and the log holds all of it.
     const std::string cashBefore = cash(File());
     testing_support::SetFault(testing_support::Fault::kNone, 0);
     ASSERT_EQ(pay(), 1);
     const std::string kinds = testing_support::FaultStepKinds();
     const std::string cashPaid = cash(File());
     ASSERT_NE(cashPaid, cashBefore);
-    const std::size_t commit = kinds.rfind('u');
-    ASSERT_NE(commit, std::string::npos);
+    const std::size_t commit = kinds.find("ws");
+    ASSERT_NE(commit, std::string::npos) << kinds;
     files.Restore();
     ASSERT_EQ(testing_support::RunInChild(pay, testing_support::Fault::kCrash,
-                                          static_cast<int64_t>(commit) + 1),
+                                          static_cast<int64_t>(commit) + 3),
               testing_support::Ended::kKilled);
-    ASSERT_TRUE(std::filesystem::exists(files.Journal()));
-    ASSERT_EQ(cash(File()), cashPaid);  // written in place, the old bytes in the journal
+    ASSERT_EQ(cash(File()), cashBefore);  // not written yet: the log has it
 
     std::filesystem::create_directories(Dir() / "moved");
     std::filesystem::rename(Dir() / "settings", Dir() / "moved" / "settings");
@@ -438,15 +446,10 @@ TEST_F(StartProblemTest, AfterACrashAndAMovedFolderThePaymentIsBookedOnce) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(ReadAll(File()), "a file of someone else's");
     const auto moved = Dir() / "moved" / "settings" / "Kolvaro.$$$";
-    EXPECT_EQ(cash(moved), cashBefore);
+    EXPECT_EQ(cash(moved), cashPaid);
     TTill till;
     ASSERT_EQ(till.Open(), Status::kDone);
-    EXPECT_EQ(till.order.GetRecordCount(), 3);  // the order is shown again, to be paid
-    till.Close();
-    EXPECT_EQ(pay(), 1);
-    EXPECT_EQ(cash(moved), cashPaid);  // booked once
-    ASSERT_EQ(till.Open(), Status::kDone);
-    EXPECT_EQ(till.order.GetRecordCount(), 0);
+    EXPECT_EQ(till.order.GetRecordCount(), 0);        // paid
     EXPECT_EQ(till.journal.GetRecordCount(), 4 + 3);  // the three lines, once
 }
 

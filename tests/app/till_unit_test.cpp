@@ -93,9 +93,8 @@ TEST_F(TillUnitTest, AnOperationThatStopsWithoutCommitBooksNothing) {
 }
 
 }  // namespace
-// A disk with no room left even for putting the files back: the journal stays, and the cursors
-// cannot open the tables until it has been played back. The next operation plays it back first
-// and then works on the tables as they were.
+// A disk with no room left for the operation's record in the store's log: nothing of it stays,
+// and the next operation works on the tables as they were.
 TEST_F(TillUnitTest, AfterARollbackThatTheDiskRefusedTheNextOperationWorks) {
     m_files.Restore();
     {
@@ -107,10 +106,10 @@ TEST_F(TillUnitTest, AfterARollbackThatTheDiskRefusedTheNextOperationWorks) {
     m_files.Restore();
     TTill till;
     ASSERT_EQ(till.Open(), Status::kDone);
-    testing_support::SetWriteBudget(300);  // the first journal record and a little more
+    testing_support::SetWriteBudget(300);  // less than the payment's record
     EXPECT_EQ(PayLineTwo(till), 0);
     testing_support::SetWriteBudget(-1);
-    ASSERT_TRUE(std::filesystem::exists(m_files.Journal()));
+    EXPECT_EQ(std::filesystem::file_size(m_files.Store() / "Dorvine.$log$"), 0u);
     EXPECT_EQ(PayLineTwo(till), 1);
     EXPECT_EQ(till.goods.GetRecordCount(), 12);
     EXPECT_EQ(till.order.GetRecordCount(), 0);

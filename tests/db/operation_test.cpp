@@ -1,5 +1,5 @@
 // The door to the store: a file written in an operation (a side file of the till's own) goes
-// with the operation's tables -- kept when it commits, put back when it does not.
+// with the operation's tables -- written when it commits, never when it does not.
 #include "db/operation.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@ class OperationTest : public testing_support::StoreTest {
     std::filesystem::path Side() { return Dir() / "FlashDisk" / "brelmot_db" / "codes.$sid$"; }
     // A row and the side file in one operation; committed or not.
     void Change(int32_t key, const std::string& bytes, bool commit) {
+        const std::string before = ReadAll(Side());
         TString path;
         ASSERT_EQ(m_db->GetApi()->SideFilePath(TString("codes.$sid$"), path), 1);
         TOperation op(m_db.get(), {{&m_cursor, "[t]"}});
@@ -31,7 +32,7 @@ class OperationTest : public testing_support::StoreTest {
         ExchangeLong(0, key, m_cursor.GetRecordset(), 1);
         ASSERT_EQ(m_cursor.Update(), 1);
         ASSERT_EQ(op.WriteFile(path, bytes), Status::kDone);
-        EXPECT_EQ(ReadAll(Side()), bytes);
+        EXPECT_EQ(ReadAll(Side()), before);  // written at the commit
         if (commit) {
             EXPECT_EQ(op.Commit(), Status::kDone);
         }

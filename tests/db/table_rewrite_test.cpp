@@ -102,8 +102,8 @@ TEST_F(TableRewriteTest, ReplacingTheFile) {
     EXPECT_EQ(rs->Fetch(-1)->GetValue(0)->RawLong(), 1);
 }
 
-// Inside a unit the old data file keeps a second name until the unit ends: a rollback renames it
-// back, a commit removes it; either way none is left.
+// Inside a unit the new file waits beside the table until the unit ends: the commit gives it the
+// table's name, a rollback removes it; either way none is left.
 TEST_F(TableRewriteTest, ReplacingTheFileInsideAUnit) {
     MakeStore({{"[ints]", {{"k", 3}, {"label", 8}}}});
     auto rs = OpenRecordset("[ints]");
@@ -117,8 +117,8 @@ TEST_F(TableRewriteTest, ReplacingTheFileInsideAUnit) {
         WriteAll(path, std::string(36, 'o'));
         TUnit unit(std::make_shared<TUnitScope>(TString("D")));
         ASSERT_EQ(ReplaceTableFile(table, image, &unit), Status::kDone) << commit;
-        EXPECT_EQ(ReadAll(path), image.FileBytes()) << commit;
-        EXPECT_TRUE(AnyStartingWith(path + ".old-")) << commit;
+        EXPECT_EQ(ReadAll(path), std::string(36, 'o')) << commit;
+        EXPECT_TRUE(AnyStartingWith(path + ".new-")) << commit;
         if (commit) {
             EXPECT_EQ(unit.Commit(), Status::kDone);
         } else {

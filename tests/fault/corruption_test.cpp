@@ -182,78 +182,106 @@ TEST_F(CorruptionTest, TheSettingsFile) {
                 cutsOk, flips, flipsOk);
 }
 
-// The journal of a unit that a crash cut short, itself damaged: the start takes the complete
-// records it finds, removes the journal, and every table can be read again.
-TEST_F(CorruptionTest, TheJournal) {
-    m_files.Restore();
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        TWcConnection goods, order;
+// The store's log as a crash left it -- two committed units, not yet written into the files for
+// good -- itself damaged: cut at every length around its records and at a spread of others, and
+// with bytes flipped. A start replays the whole records it finds up to the first that is not
+// (a commit cut short), empties the log and reads every table; a log with a whole record after a
+// damaged one is reported and left as it is. The whole log gives what the two units committed.
+TEST_F(CorruptionTest, TheLog) {
+    // `left` open: the database is not closed after the units, so nothing writes the log into the
+    // files for good -- as a crash leaves it.
+    auto work = [](bool left) {
+        auto* open = new TWcConnection[2];
+        TWcConnection& goods = open[0];
+        TWcConnection& order = open[1];
+        struct Close {
+            TWcConnection* open;
+            bool left;
+            ~Close() {
+                if (!left) delete[] open;
+            }
+        } close{open, left};
         goods.Connect(kBackendTextStore, kDatabaseName, kGoodsTable, "", "");
         goods.OpenTable();
         order.Attach(goods.GetDatabase());
         order.OpenTable(kOrderTable);
-        TOperation unit(goods.GetDatabase(), {});
-        goods.MoveTo(4);
-        goods.GetRecordset()->Delete();
-        order.ClearTable();
+        {
+            TOperation first(goods.GetDatabase(), {});
+            goods.MoveTo(4);
+            goods.GetRecordset()->Delete();
+            order.ClearTable();
+            if (first.Commit() != Status::kDone) return false;
+        }
+        TOperation second(goods.GetDatabase(), {});
         TSettings settings;
         OpenSettings(kSettingsName, settings);
         settings.Set(kKeyCash, TVariant(1.0));
-        settings.Save(unit);
-        ::_exit(0);  // before the unit commits
-    }
+        return settings.Save(second) == 1 && second.Commit() == Status::kDone;
+    };
+    m_files.Restore();
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(work(true) ? 0 : 1);  // gone with the log unwritten into the files
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string journal = TillFiles::Read(m_files.Journal());
-    ASSERT_GT(journal.size(), 0u);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::filesystem::path logPath = m_files.Store() / "Dorvine.$log$";
+    const std::string log = TillFiles::Read(logPath);
+    ASSERT_GT(log.size(), 0u);
     std::map<std::filesystem::path, std::string> crashed;
     for (const auto& [path, bytes] : m_files.Files()) crashed[path] = TillFiles::Read(path);
+    m_files.Restore();
+    ASSERT_TRUE(work(false));
+    const TillSnapshot committed = ReadTill();
 
+    // Opened: every table read, nothing named damaged, the log empty. Refused: the log kept.
+    enum class Start { kOpened, kRefused, kWrong };
     auto startOn = [&](const std::string& bytes) {
         m_files.Restore();
         for (const auto& [path, content] : crashed) TillFiles::Write(path, content);
-        TillFiles::Write(m_files.Journal(), bytes);
+        TillFiles::Write(logPath, bytes);
         EnsureSchema();
         std::vector<TString> damaged = DamagedTables();
         m_now = ReadTill();
-        return damaged.empty() && m_now.opened && !std::filesystem::exists(m_files.Journal());
+        if (!m_now.opened)
+            return TillFiles::Read(logPath) == bytes ? Start::kRefused : Start::kWrong;
+        return damaged.empty() && std::filesystem::file_size(logPath) == 0 ? Start::kOpened
+                                                                           : Start::kWrong;
     };
-    // Cut lengths: around every record's start and end, and a spread sample in between (each
-    // try plays a journal back, with its flushes).
+    // Cut lengths: around every record's start and end, and a spread sample in between.
     std::vector<std::size_t> lengths;
-    for (std::size_t start = 0; start + 8 <= journal.size();) {
+    for (std::size_t start = 0; start + 8 <= log.size();) {
         uint32_t record = 0;
         for (int i = 0; i < 4; ++i)
-            record |= static_cast<uint32_t>(static_cast<unsigned char>(journal[start + 4 + i]))
+            record |= static_cast<uint32_t>(static_cast<unsigned char>(log[start + 4 + i]))
                       << (8 * i);
         for (std::size_t d = 0; d < 24; ++d) lengths.push_back(start + d);
         for (std::size_t d = 1; d <= 8 && d <= record; ++d) lengths.push_back(start + record - d);
         start += record;
     }
-    for (std::size_t length = 0; length < journal.size(); length += 13) lengths.push_back(length);
-    lengths.push_back(journal.size());
-    int cuts = 0, cutsOk = 0, flips = 0, flipsOk = 0;
+    for (std::size_t length = 0; length < log.size(); length += 13) lengths.push_back(length);
+    lengths.push_back(log.size());
+    int cuts = 0, cutsOk = 0, flips = 0, flipsOpened = 0, flipsRefused = 0;
     for (std::size_t length : lengths) {
-        bool ok = startOn(journal.substr(0, length));
-        if (length == journal.size()) ok = ok && m_now == m_original;  // whole: all undone
+        bool ok = startOn(log.substr(0, length)) == Start::kOpened;
+        if (length == log.size()) ok = ok && m_now == committed;
         EXPECT_TRUE(ok) << "cut at " << length;
         ++cuts;
         cutsOk += ok;
     }
-    for (std::size_t at : Sample(journal.size(), 300)) {
-        std::string bytes = journal;
+    for (std::size_t at : Sample(log.size(), 300)) {
+        std::string bytes = log;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x24);
-        bool ok = startOn(bytes);
-        EXPECT_TRUE(ok) << "flip at " << at;
+        Start started = startOn(bytes);
+        EXPECT_NE(started, Start::kWrong) << "flip at " << at;
         ++flips;
-        flipsOk += ok;
+        flipsOpened += started == Start::kOpened;
+        flipsRefused += started == Start::kRefused;
     }
     std::printf(
-        "damage journal: %d cuts (of %zu lengths), %d opened and removed; %d flips, %d opened and "
-        "removed\n",
-        cuts, journal.size() + 1, cutsOk, flips, flipsOk);
+        "damage log: %d cuts (of %zu lengths), %d replayed and emptied; %d flips, %d replayed "
+        "as far as they go, %d reported\n",
+        cuts, log.size() + 1, cutsOk, flips, flipsOpened, flipsRefused);
 }
 
 }  // namespace

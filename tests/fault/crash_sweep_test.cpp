@@ -221,16 +221,20 @@ TEST_F(CrashSweepTest, TailsLongerThanAChunk) {
     });
 }
 
-// A file size limit (RLIMIT_FSIZE) anywhere from below the journal's record to past the grown
-// table: the insert fails and the table is as it was. Where the limit lies inside the table, the
-// process cannot write the old bytes back either; the next start (without the limit) does.
+// A file size limit (RLIMIT_FSIZE) anywhere from below the log's record to past the grown
+// table: the insert either fails, leaving the table as it was, or commits -- its record fits the
+// log -- and stands, even where the limit keeps the table from growing until the process ends:
+// the next open (without the limit) writes it from the log.
 TEST_F(CrashSweepTest, AFileSizeLimitDuringAnInsert) {
     m_files.Restore();
     const TillSnapshot before = testing_support::ReadTill();
+    ASSERT_EQ(InsertIntoTheMiddle(), 1);
+    const TillSnapshot after = testing_support::ReadTill();
     const auto goods = m_files.Store() / "[main_goods].$tab$";
+    m_files.Restore();
     const uint32_t length = static_cast<uint32_t>(std::filesystem::file_size(goods));
-    int limits = 0, consistent = 0, putBackAtOpen = 0;
-    for (uint32_t limit = 512; limit < length + 288; limit += 96) {
+    int limits = 0, consistent = 0, writtenAtOpen = 0;
+    for (uint32_t limit = 64; limit < length + 288; limit += 96) {
         m_files.Restore();
         std::fflush(nullptr);
         pid_t child = ::fork();
@@ -238,22 +242,20 @@ TEST_F(CrashSweepTest, AFileSizeLimitDuringAnInsert) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit cap{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &cap);
-            ::_exit(InsertIntoTheMiddle() == 0 ? 0 : 1);
+            ::_exit(InsertIntoTheMiddle() == 1 ? 1 : 0);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        std::vector<std::string> strays = m_files.Strays();
-        bool journalLeft = strays == std::vector<std::string>{"Dorvine.$jnl$"};
-        putBackAtOpen += journalLeft;
-        bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                  (strays.empty() || (journalLeft && limit < length)) &&
-                  testing_support::ReadTill() == before && m_files.Strays().empty();
+        const bool inserted = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+        writtenAtOpen += inserted && std::filesystem::file_size(goods) == length;
+        bool ok = WIFEXITED(status) && testing_support::ReadTill() == (inserted ? after : before) &&
+                  m_files.Strays().empty();
         EXPECT_TRUE(ok) << "limit " << limit;
         ++limits;
         consistent += ok;
     }
-    std::printf("sweep file size limit: %d limits, %d consistent (%d put back at the next open)\n",
-                limits, consistent, putBackAtOpen);
+    std::printf("sweep file size limit: %d limits, %d consistent (%d written at the next open)\n",
+                limits, consistent, writtenAtOpen);
 }
 
 }  // namespace

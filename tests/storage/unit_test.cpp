@@ -246,23 +246,15 @@ TEST_F(UnitTest, AChangeOutsideAUnitIsAUnitOfItsOwn) {
 }
 
 // What a crash left in the log: the whole records replayed over the files as the last checkpoint
-// left them (a whole file too), an unfinished last one left out; a table that a checkpoint has
-// written anew since (another identity on the disk) is not given its changes twice.
+// left them (a whole file too), an unfinished last one left out. A table that a checkpoint wrote
+// anew (an R entry naming its new file) gets none of its changes before that entry again, whether
+// the new file still waits beside it or has taken its name already.
 TEST_F(UnitTest, TheLogIsReplayedWhenTheStoreOpens) {
-    WriteAll(Store() / "[a].$tab$", "ABCDEF");
-    WriteAll(Store() / "[b].$tab$", "123456");
-    uint64_t device = 0, inodeA = 0;
-    {
-        TFile f(TablePath("[a]"), platform::kAccessRead, platform::kOpenExisting,
-                platform::kShareReadWrite);
-        ASSERT_EQ(f.GetIdentity(device, inodeA), 1);
-    }
-    auto entry = [](LogEntry::Kind kind, const char* table, uint64_t base, uint32_t offset,
+    auto entry = [](LogEntry::Kind kind, const char* table, uint32_t offset,
                     const std::string& bytes) {
         LogEntry e;
         e.kind = kind;
         e.path = TablePath(table);
-        e.baseId = base;
         e.offset = offset;
         e.bytes = bytes;
         return e;
@@ -271,22 +263,33 @@ TEST_F(UnitTest, TheLogIsReplayedWhenTheStoreOpens) {
     whole.kind = LogEntry::Kind::kWhole;
     whole.path = SideFilePathOf(TString("x.$sid$"));
     whole.bytes = "side";
-    std::string log;
-    ASSERT_TRUE(EncodeLogRecord(log, 7, {entry(LogEntry::Kind::kInsert, "[a]", inodeA, 2, "xy")}));
-    ASSERT_TRUE(EncodeLogRecord(
-        log, 8,
-        {entry(LogEntry::Kind::kWrite, "[a]", inodeA, 0, "a"),
-         entry(LogEntry::Kind::kWrite, "[b]", inodeA + 12345, 0, "changes of another file"),
-         whole}));
-    std::string unfinished;
-    ASSERT_TRUE(EncodeLogRecord(
-        unfinished, 9, {entry(LogEntry::Kind::kWrite, "[a]", inodeA, 0, "never committed")}));
-    WriteAll(Log(), log + unfinished.substr(0, unfinished.size() - 3));
-    UnitScopePtr scope = Opened();
-    EXPECT_EQ(Bytes("[a].$tab$"), "aBxyCDEF");
-    EXPECT_EQ(Bytes("[b].$tab$"), "123456");
-    EXPECT_EQ(ReadAll(Store() / "x.$sid$"), "side");
-    EXPECT_EQ(std::filesystem::file_size(Log()), 0u);
+    LogEntry rewritten;
+    rewritten.kind = LogEntry::Kind::kReplace;
+    rewritten.path = TablePath("[b]");
+    rewritten.newPath = TString((std::string(TablePath("[b]").CStr()) + ".new-AbCdEf").c_str());
+    for (bool renamedAlready : {false, true}) {
+        SCOPED_TRACE(renamedAlready);
+        WriteAll(Store() / "[a].$tab$", "ABCDEF");
+        WriteAll(Store() / (renamedAlready ? "[b].$tab$" : "[b].$tab$.new-AbCdEf"), "b+");
+        if (!renamedAlready) WriteAll(Store() / "[b].$tab$", "b");
+        std::string log;
+        ASSERT_TRUE(EncodeLogRecord(log, 7,
+                                    {entry(LogEntry::Kind::kInsert, "[a]", 2, "xy"),
+                                     entry(LogEntry::Kind::kWrite, "[b]", 1, "+")}));
+        ASSERT_TRUE(EncodeLogRecord(log, 8,
+                                    {entry(LogEntry::Kind::kWrite, "[a]", 0, "a"), rewritten,
+                                     entry(LogEntry::Kind::kWrite, "[b]", 2, "!"), whole}));
+        std::string unfinished;
+        ASSERT_TRUE(EncodeLogRecord(unfinished, 9,
+                                    {entry(LogEntry::Kind::kWrite, "[a]", 0, "never committed")}));
+        WriteAll(Log(), log + unfinished.substr(0, unfinished.size() - 3));
+        UnitScopePtr scope = Opened();
+        EXPECT_EQ(Bytes("[a].$tab$"), "aBxyCDEF");
+        EXPECT_EQ(Bytes("[b].$tab$"), "b+!");
+        EXPECT_FALSE(std::filesystem::exists(Store() / "[b].$tab$.new-AbCdEf"));
+        EXPECT_EQ(ReadAll(Store() / "x.$sid$"), "side");
+        EXPECT_EQ(std::filesystem::file_size(Log()), 0u);
+    }
 }
 
 // A log damaged before its end -- a whole record after a damaged one -- or one that names a

@@ -26,7 +26,10 @@ class StoreTest : public TempDirTest {
         ASSERT_EQ(m_db->Open("D", "", ""), 1);
     }
 
+    // The table's data file, with what the units have committed written into it (a checkpoint:
+    // bytes that an insert or a removal moved wait for one).
     std::filesystem::path TableFile(const std::string& table) {
+        if (m_db) m_db->Checkpoint();
         return Dir() / "FlashDisk" / "brelmot_db" / (table + ".$tab$");
     }
 

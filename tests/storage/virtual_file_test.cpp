@@ -22,8 +22,9 @@ class VirtualFileTest : public testing_support::TempDirTest {
     }
     std::string All(const TVirtualFile& file) {
         std::string bytes(file.Length(), '?');
-        if (!bytes.empty())
+        if (!bytes.empty()) {
             EXPECT_EQ(file.Read(m_base, 0, bytes.data(), file.Length()), file.Length());
+        }
         return bytes;
     }
     const std::string kBase = "0123456789abcdefghij";

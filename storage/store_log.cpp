@@ -8,6 +8,7 @@
 namespace {
 
 constexpr char kMagic[4] = {'K', 'L', 'G', '1'};
+constexpr char kHeaderMagic[4] = {'K', 'L', 'H', '1'};
 constexpr uint32_t kHeadSize = 16;  // magic, length, sequence
 constexpr uint32_t kCrcSize = 4;
 
@@ -168,36 +169,68 @@ bool EncodeLogRecord(std::string& out, uint64_t sequence, const std::vector<LogE
     return true;
 }
 
+std::string LogHeader(uint64_t firstSequence) {
+    std::string header(kHeaderMagic, 4);
+    Put(header, firstSequence, 8);
+    Put(header, Crc32(header.data(), header.size()), 4);
+    return header;
+}
+
+std::string LogFileBytes(uint64_t firstSequence, const std::string& records) {
+    std::string file = LogHeader(firstSequence);
+    file.resize(kLogRecordsStart, '\0');
+    return file + records;
+}
+
 LogContents ReadLogBytes(const std::string& bytes) {
     LogContents log;
-    uint32_t at = 0;
-    uint64_t expected = 0;
+    // The header slot with the higher number that reads whole.
+    for (int slot = 0; slot < 2; ++slot) {
+        const std::size_t at = static_cast<std::size_t>(slot) * kLogHeaderSlot;
+        if (bytes.size() < at + 16 || std::memcmp(bytes.data() + at, kHeaderMagic, 4) != 0 ||
+            Crc32(bytes.data() + at, 12) != static_cast<uint32_t>(Get(bytes.data() + at + 12, 4)))
+            continue;
+        const uint64_t first = Get(bytes.data() + at + 4, 8);
+        if (log.headerSlot < 0 || first > log.firstSequence) {
+            log.firstSequence = first;
+            log.headerSlot = slot;
+        }
+    }
+    if (log.headerSlot < 0) log.firstSequence = 1;
+    uint32_t at = kLogRecordsStart;
+    uint64_t expected = log.firstSequence;
     std::vector<LogEntry> entries;
     while (at < bytes.size()) {
         uint32_t length = 0;
         uint64_t sequence = 0;
         Parsed parsed = ParseRecord(bytes, at, length, sequence, entries, log.foreign);
+        // A record out of turn is one a checkpoint left behind, or none of this log's.
+        if (parsed == Parsed::kBroken || sequence != expected) break;
         if (parsed == Parsed::kForeign) {
             log.status = LogContents::Status::kForeign;
             log.units.clear();
             return log;
         }
-        // The records follow each other by number; one out of turn is no commit of this log.
-        if (parsed == Parsed::kBroken || (expected != 0 && sequence != expected)) break;
         log.units.push_back(std::move(entries));
         log.lastSequence = sequence;
         expected = sequence + 1;
         at += length;
     }
     log.end = at;
-    // What follows the whole records is a commit cut short -- unless a whole record lies beyond
-    // it: then a record in the middle was damaged, and nothing of the log may be played back.
+    // What follows the whole records is a commit cut short, or records a checkpoint left behind
+    // (numbered lower) -- unless a whole record of this log lies beyond: then a record in the
+    // middle was damaged, and nothing of the log may be played back.
     for (uint32_t from = at + 1; from + kHeadSize + kCrcSize <= bytes.size(); ++from) {
+        const void* next = std::memchr(bytes.data() + from, kMagic[0], bytes.size() - from);
+        if (!next) break;
+        from = static_cast<uint32_t>(static_cast<const char*>(next) - bytes.data());
+        if (from + kHeadSize + kCrcSize > bytes.size()) break;
         if (std::memcmp(bytes.data() + from, kMagic, 4) != 0) continue;
         uint32_t length = 0;
         uint64_t sequence = 0;
         std::string foreign;
-        if (ParseRecord(bytes, from, length, sequence, entries, foreign) != Parsed::kBroken) {
+        if (ParseRecord(bytes, from, length, sequence, entries, foreign) != Parsed::kBroken &&
+            sequence >= expected) {
             log.status = LogContents::Status::kDamaged;
             log.damagedAt = at;
             log.units.clear();

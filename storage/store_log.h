@@ -3,6 +3,12 @@
 // file stays between units; a checkpoint (storage/store_state.h) writes the changes into the
 // files for good and empties it, and a start replays what it holds since.
 //
+// The file begins with two header slots of 256 bytes, each "KLH1" | the sequence number of the
+// first record that counts (8) | CRC-32 of the 12 bytes before (4); the records follow from byte
+// 512 on. A checkpoint empties the log by writing the next sequence number into the other slot
+// (one small write, flushed): the records left behind it, numbered lower, no longer count, and
+// the next commit writes over them. The slot with the higher number whose check passes counts.
+//
 // A record (numbers little-endian):
 //   "KLG1" | record length R (4) | sequence (8) | entries | CRC-32 of everything before it (4)
 // and an entry: its kind (1 byte) | name length (2) | name | what the kind holds:
@@ -26,6 +32,9 @@
 #include <vector>
 
 #include "foundation/tstring.h"
+
+inline constexpr uint32_t kLogHeaderSlot = 256;
+inline constexpr uint32_t kLogRecordsStart = 2 * kLogHeaderSlot;
 
 struct LogEntry {
     enum class Kind : char {
@@ -56,9 +65,16 @@ struct LogContents {
     };
     Status status = Status::kRead;
     std::vector<std::vector<LogEntry>> units;  // oldest first (kRead)
+    uint64_t firstSequence = 1;                // the header's (1 for a log without one)
     uint64_t lastSequence = 0;                 // of the last whole record; 0 for none
-    uint32_t end = 0;                          // where the whole records end
+    int headerSlot = -1;                       // the slot that counts; -1 for none
+    uint32_t end = kLogRecordsStart;           // where the whole records end
     uint32_t damagedAt = 0;                    // the offset of the damage (kDamaged)
     std::string foreign;                       // the name (kForeign)
 };
 LogContents ReadLogBytes(const std::string& bytes);
+
+// The header slot's 16 bytes for `firstSequence`.
+std::string LogHeader(uint64_t firstSequence);
+// A whole log file: the header (in its first slot) and the records (EncodeLogRecord's bytes).
+std::string LogFileBytes(uint64_t firstSequence, const std::string& records);

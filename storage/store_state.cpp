@@ -21,6 +21,10 @@ constexpr uint32_t kLogLimit = 8u << 20;
 constexpr std::size_t kPieceLimit = 4096;
 // A table written anew at a checkpoint goes out this much at a time.
 constexpr uint32_t kCopyChunk = 1u << 20;
+// The log's file is written over in place and keeps its length, zeros past its records: a
+// commit's flush then writes data blocks alone, with no new length of the file to record, while
+// the log has room. It grows by at least this much when it needs more.
+constexpr uint32_t kLogRoom = 256u << 10;
 
 uint64_t IdentityOf(TFile& file) {
     uint64_t device = 0, inode = 0;
@@ -50,12 +54,30 @@ bool TUnitScope::OpenLog() {
     if (!m_log.Open(m_logPath, platform::kAccessReadWrite, platform::kOpenAlways,
                     platform::kShareReadWrite))
         return false;
-    // A new log's name must be on disk before a commit relies on it.
-    if (made && platform::SyncDirectoryOf(SystemPath(m_logPath)) != 0) {
-        m_log.Close();
-        return false;
+    m_logCapacity = m_log.GetLength();
+    if (m_logCapacity < kLogRecordsStart) {
+        // A new log: its header, flushed, and its name on disk before a commit relies on it.
+        const std::string header = LogFileBytes(m_sequence, std::string());
+        const uint32_t n = static_cast<uint32_t>(header.size());
+        if (m_log.Seek(0, 0) != 0 || m_log.Write(header.data(), n) != n || !m_log.Sync() ||
+            (made && platform::SyncDirectoryOf(SystemPath(m_logPath)) != 0)) {
+            m_log.Close();
+            return false;
+        }
+        m_logCapacity = n;
+        m_slot = 0;
+        m_logEnd = kLogRecordsStart;
     }
-    m_logLength = m_log.GetLength();
+    return true;
+}
+
+bool TUnitScope::ZeroLog(uint32_t from, uint32_t to) {
+    static const std::vector<char> zeros(64u << 10, '\0');
+    for (uint32_t at = from; at < to;) {
+        const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(zeros.size()), to - at);
+        if (m_log.Seek(0, at) != at || m_log.Write(zeros.data(), n) != n) return false;
+        at += n;
+    }
     return true;
 }
 
@@ -106,21 +128,29 @@ std::unique_ptr<StoreFile> TUnitScope::Swap(const TString& path, std::unique_ptr
 bool TUnitScope::Log(const std::vector<LogEntry>& entries) {
     std::string record;
     if (!EncodeLogRecord(record, m_sequence, entries) || !OpenLog()) return false;
-    // At the log's end as the disk has it: a replay by another opener may have emptied it.
-    const uint32_t at = m_log.GetLength();
+    const uint32_t at = m_logEnd;
     const uint32_t size = static_cast<uint32_t>(record.size());
-    bool written = m_log.GetError() == platform::kErrorNone && m_log.Seek(0, at) == at &&
-                   m_log.Write(record.data(), size) == size && m_log.Sync();
+    bool written = true;
+    if (static_cast<uint64_t>(at) + size > m_logCapacity) {
+        // Room made ahead, zeros that the flush of this commit records with it.
+        const uint64_t wanted =
+            std::max<uint64_t>(static_cast<uint64_t>(at) + size + kLogRoom, 2ull * m_logCapacity);
+        const uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(wanted, UINT32_MAX));
+        written = ZeroLog(m_logCapacity, room);
+        if (written) m_logCapacity = room;
+    }
+    written = written && m_log.Seek(0, at) == at && m_log.Write(record.data(), size) == size &&
+              m_log.Sync();
     if (!written) {
         // Nothing of a record that did not commit may stay for a replay to take; the log is
         // opened afresh for the next commit (its handle keeps the failure).
-        m_log.Truncate(at);
+        if (ZeroLog(at, std::min(at + size, m_logCapacity))) m_log.Sync();
         m_log.Close();
         return false;
     }
     ++m_sequence;
     m_lastRecordAt = at;
-    m_logLength = at + size;
+    m_logEnd = at + size;
     return true;
 }
 
@@ -161,7 +191,8 @@ bool TUnitScope::ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entr
     return true;
 }
 
-TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
+TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries,
+                                      const std::vector<StoreFile*>& tables) {
     // The whole files and the renames first, each undone should a later one fail: until they are
     // all in place the commit can still be taken back, as nothing of the tables' files has
     // changed yet.
@@ -221,8 +252,9 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
                      return e.kind == LogEntry::Kind::kReplace &&
                             !platform::FileExists(SystemPath(e.newPath));
                  });
-        if (undone && OpenLog() && m_log.Truncate(m_lastRecordAt) && m_log.Sync()) {
-            m_logLength = m_lastRecordAt;
+        // The record's first bytes cleared: it is no commit any more, and nothing follows it.
+        if (undone && OpenLog() && ZeroLog(m_lastRecordAt, m_lastRecordAt + 4) && m_log.Sync()) {
+            m_logEnd = m_lastRecordAt;
             --m_sequence;
             return Applied::kUndone;
         }
@@ -237,13 +269,6 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
     // then reads as the unit left it, and a replay writes the same bytes again. One whose bytes
     // moved keeps its content in memory until the checkpoint writes it anew; so does one whose
     // write here fails (the checkpoint writes it then).
-    std::vector<StoreFile*> tables;
-    for (const LogEntry& e : entries) {
-        if (e.kind == LogEntry::Kind::kWhole || e.kind == LogEntry::Kind::kReplace) continue;
-        StoreFile* file = File(e.path);
-        if (file && std::find(tables.begin(), tables.end(), file) == tables.end())
-            tables.push_back(file);
-    }
     for (StoreFile* file : tables) {
         if (file->content.Moved() || !ApplyInPlace(*file, entries)) continue;
         file->content = TVirtualFile(file->content.Length());
@@ -317,7 +342,13 @@ TUnitScope::Recovery TUnitScope::Recover() {
         recovery.damaged = true;
         return recovery;
     }
-    m_sequence = log.lastSequence + 1;
+    m_sequence = std::max(log.firstSequence, log.lastSequence + 1);
+    m_slot = log.headerSlot;
+    // The checkpoint below empties the log when it holds a record, and a commit cut short past
+    // them goes with it: the next commit writes over it.
+    m_logEnd = log.end;
+    if (bytes.size() > log.end && log.units.empty() && bytes[log.end] != '\0')
+        m_logEnd = log.end + 1;
     std::vector<std::pair<TString, const std::string*>> whole;
     for (const std::vector<LogEntry>& unit : log.units) {
         for (const LogEntry& e : unit) {
@@ -434,7 +465,7 @@ bool TUnitScope::Materialize(StoreFile& file) {
 Status TUnitScope::Checkpoint() {
     // A store whose log could not be replayed keeps it as it is.
     if (!m_recovered || active || (m_needsReplay && !Reapply())) return Status::kNothingDone;
-    bool changed = m_logLength > 0 || !m_written.empty() || !m_changedFolders.empty();
+    bool changed = m_logEnd > kLogRecordsStart || !m_written.empty() || !m_changedFolders.empty();
     for (auto& [key, file] : m_files) changed = changed || file->content.Changed();
     if (!changed) return Status::kDone;
     for (auto& [key, file] : m_files) {
@@ -449,11 +480,19 @@ Status TUnitScope::Checkpoint() {
     // that would replay them goes.
     for (const std::string& folder : m_changedFolders)
         if (platform::SyncDirectory(folder) != 0) return Status::kNothingDone;
-    if (!OpenLog() || !m_log.Truncate(0) || !m_log.Sync()) {
+    // Emptied by one small write: the next number in the other header slot, flushed. The records
+    // behind it count no more, and the next commits write over them.
+    const int slot = m_slot == 0 ? 1 : 0;
+    const std::string header = LogHeader(m_sequence);
+    const uint32_t at = static_cast<uint32_t>(slot) * kLogHeaderSlot;
+    if (!OpenLog() || m_log.Seek(0, at) != at ||
+        m_log.Write(header.data(), static_cast<uint32_t>(header.size())) != header.size() ||
+        !m_log.Sync()) {
         m_log.Close();
         return Status::kNothingDone;
     }
-    m_logLength = 0;
+    m_slot = slot;
+    m_logEnd = kLogRecordsStart;
     m_written.clear();
     m_changedFolders.clear();
     m_needsReplay = false;
@@ -461,7 +500,7 @@ Status TUnitScope::Checkpoint() {
 }
 
 bool TUnitScope::CheckpointDue() const {
-    if (m_logLength > kLogLimit) return true;
+    if (m_logEnd > kLogLimit + kLogRecordsStart) return true;
     for (const auto& [key, file] : m_files)
         if (file->content.PieceCount() > kPieceLimit) return true;
     return false;

@@ -91,7 +91,8 @@ class TUnitScope {
         // NeedsReplay.
         kPending,
     };
-    Applied Apply(const std::vector<LogEntry>& entries);
+    // `tables`: the files the unit changed.
+    Applied Apply(const std::vector<LogEntry>& entries, const std::vector<StoreFile*>& tables);
     // Writes every table's changes into its file for good and empties the log. Not while a unit
     // runs. kNothingDone when a write or a flush failed: the log then still holds everything.
     Status Checkpoint();
@@ -102,6 +103,8 @@ class TUnitScope {
 
   private:
     bool OpenLog();
+    // Writes zeros over [from, to) of the log (not flushed).
+    bool ZeroLog(uint32_t from, uint32_t to);
     // The log's bytes; false when it could not be read.
     bool ReadLog(std::string& bytes);
     // Applies one table entry to the content of its file (a replay).
@@ -120,8 +123,10 @@ class TUnitScope {
     TFile m_log;
     uint64_t m_sequence = 1;
     uint64_t m_generation = 0;
-    uint32_t m_logLength = 0;
-    uint32_t m_lastRecordAt = 0;  // where the last record appended begins
+    uint32_t m_logEnd = kLogRecordsStart;  // where the records end: the next one goes there
+    int m_slot = -1;                       // the header slot that counts
+    uint32_t m_logCapacity = 0;            // the log file's length: zeros from m_logEnd on
+    uint32_t m_lastRecordAt = 0;           // where the last record appended begins
     bool m_needsReplay = false;
     bool m_recovered = false;  // Recover replayed the log: the store may be changed
     std::map<std::string, std::unique_ptr<StoreFile>> m_files;

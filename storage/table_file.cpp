@@ -118,7 +118,7 @@ int TTableFile::Logged(Allowed allowed, Change change) {
     if (!scope->active) own.emplace(scope);
     TUnit* unit = scope->active;
     StoreFile* file = Store();
-    if (!file || !unit->Touch(file->path)) return 0;
+    if (!file || !unit->Touch(file)) return 0;
     if (!allowed(file->content.Length())) return 0;
     LogEntry entry;
     entry.path = file->path;

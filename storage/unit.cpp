@@ -29,19 +29,18 @@ bool TUnit::Failed() const {
     return m_joined ? m_scope->active->m_failed : m_failed;
 }
 
-StoreFile* TUnit::Touch(const TString& path) {
-    if (m_joined) return Root()->Touch(path);
-    if (m_failed || m_ended) return nullptr;
+bool TUnit::Touch(StoreFile* file) {
+    if (m_joined) return Root()->Touch(file);
+    if (m_failed || m_ended) return false;
+    for (const Touched& t : m_touched)
+        if (t.file == file) return true;
     TString name;
-    StoreFile* file = StoreNameOf(path, false, name) ? m_scope->File(path) : nullptr;
-    if (!file) {
+    if (!file || !StoreNameOf(file->path, false, name)) {
         Fail();
-        return nullptr;
+        return false;
     }
-    bool known = false;
-    for (const Touched& t : m_touched) known = known || t.file == file;
-    if (!known) m_touched.push_back({file, file->content});
-    return file;
+    m_touched.push_back({file, file->content});
+    return true;
 }
 
 void TUnit::Record(LogEntry entry) {
@@ -158,7 +157,14 @@ Status TUnit::Commit() {
     }
     // In the log: written into the files now. Should a whole file not go, the record is taken back
     // out and the unit rolled back; what the log keeps stands.
-    if (m_scope->Apply(m_entries) == TUnitScope::Applied::kUndone) {
+    // The tables' files as they stand now: a table replaced in the unit by its new one.
+    std::vector<StoreFile*> tables;
+    for (const Touched& t : m_touched) {
+        bool replaced = false;
+        for (const Replaced& r : m_replaced) replaced = replaced || r.was.get() == t.file;
+        if (!replaced) tables.push_back(t.file);
+    }
+    if (m_scope->Apply(m_entries, tables) == TUnitScope::Applied::kUndone) {
         Fail();
         return Status::kNothingDone;
     }

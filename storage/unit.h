@@ -56,10 +56,10 @@ class TUnit {
     // A change failed part-way: the unit is rolled back now.
     void Fail();
 
-    // For the file layer. The table file at `path` about to change: its content, kept as it is
-    // now for a rollback when the unit first changes it. Null when the unit has failed or the
+    // For the file layer. The table file `file` is about to change: its content is kept as it is
+    // now for a rollback when the unit first changes it. False when the unit has failed or the
     // file is none the log can name (the unit then fails).
-    StoreFile* Touch(const TString& path);
+    bool Touch(StoreFile* file);
     // The change just made to a touched table's content, for the log.
     void Record(LogEntry entry);
     // Makes `bytes` the whole of the file at `path` (the settings file, a side file) at the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "storage/store_log.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
@@ -109,7 +110,7 @@ TEST_F(TillUnitTest, AfterARollbackThatTheDiskRefusedTheNextOperationWorks) {
     testing_support::SetWriteBudget(300);  // less than the payment's record
     EXPECT_EQ(PayLineTwo(till), 0);
     testing_support::SetWriteBudget(-1);
-    EXPECT_EQ(std::filesystem::file_size(m_files.Store() / "Dorvine.$log$"), 0u);
+    EXPECT_TRUE(ReadLogBytes(TillFiles::Read(m_files.Store() / "Dorvine.$log$")).units.empty());
     EXPECT_EQ(PayLineTwo(till), 1);
     EXPECT_EQ(till.goods.GetRecordCount(), 12);
     EXPECT_EQ(till.order.GetRecordCount(), 0);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "db/operation.h"
+#include "storage/store_log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/till_files.h"
 
@@ -245,12 +246,29 @@ TEST_F(CorruptionTest, TheLog) {
         m_now = ReadTill();
         if (!m_now.opened)
             return TillFiles::Read(logPath) == bytes ? Start::kRefused : Start::kWrong;
-        return damaged.empty() && std::filesystem::file_size(logPath) == 0 ? Start::kOpened
-                                                                           : Start::kWrong;
+        return damaged.empty() && ReadLogBytes(TillFiles::Read(logPath)).units.empty()
+                   ? Start::kOpened
+                   : Start::kWrong;
     };
-    // Cut lengths: around every record's start and end, and a spread sample in between.
-    std::vector<std::size_t> lengths;
-    for (std::size_t start = 0; start + 8 <= log.size();) {
+    // The header, then the records: the bytes past them are zeros the log keeps for its room.
+    const std::size_t used = kLogRecordsStart + [&] {
+        std::size_t n = 0;
+        for (const auto& unit : ReadLogBytes(log).units) (void)unit, ++n;
+        EXPECT_EQ(n, 2u);
+        std::size_t end = kLogRecordsStart;
+        while (end + 8 <= log.size() && log.compare(end, 4, "KLG1") == 0) {
+            uint32_t record = 0;
+            for (int i = 0; i < 4; ++i)
+                record |= static_cast<uint32_t>(static_cast<unsigned char>(log[end + 4 + i]))
+                          << (8 * i);
+            end += record;
+        }
+        return end - kLogRecordsStart;
+    }();
+    // Cut lengths: in the header, around every record's start and end, and a spread sample in
+    // between.
+    std::vector<std::size_t> lengths = {0, 1, 15, 16, kLogHeaderSlot, kLogRecordsStart};
+    for (std::size_t start = kLogRecordsStart; start + 8 <= used;) {
         uint32_t record = 0;
         for (int i = 0; i < 4; ++i)
             record |= static_cast<uint32_t>(static_cast<unsigned char>(log[start + 4 + i]))
@@ -259,17 +277,21 @@ TEST_F(CorruptionTest, TheLog) {
         for (std::size_t d = 1; d <= 8 && d <= record; ++d) lengths.push_back(start + record - d);
         start += record;
     }
-    for (std::size_t length = 0; length < log.size(); length += 13) lengths.push_back(length);
+    for (std::size_t length = kLogRecordsStart; length < used; length += 13)
+        lengths.push_back(length);
+    lengths.push_back(used);
     lengths.push_back(log.size());
     int cuts = 0, cutsOk = 0, flips = 0, flipsOpened = 0, flipsRefused = 0;
     for (std::size_t length : lengths) {
         bool ok = startOn(log.substr(0, length)) == Start::kOpened;
-        if (length == log.size()) ok = ok && m_now == committed;
+        if (length >= used) ok = ok && m_now == committed;
         EXPECT_TRUE(ok) << "cut at " << length;
         ++cuts;
         cutsOk += ok;
     }
-    for (std::size_t at : Sample(log.size(), 300)) {
+    std::vector<std::size_t> flipAt = Sample(used, 300);
+    for (std::size_t at : {std::size_t{4}, std::size_t{12}}) flipAt.push_back(at);  // the header
+    for (std::size_t at : flipAt) {
         std::string bytes = log;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x24);
         Start started = startOn(bytes);
@@ -281,7 +303,7 @@ TEST_F(CorruptionTest, TheLog) {
     std::printf(
         "damage log: %d cuts (of %zu lengths), %d replayed and emptied; %d flips, %d replayed "
         "as far as they go, %d reported\n",
-        cuts, log.size() + 1, cutsOk, flips, flipsOpened, flipsRefused);
+        cuts, used + 1, cutsOk, flips, flipsOpened, flipsRefused);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ class UnitTest : public TempDirTest {
         Table(file, name, bytes, m_scope);
     }
     std::string Bytes(const char* name) { return ReadAll(Store() / name); }
+    // Whether the log holds no record that counts.
+    bool LogEmpty() { return ReadLogBytes(ReadAll(Log())).units.empty(); }
     // What the table file reads now, through the store.
     static std::string Content(TTableFile& file) {
         std::string bytes(file.GetLength(), '\0');
@@ -81,16 +83,17 @@ TEST_F(UnitTest, ACommitIsOneFlushAndTheCheckpointWritesTheFiles) {
         EXPECT_EQ(Content(a), "ABxyCDEF");
         testing_support::SetFault(testing_support::Fault::kNone, 0);
         EXPECT_EQ(unit.Commit(), Status::kDone);
-        EXPECT_EQ(testing_support::FaultStepKinds(), "ws");
+        EXPECT_EQ(Flushes(testing_support::FaultStepKinds()), 1u);
     }
     EXPECT_EQ(Content(a), "ABxyCDEF");
     EXPECT_EQ(Content(b), "3456!");
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");  // the checkpoint writes them
-    EXPECT_GT(std::filesystem::file_size(Log()), 0u);
+    EXPECT_FALSE(LogEmpty());
+    testing_support::SetFault(testing_support::Fault::kNone, 0);
     EXPECT_EQ(m_scope->Checkpoint(), Status::kDone);
     EXPECT_EQ(Bytes("[a].$tab$"), "ABxyCDEF");
     EXPECT_EQ(Bytes("[b].$tab$"), "3456!");
-    EXPECT_EQ(std::filesystem::file_size(Log()), 0u);
+    EXPECT_TRUE(LogEmpty());
     EXPECT_EQ(Content(a), "ABxyCDEF");  // read through the file written anew
 }
 
@@ -128,7 +131,7 @@ TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {
     }
     EXPECT_EQ(Content(a), "ABCDEF");
     EXPECT_EQ(Content(b), "123456");
-    EXPECT_EQ(std::filesystem::file_size(Log()), 0u);
+    EXPECT_TRUE(LogEmpty());
     {
         TUnit unit(m_scope);
         a.WriteAt(0, "abc");
@@ -222,7 +225,7 @@ TEST_F(UnitTest, ACommitTheLogCannotTakeRollsTheUnitBack) {
     EXPECT_EQ(Content(a), "ABCDEF");
     EXPECT_EQ(Content(b), "123456");
     EXPECT_EQ(a.WriteAt(0, "zz"), 0);  // refused: the unit has failed
-    EXPECT_EQ(std::filesystem::file_size(Log()), 0u);
+    EXPECT_TRUE(LogEmpty());
     EXPECT_EQ(Bytes("[b].$tab$"), "123456");
 }
 
@@ -282,13 +285,13 @@ TEST_F(UnitTest, TheLogIsReplayedWhenTheStoreOpens) {
         std::string unfinished;
         ASSERT_TRUE(EncodeLogRecord(unfinished, 9,
                                     {entry(LogEntry::Kind::kWrite, "[a]", 0, "never committed")}));
-        WriteAll(Log(), log + unfinished.substr(0, unfinished.size() - 3));
+        WriteAll(Log(), LogFileBytes(7, log + unfinished.substr(0, unfinished.size() - 3)));
         UnitScopePtr scope = Opened();
         EXPECT_EQ(Bytes("[a].$tab$"), "aBxyCDEF");
         EXPECT_EQ(Bytes("[b].$tab$"), "b+!");
         EXPECT_FALSE(std::filesystem::exists(Store() / "[b].$tab$.new-AbCdEf"));
         EXPECT_EQ(ReadAll(Store() / "x.$sid$"), "side");
-        EXPECT_EQ(std::filesystem::file_size(Log()), 0u);
+        EXPECT_TRUE(LogEmpty());
     }
 }
 
@@ -308,14 +311,14 @@ TEST_F(UnitTest, ADamagedOrForeignLogIsNotPlayedBack) {
     ASSERT_TRUE(EncodeLogRecord(second, 2, {write("[a]", "second")}));
     std::string damaged = first;
     damaged[damaged.size() - 6] ^= 0x20;
-    WriteAll(Log(), damaged + second);
+    WriteAll(Log(), LogFileBytes(1, damaged + second));
     auto scope = std::make_shared<TUnitScope>(TString("D"));
     TUnitScope::Recovery recovery = scope->Recover();
     EXPECT_EQ(recovery.status, Status::kNothingDone);
     EXPECT_TRUE(recovery.damaged);
     EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
     scope.reset();
-    EXPECT_EQ(ReadAll(Log()), damaged + second);  // kept for the start to report
+    EXPECT_EQ(ReadAll(Log()), LogFileBytes(1, damaged + second));  // kept for the start to report
 
     // A whole record naming a file elsewhere, with a sound check, as any writer could plant it.
     auto number = [](std::string& out, uint64_t value, int bytes) {
@@ -331,7 +334,7 @@ TEST_F(UnitTest, ADamagedOrForeignLogIsNotPlayedBack) {
     number(planted, 4, 4);
     planted += "mine";
     number(planted, Crc32(planted.data(), planted.size()), 4);
-    WriteAll(Log(), planted);
+    WriteAll(Log(), LogFileBytes(1, planted));
     scope = std::make_shared<TUnitScope>(TString("D"));
     recovery = scope->Recover();
     EXPECT_EQ(recovery.status, Status::kNothingDone);

@@ -163,6 +163,9 @@ class CrashSweepTest : public testing_support::TempDirTest {
         testing_support::SweepFigures f = testing_support::SweepChange(area, m_files, change);
         EXPECT_GT(f.crashes, 0);
         EXPECT_EQ(f.crashesConsistent, f.crashes);
+        EXPECT_GT(f.cutStates, 0);
+        EXPECT_EQ(f.cutStatesConsistent, f.cutStates);
+        EXPECT_EQ(f.cutStatesRefused + f.cutStatesWithout, 0);
         EXPECT_EQ(f.fullConsistent, f.full);
         EXPECT_EQ(f.failingConsistent, f.failing);
     }

@@ -1,11 +1,13 @@
 #include "tests/support/fault_file_system.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
 
 #include "platform/file_system.h"
+#include "tests/support/power_cut.h"
 
 namespace testing_support {
 namespace {
@@ -18,6 +20,16 @@ class FaultFileSystem : public platform::PosixFileSystem {
         m_steps = 0;
         m_kinds.clear();
         m_freed = 0;
+        m_model.Reset();
+        m_way = 0;
+        m_reportFd = -1;
+    }
+    void SetWay(int way, int reportFd) {
+        m_way = way;
+        m_reportFd = reportFd;
+    }
+    void CutNow() {
+        if (m_fault == Fault::kPowerCut && m_steps < m_faultStep) PowerCut();
     }
     int64_t Steps() const { return m_steps; }
     const std::string& Kinds() const { return m_kinds; }
@@ -44,7 +56,39 @@ class FaultFileSystem : public platform::PosixFileSystem {
             if (int error = TakeStep('c')) return error;
             if (DiskFull() && !FileExists(path)) return platform::kErrorDiskFull;
         }
-        return PosixFileSystem::OpenFile(path, access, creation, share, handle);
+        const bool empties =
+            creation == platform::kCreateAlways || creation == platform::kTruncateExisting;
+        bool existed = false;
+        if (Modelled() && (creates || empties)) {
+            struct stat info {};
+            existed = ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            m_model.Meet(path);
+        }
+        int error = PosixFileSystem::OpenFile(path, access, creation, share, handle);
+        if (error == 0 && Modelled()) {
+            if (creates && !existed) {
+                m_model.Created(static_cast<int>(handle), path);
+            } else {
+                m_model.Opened(static_cast<int>(handle), path);
+                if (existed && empties) m_model.Truncated(static_cast<int>(handle), 0);
+            }
+            Settled();
+        }
+        return error;
+    }
+
+    int CreateCopy(const std::string& path, platform::FileHandle& handle) override {
+        int error = PosixFileSystem::CreateCopy(path, handle);
+        if (error == 0 && Modelled()) {
+            m_model.Created(static_cast<int>(handle), path);
+            Settled();
+        }
+        return error;
+    }
+
+    int CloseFile(platform::FileHandle handle) override {
+        if (Modelled()) m_model.Closed(static_cast<int>(handle));
+        return PosixFileSystem::CloseFile(handle);
     }
 
     int WriteFile(platform::FileHandle handle, const void* data, uint32_t count,
@@ -62,7 +106,17 @@ class FaultFileSystem : public platform::PosixFileSystem {
         uint32_t allowed = count;
         if (m_budget >= 0 && m_budget < count) allowed = static_cast<uint32_t>(m_budget);
         if (DiskFull()) allowed = RoomOnFullDisk(handle, allowed);
-        if (int error = PosixFileSystem::WriteFile(handle, p, allowed, done)) return error;
+        uint32_t offset = 0;
+        if (Modelled()) {
+            m_model.MeetOpen(static_cast<int>(handle));
+            if (int error = SeekFile(handle, 1, 0, offset)) return error;
+        }
+        int error = PosixFileSystem::WriteFile(handle, p, allowed, done);
+        if (Modelled()) {
+            m_model.Wrote(static_cast<int>(handle), offset, p, done);
+            Settled();
+        }
+        if (error) return error;
         if (m_budget >= 0) m_budget -= done;
         return done < count ? platform::kErrorDiskFull : platform::kErrorNone;
     }
@@ -75,22 +129,45 @@ class FaultFileSystem : public platform::PosixFileSystem {
             if (size > length && size - length > m_freed) return platform::kErrorDiskFull;
             m_freed -= static_cast<int64_t>(size) - length;
         }
-        return PosixFileSystem::TruncateFile(handle, size);
+        if (Modelled()) m_model.MeetOpen(static_cast<int>(handle));
+        int error = PosixFileSystem::TruncateFile(handle, size);
+        if (error == 0 && Modelled()) {
+            m_model.Truncated(static_cast<int>(handle), size);
+            Settled();
+        }
+        return error;
     }
 
     int SyncFile(platform::FileHandle handle) override {
         if (int error = TakeStep('s')) return error;
-        return PosixFileSystem::SyncFile(handle);
+        int error = PosixFileSystem::SyncFile(handle);
+        if (error == 0 && Modelled()) m_model.Flushed(static_cast<int>(handle));
+        return error;
     }
 
     int SyncDirectoryOf(const std::string& path) override {
+        return SyncDirectory(platform::DirectoryOf(path));
+    }
+
+    int SyncDirectory(const std::string& path) override {
         if (int error = TakeStep('d')) return error;
-        return PosixFileSystem::SyncDirectoryOf(path);
+        int error = PosixFileSystem::SyncDirectory(path);
+        if (error == 0 && Modelled()) m_model.DirectoryFlushed(path);
+        return error;
     }
 
     int RenameFile(const std::string& from, const std::string& to) override {
         if (int error = TakeStep('r')) return error;
-        return PosixFileSystem::RenameFile(from, to);
+        if (Modelled()) {
+            m_model.Meet(from);
+            m_model.Meet(to);
+        }
+        int error = PosixFileSystem::RenameFile(from, to);
+        if (error == 0 && Modelled()) {
+            m_model.Renamed(from, to);
+            Settled();
+        }
+        return error;
     }
 
     int CreateUniqueFile(const std::string& prefix, platform::FileHandle& handle,
@@ -98,22 +175,48 @@ class FaultFileSystem : public platform::PosixFileSystem {
         handle = platform::kNoFile;
         if (int error = TakeStep('c')) return error;
         if (DiskFull()) return platform::kErrorDiskFull;
-        return PosixFileSystem::CreateUniqueFile(prefix, handle, path);
+        int error = PosixFileSystem::CreateUniqueFile(prefix, handle, path);
+        if (error == 0 && Modelled()) {
+            m_model.Created(static_cast<int>(handle), path);
+            Settled();
+        }
+        return error;
     }
 
     int LinkUnique(const std::string& from, const std::string& prefix, std::string& path) override {
         if (int error = TakeStep('l')) return error;
-        return PosixFileSystem::LinkUnique(from, prefix, path);
+        if (Modelled()) m_model.Meet(from);
+        int error = PosixFileSystem::LinkUnique(from, prefix, path);
+        if (error == 0 && Modelled()) {
+            m_model.Linked(from, path);
+            Settled();
+        }
+        return error;
     }
 
     int LinkFile(const std::string& from, const std::string& to) override {
         if (int error = TakeStep('l')) return error;
-        return PosixFileSystem::LinkFile(from, to);
+        if (Modelled()) {
+            m_model.Meet(from);
+            m_model.Meet(to);
+        }
+        int error = PosixFileSystem::LinkFile(from, to);
+        if (error == 0 && Modelled()) {
+            m_model.Linked(from, to);
+            Settled();
+        }
+        return error;
     }
 
     int RemoveFile(const std::string& path) override {
         if (int error = TakeStep('u')) return error;
-        return PosixFileSystem::RemoveFile(path);
+        if (Modelled()) m_model.Meet(path);
+        int error = PosixFileSystem::RemoveFile(path);
+        if (error == 0 && Modelled()) {
+            m_model.Removed(path);
+            Settled();
+        }
+        return error;
     }
 
     std::string ProgramPath() override {
@@ -124,6 +227,30 @@ class FaultFileSystem : public platform::PosixFileSystem {
     [[noreturn]] static void Crash() {
         ::kill(::getpid(), SIGKILL);
         ::_exit(137);
+    }
+
+    bool Modelled() const { return m_fault == Fault::kPowerCut; }
+
+    // What runs uncounted comes before the change: it is on the disk at once.
+    void Settled() {
+        if (!m_counting) m_model.FlushAll();
+    }
+
+    // The power fails: the files are left as the disk kept them, and the process goes.
+    [[noreturn]] void PowerCut() {
+        PowerCutReport report = m_model.Report(m_faultStep);
+        if (m_reportFd >= 0) {
+            const char* p = reinterpret_cast<const char*>(&report);
+            std::size_t left = sizeof report;
+            while (left > 0) {
+                ssize_t n = ::write(m_reportFd, p, left);
+                if (n <= 0) break;
+                p += n;
+                left -= static_cast<std::size_t>(n);
+            }
+        }
+        m_model.Leave(m_way, m_faultStep);
+        Crash();
     }
 
     // Counts one step that changes a file. A crash fault kills the process here; a failing step
@@ -137,6 +264,8 @@ class FaultFileSystem : public platform::PosixFileSystem {
             case Fault::kCrash:
             case Fault::kTornCrash:
                 Crash();
+            case Fault::kPowerCut:
+                PowerCut();
             case Fault::kFailOnce:
                 return platform::kErrorHardwareIo;
             default:
@@ -171,6 +300,9 @@ class FaultFileSystem : public platform::PosixFileSystem {
     std::string m_programPath;
     bool m_counting = true;
     std::map<std::string, bool> m_denied;  // a path, and whether only writing is denied
+    DiskModel m_model;                     // what the disk keeps, while a power cut is set
+    int m_way = 0;
+    int m_reportFd = -1;
 };
 
 FaultFileSystem& InPlace() {
@@ -183,6 +315,15 @@ FaultFileSystem& InPlace() {
 
 void SetFault(Fault fault, int64_t step) {
     InPlace().Set(fault, step);
+}
+
+void SetPowerCut(int64_t step, int way, int reportFd) {
+    InPlace().Set(Fault::kPowerCut, step);
+    InPlace().SetWay(way, reportFd);
+}
+
+void CutPowerNow() {
+    InPlace().CutNow();
 }
 
 int64_t FaultSteps() {

@@ -9,6 +9,9 @@
 //               the end of its file (cut short there), a truncation that grows a file, an open
 //               that creates one. Writes inside a file, shrinking, flushes, renames, links and
 //               removals go on, as on a full disk.
+//   kPowerCut   (set by SetPowerCut) the power fails before step n does anything: the process is
+//               killed, and first the files are rewritten to what the disk kept of the changes
+//               not yet flushed, in one of kPowerCutWays ways (tests/support/power_cut.h).
 // kNone with any n only counts. After SetWriteBudget(n), writes succeed for n more bytes in all
 // and then fail with "disk full" (a write that crosses the budget is cut short); -1 lifts the
 // limit. SetProgramPath places the program's own path (empty: the real executable's).
@@ -20,12 +23,20 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/power_cut.h"
+
 namespace testing_support {
 
-enum class Fault { kNone, kCrash, kTornCrash, kFailOnce, kDiskFull };
+enum class Fault { kNone, kCrash, kTornCrash, kFailOnce, kDiskFull, kPowerCut };
 void SetFault(Fault fault, int64_t step);
+// A power cut at step n in way `way` (0 to kPowerCutWays - 1). When `reportFd` is an open file,
+// the cut writes its PowerCutReport there before it rewrites the files.
+void SetPowerCut(int64_t step, int way, int reportFd = -1);
+// The power cut that SetPowerCut set, now, when its step has not come: a cut after the change's
+// last step (n one past its steps), before anything else reaches the disk.
+void CutPowerNow();
 // The steps taken since the last SetFault, and what each was, one letter per step: 'c' an open
-// that may create, 'w' a write, 't' a truncation, 's' a file flush, 'd' a directory flush,
+// that may create, 'w' a write, 't' a truncation, 's' a file flush, 'd' a flush of a folder,
 // 'r' a rename, 'l' a link, 'u' a removal.
 int64_t FaultSteps();
 const std::string& FaultStepKinds();

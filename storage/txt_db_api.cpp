@@ -98,9 +98,11 @@ int TXT_DB_API::KeepFile(const TString&, uint32_t, const std::function<bool(char
 int TXT_DB_API::WriteFile(const TString& path, const std::string& bytes) {
     if (m_units.empty()) return 0;
     TUnit& unit = *m_units.back();
-    {
-        // Another opener that holds the file keeps it as it is.
-        TFile guard(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    if (platform::FileExists(SystemPath(path))) {
+        // Another opener that holds the file keeps it as it is. (One that is not there yet is
+        // made at the commit, its name flushed with the checkpoint's.)
+        TFile guard(path, platform::kAccessReadWrite, platform::kOpenExisting,
+                    platform::kShareNone);
         if (!guard.IsOpen()) {
             unit.Fail();
             return 0;

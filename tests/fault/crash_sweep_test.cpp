@@ -165,7 +165,6 @@ class CrashSweepTest : public testing_support::TempDirTest {
         EXPECT_EQ(f.crashesConsistent, f.crashes);
         EXPECT_GT(f.cutStates, 0);
         EXPECT_EQ(f.cutStatesConsistent, f.cutStates);
-        EXPECT_EQ(f.cutStatesRefused + f.cutStatesWithout, 0);
         EXPECT_EQ(f.fullConsistent, f.full);
         EXPECT_EQ(f.failingConsistent, f.failing);
     }

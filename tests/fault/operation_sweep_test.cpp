@@ -82,23 +82,12 @@ class OperationSweepTest : public testing_support::TempDirTest {
         m_files.Make();
     }
 
-    // An operation that makes a side file is marked `newSideFile`: the store does not yet flush
-    // the new file's name before its journal relies on it, and a power cut can lose the name
-    // (testing_support::detail::LostNewSideFile). Those states are expected, and nothing else;
-    // once the store flushes the name, the mark goes.
-    void Sweep(const char* area, const Change& change, bool newSideFile = false) {
+    void Sweep(const char* area, const Change& change) {
         testing_support::SweepFigures f = testing_support::SweepChange(area, m_files, change);
         EXPECT_GT(f.crashes, 0);
         EXPECT_EQ(f.crashesConsistent, f.crashes);
         EXPECT_GT(f.cutStates, 0);
-        const int lost = f.cutStatesRefused + f.cutStatesWithout;
-        EXPECT_EQ(f.cutStatesConsistent + lost, f.cutStates) << area;
-        if (newSideFile) {
-            EXPECT_GT(lost, 0)
-                << area << ": no power cut loses the new side file's name any more: unmark it";
-        } else {
-            EXPECT_EQ(lost, 0) << area;
-        }
+        EXPECT_EQ(f.cutStatesConsistent, f.cutStates) << area;
         EXPECT_EQ(f.fullConsistent, f.full);
         EXPECT_EQ(f.failingConsistent, f.failing);
     }
@@ -129,7 +118,7 @@ class OperationSweepTest : public testing_support::TempDirTest {
 };
 
 TEST_F(OperationSweepTest, Payment) {
-    Sweep("payment", OnTheTill(Pay), true);  // makes sales.$sid$
+    Sweep("payment", OnTheTill(Pay));
 }
 
 TEST_F(OperationSweepTest, OrderLines) {
@@ -162,17 +151,14 @@ TEST_F(OperationSweepTest, LastSaleTakenBack) {
 
 TEST_F(OperationSweepTest, Money) {
     // The cash dialog's booking alone: the till is open before it, as the window has it.
-    Sweep(
-        "cash collection",
-        [] {
-            TTill till;
-            {
-                testing_support::UncountedSteps opening;
-                if (till.Open() != Status::kDone) return 0;
-            }
-            return BookCashCollection(till, -30) == Status::kDone ? 1 : 0;
-        },
-        true);  // makes cash.$sid$
+    Sweep("cash collection", [] {
+        TTill till;
+        {
+            testing_support::UncountedSteps opening;
+            if (till.Open() != Status::kDone) return 0;
+        }
+        return BookCashCollection(till, -30) == Status::kDone ? 1 : 0;
+    });
     Sweep("income", OnTheTill([](TTill& till) { return Book(till, IncomeEntry(), 15); }));
     Sweep("refund", OnTheTill([](TTill& till) { return Book(till, RefundEntry(), 5); }));
     Sweep("price reset",

@@ -9,9 +9,8 @@
 // last step they must be those after the change, which has reported that it is on the disk. A way
 // that leaves the same files as a plain crash at that step, or as an earlier way, is not tried
 // again. Then the change runs with the disk filling up from the Nth step on, and with the Nth step
-// failing: it must fail with the state as before (or succeed with the state after), leave no
-// journal behind -- only a full disk may keep it for the next open, when a file the unit shortened
-// cannot grow back --, and succeed once there is room.
+// failing: it must fail with the state as before (or succeed with the state after), leave nothing
+// behind, and succeed once there is room.
 //
 // One line of figures is printed per area: "sweep <area>: N crash points, N consistent; power cut
 // at N points x 11 ways: N states of their own, N consistent; ..."
@@ -41,10 +40,7 @@ using Change = std::function<int()>;
 struct SweepFigures {
     int crashes = 0, crashesConsistent = 0;
     int cuts = 0, cutStates = 0, cutStatesConsistent = 0;
-    // States of a new side file's name lost (detail::LostNewSideFile): the start refused the
-    // store; the unit was committed without the file.
-    int cutStatesRefused = 0, cutStatesWithout = 0;
-    int full = 0, fullConsistent = 0, putBackAtOpen = 0;
+    int full = 0, fullConsistent = 0;
     int failing = 0, failingConsistent = 0;
 };
 
@@ -59,35 +55,6 @@ inline bool NothingLeftOver(const TillFiles& files) {
     settings.Save();
     RemoveReplaceLeftovers(TablePath(kGoodsTable));
     return files.Strays().empty();
-}
-
-// A fault of the store that a power cut shows, told apart so that it stays in sight: a unit that
-// makes a side file (sales.$sid$ at the first payment, cash.$sid$ at the first collection) flushes
-// the journal's record of it, but not the folder with the file's new name until the commit has
-// removed the journal. A cut that loses the name and keeps the journal leaves a journal naming a
-// file that is not there, and the start refuses to play it back: the store does not open (told
-// apart by putting the lost side files back, empty as the record has them: the start then plays
-// the journal back to the state before). A cut that loses the name and keeps the journal's removal
-// leaves the unit committed without the side file.
-enum class LostSideFile { kNo, kRefusedAtStart, kCommittedWithout };
-
-inline LostSideFile LostNewSideFile(const TillSnapshot& before, const TillSnapshot& after,
-                                    const TillSnapshot& now, const TillFiles& files) {
-    std::vector<std::string> lost;
-    for (const auto& [name, bytes] : after.sideFiles) {
-        if (!before.sideFiles.count(name) && !std::filesystem::exists(files.Store() / name))
-            lost.push_back(name);
-    }
-    if (lost.empty()) return LostSideFile::kNo;
-    if (!now.opened && std::filesystem::exists(files.Journal())) {
-        for (const std::string& name : lost) TillFiles::Write(files.Store() / name, std::string());
-        return ReadTill() == before && NothingLeftOver(files) ? LostSideFile::kRefusedAtStart
-                                                              : LostSideFile::kNo;
-    }
-    TillSnapshot without = after;
-    for (const std::string& name : lost) without.sideFiles.erase(name);
-    return now == without && NothingLeftOver(files) ? LostSideFile::kCommittedWithout
-                                                    : LostSideFile::kNo;
 }
 
 }  // namespace detail
@@ -152,12 +119,7 @@ inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change
                               detail::NothingLeftOver(files);
             ++f.cutStates;
             f.cutStatesConsistent += consistent;
-            if (!consistent) {
-                detail::LostSideFile lost = detail::LostNewSideFile(before, after, now, files);
-                f.cutStatesRefused += lost == detail::LostSideFile::kRefusedAtStart;
-                f.cutStatesWithout += lost == detail::LostSideFile::kCommittedWithout;
-                if (lost != detail::LostSideFile::kNo) continue;
-            }
+
             EXPECT_TRUE(consistent)
                 << area << ": power cut " << (done ? "after the last step" : "at step ") << n
                 << " of " << kinds << ", " << PowerCutWayName(way);
@@ -171,11 +133,7 @@ inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change
             int result = change();
             testing_support::SetFault(Fault::kNone, 0);
             // Before anything reads the files: the change itself put them back.
-            std::vector<std::string> strays = files.Strays();
-            bool journalLeft = strays == std::vector<std::string>{"Dorvine.$jnl$"};
-            bool clean =
-                strays.empty() || (fault == Fault::kDiskFull && result != 1 && journalLeft);
-            if (clean && journalLeft) ++f.putBackAtOpen;
+            bool clean = files.Strays().empty();
             TillSnapshot now = ReadTill();
             bool consistent = clean && now == (result == 1 ? after : before);
             if (result != 1) {  // room again: the same change goes through
@@ -194,19 +152,12 @@ inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change
             }
         }
     }
-    std::string refused;
-    if (f.cutStatesRefused + f.cutStatesWithout > 0) {
-        refused = " (a new side file's name lost: " + std::to_string(f.cutStatesRefused) +
-                  " refused at the next start, " + std::to_string(f.cutStatesWithout) +
-                  " committed without it)";
-    }
     std::printf(
         "sweep %s: %d crash points, %d consistent; power cut at %d points x %d ways: %d states of "
-        "their own, %d consistent%s; disk full at %d points, %d consistent (%d put back at the "
-        "next open); I/O error at %d points, %d consistent\n",
+        "their own, %d consistent; disk full at %d points, %d consistent; I/O error at %d "
+        "points, %d consistent\n",
         area, f.crashes, f.crashesConsistent, f.cuts, kPowerCutWays, f.cutStates,
-        f.cutStatesConsistent, refused.c_str(), f.full, f.fullConsistent, f.putBackAtOpen,
-        f.failing, f.failingConsistent);
+        f.cutStatesConsistent, f.full, f.fullConsistent, f.failing, f.failingConsistent);
     return f;
 }
 

@@ -96,13 +96,15 @@ void PeerInsert(FilledPeer& filled, Sample& s, const std::vector<int32_t>& order
 
 // The first row deleted: the table shrinks from the 10 000 to none.
 void StoreDeleteFront(FilledStore& store, Sample& s) {
+    int32_t before = store.goods.GetRecordCount();
     FlushWatch watch;
     watch.Start(true);
     s.Start();
-    bool deleted = store.goods.MoveFirst() && store.goods.Delete();
+    store.goods.MoveFirst();
+    store.goods.Delete();  // 0 for the last row, which is gone all the same
     s.Stop();
     watch.Report(s);
-    if (!deleted) s.Fail("delete failed");
+    if (store.goods.GetRecordCount() != before - 1) s.Fail("delete failed");
 }
 
 void PeerDeleteFront(FilledPeer& filled, Sample& s, std::size_t& next) {

@@ -103,6 +103,7 @@ class TillShop {
 
   public:
     TTill till;
+    int changes = 0;  // of the edited cell: each sample writes the other price
 };
 
 // SQLite over the same shop, in a directory of its own beside the till's.
@@ -142,6 +143,7 @@ class PeerShop {
   public:
     SqlitePeer peer;
     int32_t lineUid = 0;  // the line that the changes work on
+    int changes = 0;      // of the edited cell: each sample writes the other price
 };
 
 // A side over a till shop: `sample(shop, s, watch)` takes one sample.
@@ -367,9 +369,8 @@ void Operations() {
     op(
         "edited_cell", "an edited price stored (editor mode)", kRounds,
         [](TillShop& shop, Sample& s) {
-            static int n = 0;
             shop.till.state.editorMode = true;
-            TString price(++n % 2 ? "9.75" : "9.50");
+            TString price(++shop.changes % 2 ? "9.75" : "9.50");
             Timed(s, true, [&] {
                 return StoreEditedCell(shop.till, 900, GoodsPrice(2), kVtDouble, price) ==
                        EditedCell::kStored;
@@ -377,8 +378,7 @@ void Operations() {
             shop.till.state.editorMode = false;
         },
         [](PeerShop& shop, Sample& s) {
-            static int n = 0;
-            double price = ++n % 2 ? 9.75 : 9.50;
+            double price = ++shop.changes % 2 ? 9.75 : 9.50;
             Timed(s, false, [&] {
                 shop.peer.StorePrice(900, 2, price);
                 return true;

@@ -8,31 +8,48 @@
 #include <functional>
 
 #include "app/schema.h"
+#include "app/settings.h"
+#include "app/settings_keys.h"
+#include "app/startup.h"
 #include "db/exchange.h"
 #include "dbapi/value_codec.h"
 #include "platform/files.h"
 #include "storage/paths.h"
 #include "tests/support/fault_file_system.h"
 
-BenchDir::BenchDir() {
+BenchDir::BenchDir(Use use) : m_entered(use == kEnter) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     m_dir = pattern;
+    if (!m_entered) return;
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(m_dir);
     testing_support::SetProgramPath((m_dir / "kolvaro").string());
 }
 
 BenchDir::~BenchDir() {
-    testing_support::SetProgramPath("");
-    std::filesystem::current_path(m_previous);
+    if (m_entered) {
+        testing_support::SetProgramPath("");
+        std::filesystem::current_path(m_previous);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
 }
 
 void MakeTillDatabase() {
     EnsureSchema();
+}
+
+void MakeFullTill(const std::vector<GoodsItem>& goods, const std::vector<JournalEntry>& journal,
+                  uint32_t now) {
+    TSettings settings;
+    OpenSettings(kSettingsName, settings);
+    DeclareSettings(settings, now);
+    settings.Save();
+    MakeTillDatabase();
+    WriteGoodsFile(goods);
+    WriteJournalFile(journal);
 }
 
 namespace {

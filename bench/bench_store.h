@@ -5,6 +5,7 @@
 // does not take the time of 100 000 journalled inserts.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 
 class BenchDir {
   public:
-    BenchDir();
+    // kEnter: the till's directory, entered as above. kApart: a directory of its own that is not
+    // entered (for SQLite beside a till, which names its file by its whole path).
+    enum Use { kEnter, kApart };
+    explicit BenchDir(Use use = kEnter);
     ~BenchDir();
     BenchDir(const BenchDir&) = delete;
     BenchDir& operator=(const BenchDir&) = delete;
@@ -23,10 +27,15 @@ class BenchDir {
 
   private:
     std::filesystem::path m_dir, m_previous;
+    bool m_entered;
 };
 
 // Makes the till's database with its three empty tables in the current directory.
 void MakeTillDatabase();
+// The whole till in the current directory as a first start at `now` leaves it (the settings
+// declared, the money totals 0), with the goods and the journal written into their tables.
+void MakeFullTill(const std::vector<GoodsItem>& goods, const std::vector<JournalEntry>& journal,
+                  uint32_t now);
 // Writes the rows as the whole data file of the table (the database must exist; its tables closed).
 void WriteGoodsFile(const std::vector<GoodsItem>& items);
 void WriteJournalFile(const std::vector<JournalEntry>& entries);

@@ -1,18 +1,25 @@
 // The goods import and the journal export, each beside SQLite doing the same work with the same
-// promise: the import replaces a goods table by 10 000 rows read from a desktop file in random id
-// order (SQLite: one table of the goods columns, the old rows deleted and the new ones inserted in
-// one transaction, WAL, synchronous=FULL); the export writes 100 000 journal rows of 1 000
-// payments into their dated files, flushes each, and empties the journal (SQLite: the same file
-// writing from a journal table, then the rows deleted in one transaction). The ratios are printed
-// at the end (below 1: ours is faster).
-#include <benchmark/benchmark.h>
+// promise (WAL, synchronous=FULL: what returned survives a power cut):
+//   import     a goods table replaced by 10 000 rows read from a desktop file in random id order,
+//              the journal emptied and the money totals set to 0, as one operation (SQLite: the
+//              file read and split, the old rows deleted and the new ones inserted, the journal
+//              emptied and the totals row written, in one transaction);
+//   export     100 000 journal rows of 1 000 payments (or of 10) written into their dated files,
+//              each flushed and then their directory, and the journal emptied (SQLite: the same
+//              lines written from its journal table into the same files, flushed the same way, then
+//              the rows deleted in one transaction).
+// The samples alternate, the till's and SQLite's, and the medians are compared; the flushes of
+// each are counted (bench/flush_count.h).
+//
+//   exchange_bench [--filter=REGEX] [--samples=N]
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -24,29 +31,28 @@
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "app/startup.h"
+#include "bench/bench_store.h"
+#include "bench/flush_count.h"
+#include "bench/ratio_report.h"
+#include "bench/sqlite_peer.h"
 #include "db/exchange.h"
+#include "foundation/settings_folder.h"
 #include "platform/files.h"
 #include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/table_rewrite.h"
-#include "tests/support/fault_file_system.h"
 
 namespace {
 
 constexpr int kGoodsRows = 10000;
 constexpr int kJournalRows = 100000;
+constexpr uint32_t kNow = 1131364800;
 
-// A fresh till in a temporary directory: the store, its cursors and the settings.
+// A fresh till in a directory of its own: the store, its cursors and the settings.
 class Till {
   public:
     Till() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-        testing_support::SetProgramPath((m_dir / "kolvaro").string());
-        EnsureSchema();
+        MakeFullTill({}, {}, kNow);
         goods.Connect(kBuildBackend, kDatabaseName, kGoodsTable, "", "");
         goods.OpenTable();
         order.Attach(goods.GetDatabase());
@@ -54,24 +60,25 @@ class Till {
         journal.Attach(goods.GetDatabase());
         journal.OpenTable(TString(kJournalTable));
         OpenSettings(kSettingsName, settings);
-        DeclareSettings(settings, 1131364800);
-        settings.Save();
     }
     ~Till() {
         journal.Disconnect();
         order.Disconnect();
         goods.Disconnect();
-        testing_support::SetProgramPath("");
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_dir);
     }
-    const std::filesystem::path& Dir() const { return m_dir; }
+    const std::filesystem::path& Dir() const { return dir.Path(); }
 
+    BenchDir dir;
     TWcConnection goods, order, journal;
     TSettings settings;
+};
 
-  private:
-    std::filesystem::path m_dir, m_previous;
+// SQLite in a directory of its own beside the till's.
+struct Peer {
+    Peer() : dir(BenchDir::kApart), peer((dir.Path() / "till.sqlite").string(), SqliteMode{}) {}
+    const std::filesystem::path& Dir() const { return dir.Path(); }
+    BenchDir dir;
+    SqlitePeer peer;
 };
 
 // A text and a number, built by appending (GCC 12 misreads literal + string in Release).
@@ -132,93 +139,6 @@ std::string ReadText(const std::filesystem::path& path) {
     return text;
 }
 
-void Exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
-}
-
-sqlite3* OpenSqlite(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    Exec(db, "PRAGMA journal_mode=WAL");
-    Exec(db, "PRAGMA synchronous=FULL");
-    return db;
-}
-
-void BM_ImportGoods(benchmark::State& state) {
-    Till till;
-    std::filesystem::path file = till.Dir() / "goods.txt";
-    WriteText(file, GoodsFileText(GoodsLines()));
-    TSettings list;
-    WriteSampleFiles(SettingsDirectory(), TString((till.Dir() / "unused.txt").c_str()));
-    OpenSettings(kImportColumnsName, list);
-    std::vector<ImportColumn> columns = ReadColumnList(list);
-    for (auto _ : state) {
-        GoodsImportOutcome outcome =
-            ImportGoods(till.goods, till.order, till.journal, till.settings, columns,
-                        TString(file.c_str()), false);
-        if (outcome.rowsLoaded != kGoodsRows) state.SkipWithError("import failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kGoodsRows);
-}
-
-void BM_ImportGoodsSqlite(benchmark::State& state) {
-    Till till;
-    std::filesystem::path file = till.Dir() / "goods.txt";
-    WriteText(file, GoodsFileText(GoodsLines()));
-    sqlite3* db = OpenSqlite(till.Dir() / "goods.sqlite");
-    Exec(db,
-         "CREATE TABLE goods(id INTEGER, groupName TEXT, priceName1 TEXT, priceName2 TEXT, "
-         "priceName3 TEXT, description TEXT, price1 REAL, price2 REAL, price3 REAL, cnt1 INTEGER, "
-         "cnt2 INTEGER, cnt3 INTEGER, realisation1 INTEGER, realisation2 INTEGER, "
-         "realisation3 INTEGER, modify INTEGER)");
-    Exec(db, "CREATE INDEX goods_id ON goods(id)");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO goods VALUES(?1, ?2, ?3, ?4, ?5, ?12, ?6, ?7, ?8, ?9, ?10, "
-                       "?11, 0, 0, 0, 0)",
-                       -1, &insert, nullptr);
-    for (auto _ : state) {
-        // The same work: read the file, split its records, and store them as one unit.
-        std::string text = ReadText(file);
-        Exec(db, "BEGIN");
-        Exec(db, "DELETE FROM goods");
-        std::size_t pos = 0;
-        int rows = 0;
-        while (pos < text.size()) {
-            std::size_t end = text.find("\r\n", pos);
-            if (end == std::string::npos) break;
-            int column = 1;
-            std::size_t start = pos;
-            while (start <= end) {
-                std::size_t comma = text.find(',', start);
-                if (comma == std::string::npos || comma > end) comma = end;
-                const char* field = text.data() + start;
-                int length = static_cast<int>(comma - start);
-                if (column == 1 || (column >= 9 && column <= 11)) {
-                    sqlite3_bind_int(insert, column, std::atoi(std::string(field, length).c_str()));
-                } else if (column >= 6 && column <= 8) {
-                    sqlite3_bind_double(insert, column,
-                                        std::atof(std::string(field, length).c_str()));
-                } else {
-                    sqlite3_bind_text(insert, column, field, length, SQLITE_TRANSIENT);
-                }
-                ++column;
-                start = comma + 1;
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-            ++rows;
-            pos = end + 2;
-        }
-        Exec(db, "COMMIT");
-        if (rows != kGoodsRows) state.SkipWithError("import failed");
-    }
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kGoodsRows);
-}
-
 struct JournalRow {
     uint32_t moment;
     int32_t id;
@@ -245,146 +165,237 @@ void RemoveExports(const std::filesystem::path& dir) {
     }
 }
 
-void BM_ExportJournal(benchmark::State& state) {
+// --- The import ---
+
+struct TillImport {
+    TillImport() {
+        file = till.Dir() / "goods.txt";
+        WriteText(file, GoodsFileText(GoodsLines()));
+        TSettings list;
+        WriteSampleFiles(SettingsDirectory(), TString((till.Dir() / "unused.txt").c_str()));
+        OpenSettings(kImportColumnsName, list);
+        columns = ReadColumnList(list);
+    }
     Till till;
-    std::vector<JournalRow> rows = JournalRows(static_cast<int>(state.range(0)));
-    TTableImage image(till.journal.GetRecordset()->GetFieldDescs());
-    for (const JournalRow& r : rows) {
-        TVariant values[] = {TVariant(static_cast<long>(r.moment)),
-                             TVariant(r.id),
-                             TVariant(r.name.c_str()),
-                             TVariant(r.level),
-                             TVariant(r.price),
-                             TVariant(r.count),
-                             TVariant(1),
-                             TVariant(0)};
-        image.AddRow(values, 8);
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        RemoveExports(till.Dir());
-        till.journal.GetRecordset()->Close();
-        ReplaceTableFile(TablePath(kJournalTable), image, nullptr);
-        till.journal.OpenTable(TString(kJournalTable));
-        state.ResumeTiming();
-        JournalExportOutcome outcome = ExportJournal(till.journal, till.settings);
-        if (outcome.rowsWritten != kJournalRows) state.SkipWithError("export failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kJournalRows);
-}
-
-void BM_ExportJournalSqlite(benchmark::State& state) {
-    Till till;
-    std::vector<JournalRow> rows = JournalRows(static_cast<int>(state.range(0)));
-    sqlite3* db = OpenSqlite(till.Dir() / "journal.sqlite");
-    Exec(db,
-         "CREATE TABLE journal(dt_rel INTEGER, id INTEGER, realisationName TEXT, "
-         "realisationIndex INTEGER, realisationPrice REAL, realisationCount INTEGER, uid "
-         "INTEGER, type INTEGER)");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO journal VALUES(?1, ?2, ?3, ?4, ?5, ?6, 1, 0)", -1, &insert,
-                       nullptr);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT dt_rel, id, realisationName, realisationIndex, realisationPrice, "
-                       "realisationCount FROM journal ORDER BY rowid",
-                       -1, &select, nullptr);
-    for (auto _ : state) {
-        state.PauseTiming();
-        RemoveExports(till.Dir());
-        Exec(db, "BEGIN");
-        for (const JournalRow& r : rows) {
-            sqlite3_bind_int64(insert, 1, r.moment);
-            sqlite3_bind_int(insert, 2, r.id);
-            sqlite3_bind_text(insert, 3, r.name.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(insert, 4, r.level);
-            sqlite3_bind_double(insert, 5, r.price);
-            sqlite3_bind_int(insert, 6, r.count);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        Exec(db, "COMMIT");
-        state.ResumeTiming();
-        // The same lines in the same files, each flushed, then the rows gone in one transaction.
-        std::map<std::string, std::string> files;
-        std::vector<std::string> order;
-        TString separator(",");
-        int written = 0;
-        int64_t lastMoment = -1;
-        TString stem;
-        std::string* lines = nullptr;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            int64_t moment = sqlite3_column_int64(select, 0);
-            if (moment != lastMoment) {
-                stem = ExportFileStem(static_cast<uint32_t>(moment));
-                std::string name = std::string(stem.CStr()) + ".txt";
-                auto [at, added] = files.try_emplace(name);
-                if (added) order.push_back(name);
-                lines = &at->second;
-                lastMoment = moment;
-            }
-            AppendExportLine(*lines, stem, sqlite3_column_int(select, 1),
-                             reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
-                             sqlite3_column_int(select, 3), sqlite3_column_double(select, 4),
-                             sqlite3_column_int(select, 5), separator);
-            ++written;
-        }
-        sqlite3_reset(select);
-        for (const std::string& name : order) {
-            TFile out(TString(name.c_str()), platform::kAccessReadWrite, platform::kOpenAlways,
-                      platform::kShareNone);
-            const std::string& text = files[name];
-            TString bytes;
-            bytes.Append(text.data(), static_cast<uint32_t>(text.size()));
-            out.Seek(0, out.GetLength());
-            out.Write(bytes, bytes.Length());
-            out.Sync();
-        }
-        Exec(db, "BEGIN");
-        Exec(db, "DELETE FROM journal");
-        Exec(db, "COMMIT");
-        if (written != kJournalRows) state.SkipWithError("export failed");
-    }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kJournalRows);
-}
-
-BENCHMARK(BM_ImportGoods)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportGoodsSqlite)->Iterations(20)->Unit(benchmark::kMillisecond);
-// The argument is the number of payments, that is of export files.
-BENCHMARK(BM_ExportJournal)->Arg(1000)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportJournalSqlite)->Arg(1000)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration, to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+    std::filesystem::path file;
+    std::vector<ImportColumn> columns;
 };
+
+void ImportOnTill(TillImport& f, Sample& s) {
+    FlushWatch watch;
+    watch.Start(true);
+    s.Start();
+    GoodsImportOutcome outcome =
+        ImportGoods(f.till.goods, f.till.order, f.till.journal, f.till.settings, f.columns,
+                    TString(f.file.c_str()), true);
+    s.Stop();
+    watch.Report(s);
+    if (outcome.rowsLoaded != kGoodsRows) s.Fail("import failed");
+}
+
+struct PeerImport {
+    PeerImport() {
+        file = peer.Dir() / "goods.txt";
+        WriteText(file, GoodsFileText(GoodsLines()));
+        // The file's columns: id, group, three price names, three prices, three counts,
+        // description; the sold counts and the mark 0.
+        insert = peer.peer.Prepare(
+            "INSERT INTO goods VALUES(?1, ?2, ?3, ?4, ?5, ?12, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0, 0, "
+            "0)");
+    }
+    Peer peer;
+    std::filesystem::path file;
+    sqlite3_stmt* insert = nullptr;
+};
+
+void ImportOnPeer(PeerImport& f, Sample& s) {
+    FlushWatch watch;
+    watch.Start(false);
+    s.Start();
+    // The same work: read the file, split its records, and store them as one unit with the
+    // journal emptied and the totals 0.
+    std::string text = ReadText(f.file);
+    SqlitePeer& db = f.peer.peer;
+    sqlite3_stmt* insert = f.insert;
+    db.Exec("BEGIN IMMEDIATE");
+    db.Exec("DELETE FROM goods");
+    std::size_t pos = 0;
+    int rows = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) break;
+        int column = 1;
+        std::size_t start = pos;
+        while (start <= end) {
+            std::size_t comma = text.find(',', start);
+            if (comma == std::string::npos || comma > end) comma = end;
+            const char* field = text.data() + start;
+            int length = static_cast<int>(comma - start);
+            if (column == 1 || (column >= 9 && column <= 11)) {
+                sqlite3_bind_int(insert, column, std::atoi(std::string(field, length).c_str()));
+            } else if (column >= 6 && column <= 8) {
+                sqlite3_bind_double(insert, column, std::atof(std::string(field, length).c_str()));
+            } else {
+                sqlite3_bind_text(insert, column, field, length, SQLITE_TRANSIENT);
+            }
+            ++column;
+            start = comma + 1;
+        }
+        db.Step(insert);
+        ++rows;
+        pos = end + 2;
+    }
+    db.Exec("DELETE FROM journal");
+    db.Exec("UPDATE money SET cash=0, sales=0, day=0");
+    db.Exec("COMMIT");
+    s.Stop();
+    watch.Report(s);
+    if (rows != kGoodsRows) s.Fail("import failed");
+}
+
+// --- The export ---
+
+struct TillExport {
+    explicit TillExport(int payments) : image(till.journal.GetRecordset()->GetFieldDescs()) {
+        for (const JournalRow& r : JournalRows(payments)) {
+            TVariant values[] = {TVariant(static_cast<long>(r.moment)),
+                                 TVariant(r.id),
+                                 TVariant(r.name.c_str()),
+                                 TVariant(r.level),
+                                 TVariant(r.price),
+                                 TVariant(r.count),
+                                 TVariant(1),
+                                 TVariant(0)};
+            image.AddRow(values, 8);
+        }
+    }
+    Till till;
+    TTableImage image;
+};
+
+void ExportOnTill(TillExport& f, Sample& s) {
+    RemoveExports(f.till.Dir());
+    f.till.journal.GetRecordset()->Close();
+    ReplaceTableFile(TablePath(kJournalTable), f.image, nullptr);
+    f.till.journal.OpenTable(TString(kJournalTable));
+    FlushWatch watch;
+    watch.Start(true);
+    s.Start();
+    JournalExportOutcome outcome = ExportJournal(f.till.journal, f.till.settings);
+    s.Stop();
+    watch.Report(s);
+    if (outcome.rowsWritten != kJournalRows) s.Fail("export failed");
+}
+
+struct PeerExport {
+    explicit PeerExport(int payments) : rows(JournalRows(payments)) {
+        insert = peer.peer.Prepare("INSERT INTO journal VALUES(?1, ?2, ?3, ?4, ?5, ?6, 1, 0)");
+        select = peer.peer.Prepare(
+            "SELECT dt_rel, id, realisationName, realisationIndex, realisationPrice, "
+            "realisationCount FROM journal ORDER BY rowid");
+    }
+    Peer peer;
+    std::vector<JournalRow> rows;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* select = nullptr;
+};
+
+void ExportOnPeer(PeerExport& f, Sample& s) {
+    SqlitePeer& db = f.peer.peer;
+    RemoveExports(f.peer.Dir());
+    db.Exec("BEGIN");
+    for (const JournalRow& r : f.rows) {
+        sqlite3_bind_int64(f.insert, 1, r.moment);
+        sqlite3_bind_int(f.insert, 2, r.id);
+        sqlite3_bind_text(f.insert, 3, r.name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(f.insert, 4, r.level);
+        sqlite3_bind_double(f.insert, 5, r.price);
+        sqlite3_bind_int(f.insert, 6, r.count);
+        db.Step(f.insert);
+    }
+    db.Exec("COMMIT");
+    FlushWatch watch;
+    watch.Start(false);
+    s.Start();
+    // The same lines in the same files, each flushed, and their directory, then the rows gone in
+    // one transaction.
+    std::map<std::string, std::string> files;
+    std::vector<std::string> order;
+    TString separator(",");
+    int written = 0;
+    int64_t lastMoment = -1;
+    TString stem;
+    std::string* lines = nullptr;
+    sqlite3_stmt* select = f.select;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        int64_t moment = sqlite3_column_int64(select, 0);
+        if (moment != lastMoment) {
+            stem = ExportFileStem(static_cast<uint32_t>(moment));
+            std::string name = (f.peer.Dir() / (std::string(stem.CStr()) + ".txt")).string();
+            auto [at, added] = files.try_emplace(name);
+            if (added) order.push_back(name);
+            lines = &at->second;
+            lastMoment = moment;
+        }
+        AppendExportLine(*lines, stem, sqlite3_column_int(select, 1),
+                         reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                         sqlite3_column_int(select, 3), sqlite3_column_double(select, 4),
+                         sqlite3_column_int(select, 5), separator);
+        ++written;
+    }
+    sqlite3_reset(select);
+    for (const std::string& name : order) {
+        TFile out(TString(name.c_str()), platform::kAccessReadWrite, platform::kOpenAlways,
+                  platform::kShareNone);
+        const std::string& text = files[name];
+        TString bytes;
+        bytes.Append(text.data(), static_cast<uint32_t>(text.size()));
+        out.Seek(0, out.GetLength());
+        out.Write(bytes, bytes.Length());
+        out.Sync();
+    }
+    // The new files' names on the disk, once, as the till does.
+    if (!order.empty()) platform::SyncDirectoryOf(order.front());
+    db.Exec("BEGIN IMMEDIATE");
+    db.Exec("DELETE FROM journal");
+    db.Exec("COMMIT");
+    s.Stop();
+    watch.Report(s);
+    if (written != kJournalRows) s.Fail("export failed");
+}
+
+template <typename Fixture, typename Fn, typename... Args>
+SideMaker Side(Fn sample, Args... args) {
+    return [=] {
+        auto fixture = std::make_shared<Fixture>(args...);
+        return SampleRun([fixture, sample](Sample& s) { sample(*fixture, s); });
+    };
+}
+
+void Register() {
+    const std::string sqlite = SqliteModeName(SqliteMode{});
+    Compare("import", "import of 10 000 goods in random id order", 21)
+        .RatioGoal(0.5)
+        .Flushes()
+        .Side("kolvaro", Side<TillImport>(ImportOnTill))
+        .Side(sqlite, Side<PeerImport>(ImportOnPeer));
+    for (int payments : {1000, 10}) {
+        std::string id = "export_" + std::to_string(payments);
+        std::string label =
+            "export of 100 000 journal rows into " + std::to_string(payments) + " files";
+        Compare(id, label, 7)
+            .RatioGoal(1.0)
+            .Flushes()
+            .Side("kolvaro", Side<TillExport>(ExportOnTill, payments))
+            .Side(sqlite, Side<PeerExport>(ExportOnPeer, payments));
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The mean of repetitions when there are any, else the one run.
-    auto time = [&](const std::string& name) {
-        auto it = reporter.times.find(name + "_mean");
-        return it != reporter.times.end() ? it : reporter.times.find(name);
-    };
-    auto ratio = [&](const char* ours, const char* theirs) {
-        auto a = time(ours), b = time(theirs);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-        std::printf("%s / %s = %.2f\n", ours, theirs, a->second / b->second);
-    };
-    ratio("BM_ImportGoods/iterations:20", "BM_ImportGoodsSqlite/iterations:20");
-    ratio("BM_ExportJournal/1000/iterations:5", "BM_ExportJournalSqlite/1000/iterations:5");
-    ratio("BM_ExportJournal/10/iterations:5", "BM_ExportJournalSqlite/10/iterations:5");
-    return 0;
+    Register();
+    return RunComparisons(argc, argv,
+                          "The goods import and the journal export beside SQLite (WAL, "
+                          "synchronous=FULL)");
 }

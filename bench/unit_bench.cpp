@@ -1,318 +1,479 @@
-// What one operator action costs on a full shop: 10 000 goods and 100 000 journal rows. Each
-// action is one unit of work (storage/unit.h), flushed to the disk before it is reported done,
-// beside SQLite doing the same work in one transaction with its rollback journal
-// (journal_mode=DELETE, synchronous=FULL):
-//   Payment        the till core's payment (PayOrder) of a 10-line order: ten goods rows found
-//                  and overwritten, ten journal rows appended, the order emptied, the totals
-//                  saved in the settings; it also counts the flushes of one payment (files and
-//                  directories), beside SQLite's fsync calls counted by strace;
-//   ClearJournal   the export's emptying of the 100 000-row journal;
-//   GoodsInsert    one goods row inserted into the middle of the 10 000 (the rest moves up).
-// Reported as the time of one action.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
-#include <algorithm>
+// What each operation of the till costs on a full shop, and how many flushes it makes: the till
+// core's own functions (app/sale.h and the rest, as the main window calls them, each one unit of
+// work flushed before it is reported done) on 10 000 goods and 100 000 journal rows, beside SQLite
+// doing the same work in one transaction each over the same rows, the money totals, the receipts'
+// last sale and the cash collections in tables of the same database (bench/sqlite_peer.h):
+//   payment_10k    a 10-line payment: ten goods rows found and overwritten, ten journal rows
+//                  appended, the order emptied, the three totals booked, the last sale kept;
+//   payment_100k   the same on 100 000 goods and 1 000 000 journal rows;
+//   day_500        a day of 500 payments of 3 lines, each payment its own operation (the lines
+//                  are put into the order untimed before each);
+//   and one each of the other operations: an order line added, changed and deleted, the order
+//   cancelled, a stock count stored, sold items taken back, an edited price stored, the last
+//   sale taken back, a cash collection, an income, a refund, the price reset.
+// SQLite runs in WAL mode with synchronous=FULL (the same promise: an operation that returned
+// survives a power cut) and, in the second column, with its rollback journal
+// (journal_mode=DELETE, synchronous=FULL). The samples alternate: the till, SQLite WAL, SQLite
+// DELETE, the till, ...; each side's median is reported. The flushes are the fsync and fdatasync
+// calls of the operation (bench/flush_count.h); the till's are also counted by the test file
+// system, and the two counts must agree.
+//
+//   unit_bench [--filter=REGEX] [--samples=N]
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/cash_collection.h"
+#include "app/goods_changes.h"
+#include "app/income_refund.h"
+#include "app/price_reset.h"
 #include "app/sale.h"
+#include "app/sale_take_back.h"
 #include "app/schema.h"
-#include "app/settings.h"
-#include "app/settings_keys.h"
-#include "app/till.h"
-#include "db/cursor.h"
-#include "db/exchange.h"
-#include "db/operation.h"
-#include "dbapi/value_codec.h"
+#include "bench/bench_rows.h"
+#include "bench/bench_store.h"
+#include "bench/flush_count.h"
+#include "bench/ratio_report.h"
+#include "bench/sqlite_peer.h"
+#include "db/fields.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "storage/catalogue.h"
-#include "tests/support/fault_file_system.h"
 
 namespace {
 
-constexpr int kGoods = 10000;
-constexpr int kJournal = 100000;
-constexpr int kLines = 10;
+constexpr int kGroups = 50;
+constexpr SqliteMode kWal{SqliteJournal::kWal, SqliteSync::kFull};
+constexpr SqliteMode kDelete{SqliteJournal::kDelete, SqliteSync::kFull};
 
-class TempDir {
+// The journal's rows are 30 s apart from this moment; the operations come after the last.
+constexpr uint32_t kJournalStart = 1700000000;
+
+uint32_t AfterJournal(int journalRows) {
+    return kJournalStart + 30u * static_cast<uint32_t>(journalRows) + 60;
+}
+
+// The goods of line `line` of payment `payment`: ten lines of one payment are ten goods rows
+// spread over the table, and the next payment takes others.
+int32_t LineGoods(int goods, int payment, int line) {
+    return 1 + static_cast<int32_t>((payment * 7919LL + line * 997LL) % goods);
+}
+
+// A goods row whose level 1 has 29 sold: enough for the take-backs of a run.
+constexpr int32_t kSoldGoods = 18;
+
+// The till over a full shop in a directory of its own, with a clock that the operations move on
+// by a second each.
+class TillShop {
   public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kolvaro-bench-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-        testing_support::SetProgramPath((m_dir / "kolvaro").string());
+    TillShop(int goods, int journalRows)
+        : m_goods(goods), m_now(AfterJournal(journalRows)), m_clock(m_now, {}) {
+        platform::SetClockSource(&m_clock);
+        MakeFullTill(MakeGoods(goods, kGroups), MakeJournal(journalRows, goods), m_now);
+        if (till.Open() != Status::kDone) std::abort();
     }
-    ~TempDir() {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_dir);
+    ~TillShop() {
+        till.Close();
+        platform::SetClockSource(nullptr);
     }
+
+    void Tick() { m_clock.Set(++m_now); }
+    // Puts the lines of payment `payment` into the order, as the window adds them.
+    bool FillOrder(int payment, int lines) {
+        for (int line = 0; line < lines; ++line) {
+            std::optional<SaleItem> item = FindSaleItem(till, LineGoods(m_goods, payment, line), 1);
+            if (!item || AddOrderLine(till, *item, 1).status != LineOutcome::Status::kStored)
+                return false;
+        }
+        return true;
+    }
+    // The goods table as it was written, its sold counts back.
+    void RewriteGoods() {
+        till.Close();
+        WriteGoodsFile(MakeGoods(m_goods, kGroups));
+        if (till.Open() != Status::kDone) std::abort();
+    }
+    int Goods() const { return m_goods; }
 
   private:
-    std::filesystem::path m_dir, m_previous;
-};
+    BenchDir m_dir;
+    int m_goods;
+    uint32_t m_now;
+    platform::FixedClock m_clock;
 
-// The rows of a table encoded as the store keeps them, `make(i, values)` filling row i.
-template <typename Make>
-std::string TableBytes(const TTableDef& def, int rows, Make make) {
-    std::string bytes;
-    std::vector<TVariant> values(def.fields.size());
-    for (int i = 0; i < rows; ++i) {
-        for (std::size_t c = 0; c < values.size(); ++c)
-            values[c] = TVariant(def.fields[c]->GetType() == kVtText ? TVariant("") : TVariant(0L));
-        make(i, values);
-        TString row;
-        EncodeRow(def.fields, def.columnCount, values.data(), static_cast<int32_t>(values.size()),
-                  row);
-        std::string slot(row.CStr(), row.Length());
-        slot.resize(18u * static_cast<uint32_t>(def.columnCount), '\0');
-        bytes += slot;
-    }
-    return bytes;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-// The till's store with a full shop in it, and the three cursors open on it.
-class Shop {
   public:
-    Shop() {
-        TableDefList schema = SchemaTables();
-        CreateDatabase(kDatabaseName, schema);
-        m_goods = TableBytes(schema[0], kGoods, [](int i, std::vector<TVariant>& v) {
-            v[kGoodsId].SetLong(2 * i);
-            v[kGoodsGroupName].SetText(("Group " + std::to_string(i % 40)).c_str());
-            v[kGoodsDescription].SetText(("Item number " + std::to_string(i)).c_str());
-            for (int k = 1; k <= 3; ++k) {
-                v[GoodsPriceName(k)].SetText("piece");
-                v[GoodsPrice(k)] = TVariant(1.5 * i + k);
-                v[GoodsCount(k)].SetLong(1000);
-            }
-        });
-        m_journal = TableBytes(schema[2], kJournal, [](int i, std::vector<TVariant>& v) {
-            v[kJournalTime].SetLong(1131364800 + i);
-            v[kJournalId].SetLong(2 * (i % kGoods));
-            v[kJournalName].SetText(("Item number " + std::to_string(i % kGoods)).c_str());
-            v[kJournalLevel].SetLong(1);
-            v[kJournalPrice] = TVariant(2.5);
-            v[kJournalCount].SetLong(1);
-            v[kJournalUid].SetLong(1);
-        });
-        WriteFile("FlashDisk/brelmot_db/[main_goods].$tab$", m_goods);
-        WriteFile("FlashDisk/brelmot_db/[operations_data].$tab$", m_journal);
-        std::filesystem::create_directories("settings");
-        WriteFile("settings/Kolvaro.$$$", "SUMM=100.00\r\nSUMM_REL=100.00\r\nSUMM_DAY=10.00\r\n");
-        Open();
-    }
-
-    void Open() { till.Open(); }
-
-    void RefillJournal() {
-        journal.CloseTable();
-        WriteFile("FlashDisk/brelmot_db/[operations_data].$tab$", m_journal);
-        journal.OpenTable(kJournalTable);
-    }
-
-    void AddOrderLines() {
-        for (int32_t uid = 1; uid <= kLines; ++uid) {
-            order.AddNew();
-            int32_t id = 2 * (uid * 1777 % kGoods), count = 1, level = 1;
-            double price = 3.0;
-            TString text("Item");
-            ExchangeLong(kOrderId, id, order.GetRecordset(), 1);
-            ExchangeText(kOrderText, text, order.GetRecordset(), 1);
-            ExchangeLong(kOrderLevel, level, order.GetRecordset(), 1);
-            ExchangeDouble(kOrderPrice, price, order.GetRecordset(), 1);
-            ExchangeLong(kOrderCount, count, order.GetRecordset(), 1);
-            ExchangeLong(kOrderUid, uid, order.GetRecordset(), 1);
-            order.Update();
-        }
-    }
-
     TTill till;
-    TWcConnection& goods = till.goods;
-    TWcConnection& order = till.order;
-    TWcConnection& journal = till.journal;
-
-  private:
-    std::string m_goods, m_journal;
+    int changes = 0;  // of the edited cell: each sample writes the other price
 };
 
-// The flushes of files ('s') and directories ('d') among the steps counted since SetFault.
-int Flushes() {
-    const std::string& kinds = testing_support::FaultStepKinds();
-    return static_cast<int>(std::count(kinds.begin(), kinds.end(), 's') +
-                            std::count(kinds.begin(), kinds.end(), 'd'));
-}
-
-void BM_Payment(benchmark::State& state) {
-    TempDir dir;
-    Shop shop;
-    // Each payment a second after the last, so that its journal rows go to the journal's end.
-    platform::FixedClock clock(1131364800 + kJournal, {});
-    platform::SetClockSource(&clock);
-    uint32_t time = 1131364800 + kJournal;
-    int flushes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.AddOrderLines();
-        clock.Set(++time);
-        testing_support::SetFault(testing_support::Fault::kNone, 0);
-        state.ResumeTiming();
-        PaymentOutcome paid = PayOrder(shop.till);
-        if (paid.status != PaymentOutcome::Status::kPaid || paid.lines != kLines)
-            state.SkipWithError("the payment failed");
-        flushes = Flushes();
-    }
-    state.counters["flushes"] = flushes;
-    platform::SetClockSource(nullptr);
-}
-
-void BM_ClearJournal(benchmark::State& state) {
-    TempDir dir;
-    Shop shop;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.RefillJournal();
-        state.ResumeTiming();
-        TOperation unit(shop.journal.GetDatabase(), {});
-        if (!shop.journal.ClearTable() || unit.Commit() != Status::kDone)
-            state.SkipWithError("not emptied");
-    }
-}
-
-void BM_GoodsInsert(benchmark::State& state) {
-    TempDir dir;
-    Shop shop;
-    for (auto _ : state) {
-        shop.goods.AddNew();
-        int32_t id = kGoods + 1;  // odd: between two rows, in the middle
-        ExchangeLong(kGoodsId, id, shop.goods.GetRecordset(), 1);
-        if (!shop.goods.Update()) state.SkipWithError("not inserted");
-        state.PauseTiming();
-        TVariant key(static_cast<long>(id));
-        shop.goods.Find(&key, 0, 0, 0);
-        shop.goods.Delete();
-        state.ResumeTiming();
-    }
-}
-
-// The same work in SQLite, each action one transaction.
-class SqliteShop {
+// SQLite over the same shop, in a directory of its own beside the till's.
+class PeerShop {
   public:
-    SqliteShop() {
-        sqlite3_open("shop.sqlite", &m_db);
-        Run("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
-        Run("CREATE TABLE goods(id INTEGER PRIMARY KEY, groupName TEXT, priceName1 TEXT, "
-            "priceName2 TEXT, priceName3 TEXT, description TEXT, price1 REAL, price2 REAL, "
-            "price3 REAL, cnt1 INT, cnt2 INT, cnt3 INT, realisation1 INT, realisation2 INT, "
-            "realisation3 INT, modify INT);"
-            "CREATE TABLE orders(id INT, realisationName TEXT, realisationIndex INT, "
-            "realisationPrice REAL, realisationCount INT, uid INT, type INT);"
-            "CREATE TABLE journal(dt_rel INT, id INT, realisationName TEXT, realisationIndex "
-            "INT, realisationPrice REAL, realisationCount INT, uid INT, type INT);");
-        Run("BEGIN");
-        for (int i = 0; i < kGoods; ++i) {
-            Run("INSERT INTO goods VALUES(" + std::to_string(2 * i) +
-                ",'Group','piece','piece',"
-                "'piece','Item number " +
-                std::to_string(i) +
-                "',1.5,1.5,1.5,1000,1000,1000,0,0,"
-                "0,0)");
-        }
-        Run("COMMIT");
-        FillJournal();
+    PeerShop(int goods, int journalRows, SqliteMode mode)
+        : m_dir(BenchDir::kApart),
+          m_goods(goods),
+          m_now(AfterJournal(journalRows)),
+          peer((m_dir.Path() / "till.sqlite").string(), mode, m_now) {
+        peer.LoadGoods(MakeGoods(goods, kGroups));
+        peer.LoadJournal(MakeJournal(journalRows, goods));
     }
-    ~SqliteShop() { sqlite3_close(m_db); }
 
-    void FillJournal() {
-        Run("BEGIN");
-        for (int i = 0; i < kJournal; ++i) {
-            Run("INSERT INTO journal VALUES(" + std::to_string(1131364800 + i) + "," +
-                std::to_string(2 * (i % kGoods)) + ",'Item number',1,2.5,1,1,0)");
+    uint32_t Tick() { return ++m_now; }
+    // The lines that the till's FillOrder stores, in one transaction.
+    void FillOrder(int payment, int lines) {
+        peer.Exec("BEGIN");
+        GoodsItem item;
+        for (int line = 0; line < lines; ++line) {
+            int32_t id = LineGoods(m_goods, payment, line);
+            if (!peer.FindGoods(id, item)) std::abort();
+            peer.AddLine({++m_uid, id, 1, item.prices[0], 1,
+                          item.group + " " + item.description + " " + item.levels[0] + " 1"});
         }
-        Run("COMMIT");
+        peer.Exec("COMMIT");
     }
-    void AddOrderLines() {
-        Run("BEGIN");
-        for (int uid = 1; uid <= kLines; ++uid) {
-            Run("INSERT INTO orders VALUES(" + std::to_string(2 * (uid * 1777 % kGoods)) +
-                ",'Item',1,3.0,1," + std::to_string(uid) + ",0)");
-        }
-        Run("COMMIT");
-    }
-    void Pay(int time) {
-        Run("BEGIN");
-        Run("UPDATE goods SET cnt1 = cnt1 - (SELECT realisationCount FROM orders WHERE "
-            "orders.id = goods.id), realisation1 = realisation1 + 1 WHERE id IN (SELECT id FROM "
-            "orders)");
-        Run("INSERT INTO journal SELECT " + std::to_string(time) +
-            ", id, realisationName, 1, realisationPrice, realisationCount, 1, 0 FROM orders");
-        Run("DELETE FROM orders");
-        Run("COMMIT");
-    }
-    void Run(const std::string& sql) { sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+    int32_t NextUid() { return ++m_uid; }
+    int Goods() const { return m_goods; }
 
   private:
-    sqlite3* m_db = nullptr;
+    BenchDir m_dir;
+    int m_goods;
+    uint32_t m_now;
+    int32_t m_uid = 0;
+
+  public:
+    SqlitePeer peer;
+    int32_t lineUid = 0;  // the line that the changes work on
+    int changes = 0;      // of the edited cell: each sample writes the other price
 };
 
-void BM_Payment_Sqlite(benchmark::State& state) {
-    TempDir dir;
-    SqliteShop shop;
-    int time = 1131364800 + kJournal;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.AddOrderLines();
-        state.ResumeTiming();
-        shop.Pay(++time);
-        // The totals, as the till keeps them beside its tables.
-        TSettings settings;
-        OpenSettings(kSettingsName, settings);
-        settings.Set(kKeyCash, TVariant(settings.Get(kKeyCash, kVtDouble).RawDouble() + 15.0));
-        settings.Save();
-    }
+// A side over a till shop: `sample(shop, s, watch)` takes one sample.
+template <typename Shop, typename Fn>
+SideMaker Over(std::function<std::shared_ptr<Shop>()> make, Fn sample) {
+    return [make, sample] {
+        std::shared_ptr<Shop> shop = make();
+        return SampleRun([shop, sample](Sample& s) { sample(*shop, s); });
+    };
 }
 
-void BM_ClearJournal_Sqlite(benchmark::State& state) {
-    TempDir dir;
-    SqliteShop shop;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.FillJournal();
-        state.ResumeTiming();
-        shop.Run("BEGIN; DELETE FROM journal; COMMIT;");
+// The till, SQLite WAL and SQLite DELETE over the same shop, each sampled by its function.
+template <typename TillFn, typename PeerFn>
+Comparison& Operation(const std::string& id, const std::string& label, int rounds, int goods,
+                      int journalRows, TillFn onTill, PeerFn onPeer) {
+    Comparison& c = Compare(id, label, rounds);
+    c.Side("kolvaro",
+           Over<TillShop>([=] { return std::make_shared<TillShop>(goods, journalRows); }, onTill));
+    for (SqliteMode mode : {kWal, kDelete}) {
+        c.Side(SqliteModeName(mode),
+               Over<PeerShop>([=] { return std::make_shared<PeerShop>(goods, journalRows, mode); },
+                              onPeer));
     }
+    return c;
 }
 
-void BM_GoodsInsert_Sqlite(benchmark::State& state) {
-    TempDir dir;
-    SqliteShop shop;
-    for (auto _ : state) {
-        shop.Run("INSERT INTO goods(id, description) VALUES(" + std::to_string(kGoods + 1) +
-                 ",'new')");
-        state.PauseTiming();
-        shop.Run("DELETE FROM goods WHERE id = " + std::to_string(kGoods + 1));
-        state.ResumeTiming();
-    }
+// Runs `work` timed, its flushes counted.
+template <typename Work>
+void Timed(Sample& s, bool store, Work work) {
+    FlushWatch watch;
+    watch.Start(store);
+    s.Start();
+    bool done = work();
+    s.Stop();
+    watch.Report(s);
+    if (!done) s.Fail("the operation did not go through");
 }
 
-BENCHMARK(BM_Payment)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Payment_Sqlite)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClearJournal)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClearJournal_Sqlite)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoodsInsert)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoodsInsert_Sqlite)->Iterations(20)->Unit(benchmark::kMillisecond);
+void Payment(const std::string& id, const std::string& label, int goods, int journalRows,
+             int rounds) {
+    Operation(
+        id, label, rounds, goods, journalRows,
+        [](TillShop& shop, Sample& s) {
+            static int payment = 0;
+            if (!shop.FillOrder(++payment, 10)) return s.Fail("no order");
+            shop.Tick();
+            Timed(s, true, [&] {
+                PaymentOutcome paid = PayOrder(shop.till);
+                return paid.status == PaymentOutcome::Status::kPaid && paid.lines == 10;
+            });
+        },
+        [](PeerShop& shop, Sample& s) {
+            static int payment = 0;
+            shop.FillOrder(++payment, 10);
+            uint32_t moment = shop.Tick();
+            Timed(s, false, [&] { return shop.peer.Pay(moment, 0).lines == 10; });
+        })
+        .RatioGoal(1.5)
+        .Flushes(2);
+}
+
+constexpr int kDayPayments = 500;
+
+void Day() {
+    Operation(
+        "day_500", "a day of 500 payments of 3 lines, each its own operation", 5, 10000, 100000,
+        [](TillShop& shop, Sample& s) {
+            static int payment = 0;
+            for (int p = 0; p < kDayPayments; ++p) {
+                if (!shop.FillOrder(++payment, 3)) return s.Fail("no order");
+                shop.Tick();
+                s.Start();
+                PaymentOutcome paid = PayOrder(shop.till);
+                s.Stop();
+                if (paid.status != PaymentOutcome::Status::kPaid || paid.lines != 3)
+                    return s.Fail("a payment failed");
+            }
+        },
+        [](PeerShop& shop, Sample& s) {
+            static int payment = 0;
+            for (int p = 0; p < kDayPayments; ++p) {
+                shop.FillOrder(++payment, 3);
+                uint32_t moment = shop.Tick();
+                s.Start();
+                bool paid = shop.peer.Pay(moment, 0).lines == 3;
+                s.Stop();
+                if (!paid) return s.Fail("a payment failed");
+            }
+        })
+        .RatioGoal(1.5);
+}
+
+// An order line of the till as FillOrder stores them.
+std::optional<SaleItem> ItemOf(TillShop& shop, int32_t id) {
+    return FindSaleItem(shop.till, id, 1);
+}
+
+void Operations() {
+    constexpr int kGoods = 10000, kJournal = 100000, kRounds = 21;
+    auto op = [&](const std::string& id, const std::string& label, int rounds, auto onTill,
+                  auto onPeer) {
+        Operation(id, label, rounds, kGoods, kJournal, onTill, onPeer).Flushes();
+    };
+
+    op(
+        "add_line", "an order line added", kRounds,
+        [](TillShop& shop, Sample& s) {
+            std::optional<SaleItem> item = ItemOf(shop, 500);
+            if (OrderHasLines(shop.till) && CancelOrder(shop.till) != Status::kDone)
+                return s.Fail("not cancelled");
+            Timed(s, true, [&] {
+                return item &&
+                       AddOrderLine(shop.till, *item, 1).status == LineOutcome::Status::kStored;
+            });
+        },
+        [](PeerShop& shop, Sample& s) {
+            shop.peer.CancelOrder();
+            PeerLine line{shop.NextUid(), 500, 1, 10.5, 1, "Группа 01 Товар номер 500 шт. 1"};
+            Timed(s, false, [&] {
+                shop.peer.AddLine(line);
+                return true;
+            });
+        });
+
+    op(
+        "change_line", "an order line's quantity changed", kRounds,
+        [](TillShop& shop, Sample& s) {
+            static int count = 1;
+            std::optional<SaleItem> item = ItemOf(shop, 500);
+            if (!item) return s.Fail("no goods");
+            if (!OrderHasLines(shop.till)) AddOrderLine(shop.till, *item, 1);
+            uint32_t uid = static_cast<uint32_t>(shop.till.state.nextLineUid - 1);
+            count = count % 5 + 1;
+            Timed(s, true, [&] {
+                return ChangeOrderLine(shop.till, uid, *item, count).status ==
+                       LineOutcome::Status::kStored;
+            });
+        },
+        [](PeerShop& shop, Sample& s) {
+            static int count = 1;
+            if (shop.lineUid == 0) {
+                shop.lineUid = shop.NextUid();
+                shop.peer.AddLine(
+                    {shop.lineUid, 500, 1, 10.5, 1, "Группа 01 Товар номер 500 шт. 1"});
+            }
+            int32_t uid = shop.lineUid;
+            count = count % 5 + 1;
+            Timed(s, false, [&] {
+                shop.peer.ChangeLine(uid, count,
+                                     "Группа 01 Товар номер 500 шт. " + std::to_string(count));
+                return true;
+            });
+        });
+
+    op(
+        "delete_line", "an order line deleted", kRounds,
+        [](TillShop& shop, Sample& s) {
+            std::optional<SaleItem> item = ItemOf(shop, 500);
+            if (!item) return s.Fail("no goods");
+            LineOutcome added = AddOrderLine(shop.till, *item, 1);
+            uint32_t uid = static_cast<uint32_t>(added.line.uid);
+            Timed(s, true, [&] { return DeleteOrderLine(shop.till, uid) == Status::kDone; });
+        },
+        [](PeerShop& shop, Sample& s) {
+            int32_t uid = shop.NextUid();
+            shop.peer.AddLine({uid, 500, 1, 10.5, 1, "Группа 01 Товар номер 500 шт. 1"});
+            Timed(s, false, [&] {
+                shop.peer.DeleteLine(uid);
+                return true;
+            });
+        });
+
+    op(
+        "cancel_order", "a 3-line order cancelled", kRounds,
+        [](TillShop& shop, Sample& s) {
+            static int payment = 0;
+            if (!shop.FillOrder(++payment, 3)) return s.Fail("no order");
+            Timed(s, true, [&] { return CancelOrder(shop.till) == Status::kDone; });
+        },
+        [](PeerShop& shop, Sample& s) {
+            static int payment = 0;
+            shop.FillOrder(++payment, 3);
+            Timed(s, false, [&] {
+                shop.peer.CancelOrder();
+                return true;
+            });
+        });
+
+    op(
+        "stock_change", "a stock count stored (the stock view)", kRounds,
+        [](TillShop& shop, Sample& s) {
+            static int32_t count = 100;
+            ++count;
+            Timed(s, true,
+                  [&] { return StoreStockCount(shop.till, 700, 1, count) == Status::kDone; });
+        },
+        [](PeerShop& shop, Sample& s) {
+            static int32_t count = 100;
+            ++count;
+            Timed(s, false, [&] {
+                shop.peer.StoreStock(700, 1, count);
+                return true;
+            });
+        });
+
+    op(
+        "take_back", "one sold item taken back (the totals view)", kRounds,
+        [](TillShop& shop, Sample& s) {
+            shop.Tick();
+            Timed(s, true, [&] {
+                TakeBackOutcome back = TakeBackSold(shop.till, kSoldGoods, 1, 1);
+                return back.status == TakeBackOutcome::Status::kTakenBack && back.count == 1;
+            });
+        },
+        [](PeerShop& shop, Sample& s) {
+            uint32_t moment = shop.Tick();
+            Timed(s, false, [&] {
+                shop.peer.TakeBackSold(kSoldGoods, 1, 1, moment);
+                return true;
+            });
+        });
+
+    op(
+        "edited_cell", "an edited price stored (editor mode)", kRounds,
+        [](TillShop& shop, Sample& s) {
+            shop.till.state.editorMode = true;
+            TString price(++shop.changes % 2 ? "9.75" : "9.50");
+            Timed(s, true, [&] {
+                return StoreEditedCell(shop.till, 900, GoodsPrice(2), kVtDouble, price) ==
+                       EditedCell::kStored;
+            });
+            shop.till.state.editorMode = false;
+        },
+        [](PeerShop& shop, Sample& s) {
+            double price = ++shop.changes % 2 ? 9.75 : 9.50;
+            Timed(s, false, [&] {
+                shop.peer.StorePrice(900, 2, price);
+                return true;
+            });
+        });
+
+    op(
+        "sale_taken_back", "the last sale (3 lines) taken back", kRounds,
+        [](TillShop& shop, Sample& s) {
+            static int payment = 5000;
+            if (!shop.FillOrder(++payment, 3)) return s.Fail("no order");
+            shop.Tick();
+            if (PayOrder(shop.till).status != PaymentOutcome::Status::kPaid)
+                return s.Fail("not paid");
+            shop.Tick();
+            Timed(s, true, [&] {
+                return TakeBackLastSale(shop.till).status ==
+                       SaleTakeBackOutcome::Status::kTakenBack;
+            });
+        },
+        [](PeerShop& shop, Sample& s) {
+            static int payment = 5000;
+            shop.FillOrder(++payment, 3);
+            shop.peer.Pay(shop.Tick(), 0);
+            uint32_t moment = shop.Tick();
+            Timed(s, false, [&] { return shop.peer.TakeBackLastSale(moment); });
+        });
+
+    op(
+        "cash_collection", "a cash collection (money put in)", kRounds,
+        [](TillShop& shop, Sample& s) {
+            shop.Tick();
+            Timed(s, true, [&] { return BookCashCollection(shop.till, 10) == Status::kDone; });
+        },
+        [](PeerShop& shop, Sample& s) {
+            uint32_t moment = shop.Tick();
+            Timed(s, false, [&] {
+                shop.peer.CashCollection(10, moment);
+                return true;
+            });
+        });
+
+    for (bool income : {true, false}) {
+        op(
+            income ? "income" : "refund", income ? "an income" : "a refund", kRounds,
+            [income](TillShop& shop, Sample& s) {
+                const MoneyEntryKind& kind = income ? IncomeEntry() : RefundEntry();
+                shop.Tick();
+                Timed(s, true, [&] {
+                    return BookMoneyEntry(shop.till, kind, income ? 15 : 5,
+                                          TString(kind.defaultName))
+                               .status == MoneyEntryOutcome::Status::kBooked;
+                });
+            },
+            [income](PeerShop& shop, Sample& s) {
+                const MoneyEntryKind& kind = income ? IncomeEntry() : RefundEntry();
+                uint32_t moment = shop.Tick();
+                Timed(s, false, [&] {
+                    shop.peer.MoneyEntry(income ? 15 : -5, kind.defaultName, kind.uid, moment);
+                    return true;
+                });
+            });
+    }
+
+    op(
+        "price_reset", "the price reset (10 000 goods rows' sold counts and the totals to 0)", 7,
+        [](TillShop& shop, Sample& s) {
+            shop.RewriteGoods();
+            Timed(s, true, [&] { return ResetPricesAndSales(shop.till) == Status::kDone; });
+        },
+        [](PeerShop& shop, Sample& s) {
+            shop.peer.Exec(
+                "UPDATE goods SET realisation1=(id*7-7)%30, realisation2=(id*7-6)%30,"
+                " realisation3=(id*7-5)%30");
+            Timed(s, false, [&] {
+                shop.peer.ResetPricesAndSales();
+                return true;
+            });
+        });
+}
+
+void Register() {
+    Payment("payment_10k", "a 10-line payment, 10 000 goods and 100 000 journal rows", 10000,
+            100000, 31);
+    Payment("payment_100k", "a 10-line payment, 100 000 goods and 1 000 000 journal rows", 100000,
+            1000000, 31);
+    Day();
+    Operations();
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Register();
+    return RunComparisons(argc, argv,
+                          "The till's operations on a full shop beside SQLite (WAL and DELETE, "
+                          "synchronous=FULL), one transaction each");
+}

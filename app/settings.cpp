@@ -33,7 +33,12 @@ TString SettingsPath(const TString& name) {
 }
 
 int OpenSettings(const TString& name, TSettings& store) {
-    platform::MakeDirectory(SystemPath(SettingsDirectory()));
+    // The folder is made only when the file cannot be opened without it: every operation opens
+    // the settings.
+    if (store.Load(SettingsPath(name))) return 1;
+    const std::string folder = SystemPath(SettingsDirectory());
+    if (platform::DirectoryExists(folder)) return 0;
+    platform::MakeDirectory(folder);
     return store.Load(SettingsPath(name));
 }
 

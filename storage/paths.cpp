@@ -44,7 +44,13 @@ TString LogPath(const TString& database) {
 }
 
 TString SideFilePathOf(const TString& name) {
-    return PathIn(name, "");
+    // Asked for in every operation that keeps one: the store's directory is there while its
+    // database is open, so it is not made here.
+    TString path = StoreDirectory();
+    char separator = platform::kPathSeparator;
+    path.Append(&separator, 1);
+    path.Append(name);
+    return path;
 }
 
 void MakeStoreDirectory() {

@@ -13,7 +13,8 @@ TString CataloguePath(const TString& database);
 TString JournalPath(const TString& database);
 // The store's log "<database>.$log$" (storage/store_log.h).
 TString LogPath(const TString& database);
-// A side file of the till's own beside the tables: "<name>" in the store directory.
+// A side file of the till's own beside the tables: "<name>" in the store directory (which this
+// one does not make: a database open on the store has it).
 TString SideFilePathOf(const TString& name);
 
 // The store's directory ("FlashDisk/brelmot_db") and the one that holds it ("FlashDisk"), under the

@@ -154,16 +154,28 @@ bool TUnitScope::Log(const std::vector<LogEntry>& entries) {
     return true;
 }
 
-bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes) {
-    const bool made = !platform::FileExists(SystemPath(path));
+bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes, std::string* old,
+                            bool* existed) {
     TFile file;
-    const uint32_t size = static_cast<uint32_t>(bytes.size());
-    bool written =
-        file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone) &&
-        (size == 0 || file.Write(bytes.data(), size) == size) && file.Truncate(size);
+    bool opened =
+        file.Open(path, platform::kAccessReadWrite, platform::kOpenExisting, platform::kShareNone);
+    const bool made = !opened && file.GetError() == platform::kErrorNotFound;
+    if (existed) *existed = opened;
+    if (made)
+        opened = file.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
+                           platform::kShareNone);
+    if (!opened) return false;
     if (made) NoteFolderChanged(path);
     if (!Contains(m_written, path)) m_written.push_back(path);
-    return written;
+    // What was there, read through the same handle, for a commit to take back.
+    if (old && !made) {
+        const uint32_t n = file.GetLength();
+        old->resize(n);
+        if (n > 0 && file.ReadAt(0, old->data(), n) != n) return false;
+    }
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    return file.Seek(0, 0) == 0 && (size == 0 || file.Write(bytes.data(), size) == size) &&
+           file.Truncate(size);
 }
 
 bool TUnitScope::ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries) {
@@ -214,20 +226,9 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries,
         const LogEntry& e = *entry;
         if (!applied) break;
         if (e.kind == LogEntry::Kind::kWhole) {
-            Before was{e.path, platform::FileExists(SystemPath(e.path)), std::string()};
-            TFile old;
-            if (was.existed) {
-                applied = old.Open(e.path, platform::kAccessRead, platform::kOpenExisting,
-                                   platform::kShareReadWrite);
-                const uint32_t n = applied ? old.GetLength() : 0;
-                was.bytes.resize(n);
-                applied = applied && (n == 0 || old.ReadAt(0, was.bytes.data(), n) == n);
-                old.Close();
-            }
-            if (applied) {
-                before.push_back(std::move(was));
-                applied = WriteWhole(e.path, e.bytes);
-            }
+            Before was{e.path, false, std::string()};
+            applied = WriteWhole(e.path, e.bytes, &was.bytes, &was.existed);
+            before.push_back(std::move(was));
         } else if (e.kind == LogEntry::Kind::kReplace) {
             applied = platform::RenameFile(SystemPath(e.newPath), SystemPath(e.path)) == 0;
             if (applied) {

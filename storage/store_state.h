@@ -116,7 +116,10 @@ class TUnitScope {
     void RemoveNewFiles();
     // Writes the content of `file` into its file on the disk for good.
     bool Materialize(StoreFile& file);
-    bool WriteWhole(const TString& path, const std::string& bytes);
+    // Writes `bytes` as the whole file (made when missing), `old` given what was there and
+    // `existed` whether it was.
+    bool WriteWhole(const TString& path, const std::string& bytes, std::string* old = nullptr,
+                    bool* existed = nullptr);
 
     TString m_database;
     TString m_logPath;

@@ -146,14 +146,24 @@ int TTableFile::Guarded(Plan plan, Change change) {
 
 int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
     uint32_t n = bytes.Length();
-    if (Store())
-        return Logged([&](uint32_t length) { return n > 0 && offset <= length; },
-                      [&](StoreFile& file, LogEntry& entry) {
-                          entry.kind = LogEntry::Kind::kWrite;
-                          entry.offset = offset;
-                          entry.bytes.assign(bytes.CStr(), n);
-                          return file.content.Write(offset, bytes.CStr(), n);
-                      });
+    if (Store()) {
+        // The bytes read ahead stay current when this write is the only change since: a run of
+        // rows read and written over one by one (a price reset) reads each block once.
+        const bool ahead = m_aheadChanges == *m_changes;
+        int written = Logged([&](uint32_t length) { return n > 0 && offset <= length; },
+                             [&](StoreFile& file, LogEntry& entry) {
+                                 entry.kind = LogEntry::Kind::kWrite;
+                                 entry.offset = offset;
+                                 entry.bytes.assign(bytes.CStr(), n);
+                                 return file.content.Write(offset, bytes.CStr(), n);
+                             });
+        if (written && ahead && offset >= m_aheadOffset &&
+            static_cast<uint64_t>(offset) + n <= m_aheadOffset + m_aheadLength) {
+            std::memcpy(m_ahead.data() + (offset - m_aheadOffset), bytes.CStr(), n);
+            m_aheadChanges = *m_changes;
+        }
+        return written;
+    }
     return Guarded(
         [&](uint32_t, uint32_t& from, uint32_t& to) {
             from = offset;

@@ -96,19 +96,10 @@ int TXT_DB_API::KeepFile(const TString&, uint32_t, const std::function<bool(char
 }
 
 int TXT_DB_API::WriteFile(const TString& path, const std::string& bytes) {
+    // Another opener that holds the file keeps it as it is: the commit cannot write it then, and
+    // the unit fails there.
     if (m_units.empty()) return 0;
-    TUnit& unit = *m_units.back();
-    if (platform::FileExists(SystemPath(path))) {
-        // Another opener that holds the file keeps it as it is. (One that is not there yet is
-        // made at the commit, its name flushed with the checkpoint's.)
-        TFile guard(path, platform::kAccessReadWrite, platform::kOpenExisting,
-                    platform::kShareNone);
-        if (!guard.IsOpen()) {
-            unit.Fail();
-            return 0;
-        }
-    }
-    return unit.WriteWhole(path, bytes) == Status::kDone ? 1 : 0;
+    return m_units.back()->WriteWhole(path, bytes) == Status::kDone ? 1 : 0;
 }
 
 int TXT_DB_API::Checkpoint() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,19 +64,21 @@ class TVirtualFile {
         uint32_t length;
         std::shared_ptr<std::string> bytes;
     };
-    // Splits the piece that holds `offset` so that a piece starts there; its index.
-    std::size_t SplitAt(uint32_t offset);
-    // Removes [offset, offset + count); the index where the range stood.
-    std::size_t Cut(uint32_t offset, uint32_t count);
+    using Pieces = std::map<uint32_t, Piece>;  // by the offset each starts at
+    // Splits the piece that holds `offset` so that a piece starts there; that piece (end() at
+    // the end of the file).
+    Pieces::iterator SplitAt(uint32_t offset);
+    // Removes [offset, offset + count) without moving what follows; where the range stood.
+    Pieces::iterator Erase(uint32_t offset, uint32_t count);
+    // Moves every piece from `at` on by `delta` bytes (an insert: up, a removal: down).
+    void Shift(Pieces::iterator at, int64_t delta);
     // A piece of `count` bytes of `data`.
     static Piece Bytes(const char* data, uint32_t count);
-    // Appends to the last piece when it holds bytes of its own that no copy shares.
-    bool GrowLast(const char* data, uint32_t count);
+    // Whether the piece holds bytes of its own, used up to their end, that no copy shares: it can
+    // grow and be written over where it is.
+    static bool Own(const Piece& piece);
 
-    std::vector<Piece> m_pieces;
-    // Where each piece starts, for the reads' binary search; made again after a change.
-    mutable std::vector<uint32_t> m_starts;
-    mutable bool m_startsStale = true;
+    Pieces m_pieces;
     uint32_t m_length = 0;
     uint32_t m_baseLength = 0;
     bool m_changed = false;

@@ -2,6 +2,7 @@
 
 #include "storage/file.h"
 #include "storage/paths.h"
+#include "storage/row_checksums.h"
 #include "storage/table_file.h"
 #include "storage/txt_db_api.h"
 
@@ -11,19 +12,23 @@ namespace {
 class Ranges {
   public:
     void Add(const TKeepItem& item) {
-        TTableFile* table = TXT_DB_API::TableOf(item.recordset);
+        TStoreTable* table = TXT_DB_API::TableOf(item.recordset);
+        // With each range of a table, the same rows of its checksum file.
         switch (item.kind) {
             case TKeepItem::kRow:
                 if (table && item.row >= 0) {
                     uint32_t width = TXT_DB_API::RowWidth(*table);
                     AddTable(table, static_cast<uint32_t>(item.row) * width, width);
+                    AddChecksums(table, static_cast<uint32_t>(item.row), 1);
                 }
                 break;
             case TKeepItem::kAllRows:
                 AddTable(table, 0, UINT32_MAX);
+                AddChecksums(table, 0, UINT32_MAX);
                 break;
             case TKeepItem::kEnd:
                 AddTable(table, UINT32_MAX, 0);
+                AddChecksums(table, UINT32_MAX, 0);
                 break;
             case TKeepItem::kFile:
                 AddFile(item.name);
@@ -33,6 +38,8 @@ class Ranges {
                 range.path = TablePath(item.name);
                 range.replaced = true;
                 m_ranges.push_back(std::move(range));
+                // Written over in place with the new rows' checksums.
+                AddFile(ChecksumFilePath(item.name));
                 break;
             }
         }
@@ -46,6 +53,25 @@ class Ranges {
         if (!table) return;
         TUnit::Range range;
         if (!table->PresentRange(offset, count, range)) {
+            m_unread = true;
+            return;
+        }
+        m_ranges.push_back(std::move(range));
+    }
+
+    void AddChecksums(TStoreTable* table, uint32_t row, uint32_t rows) {
+        if (!table) return;
+        switch (table->sums.Track(table->GetLength(), TXT_DB_API::RowWidth(*table))) {
+            case TRowChecksums::Tracking::kKept:
+                break;
+            case TRowChecksums::Tracking::kNotKept:
+                return;
+            case TRowChecksums::Tracking::kFailed:
+                m_unread = true;
+                return;
+        }
+        TUnit::Range range;
+        if (!table->sums.PresentRange(row, rows, range)) {
             m_unread = true;
             return;
         }

@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/password_hash.h"
 #include "app/schema.h"
+#include "app/settings_checksum.h"
 #include "db/database.h"
 #include "db/operation.h"
 #include "foundation/cp1251.h"
@@ -196,14 +198,19 @@ TEST_F(SettingsTest, AFailedWriteLeavesThePreviousFile) {
     WriteAll(File(), "SUMM=100.00\r\nPASS=905\r\n");
     TSettings s = Open();
     s.Set("SUMM", TVariant(250.0));
+    // Short of room in the side file of its checksum (0, 5), or after it (20): either way the
+    // file on disk still matches its checksum.
     for (int64_t budget : {0, 5, 20}) {
         testing_support::SetWriteBudget(budget);
         EXPECT_EQ(s.Save(), 0) << budget;
         testing_support::SetWriteBudget(-1);
         EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\nPASS=905\r\n") << budget;
+        EXPECT_EQ(CheckSettingsFile(TString(File().c_str())), SettingsCheck::kSound) << budget;
     }
-    EXPECT_EQ(std::filesystem::directory_iterator(Dir() / "settings")->path().filename(),
-              "Kolvaro.$$$");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "settings"))
+        names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Kolvaro.$$$", "Kolvaro.crc.$$$"}));
     EXPECT_EQ(s.Save(), 1);
     EXPECT_EQ(ReadAll(File()).rfind("SUMM=250.00\r\n", 0), 0u);
 }
@@ -254,10 +261,10 @@ TEST_F(SettingsTest, TheTemporaryFileIsNewAndLeftoversGo) {
     ASSERT_EQ(s.Save(), 1);
     EXPECT_EQ(ReadAll(File()), "SUMM=2.00\r\n");
     EXPECT_EQ(ReadAll(Dir() / "target"), "not yours");
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Dir() / "settings"))
-        names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"Kolvaro.$$$"});
+        names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Kolvaro.$$$", "Kolvaro.crc.$$$"}));
     auto mode = std::filesystem::status(File()).permissions();
     EXPECT_EQ(mode & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

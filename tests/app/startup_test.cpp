@@ -35,6 +35,13 @@ constexpr uint32_t kDay = 86400;
 class StartupTest : public TempDirTest {
   protected:
     std::filesystem::path File() { return Dir() / "settings" / "Kolvaro.$$$"; }
+    std::filesystem::path ChecksumFile() { return Dir() / "settings" / "Kolvaro.crc.$$$"; }
+    // As the guide has a shop change its settings by hand: the file, then its checksum removed,
+    // so that the next start takes the file as it is.
+    void EditByHand(const std::string& text) {
+        WriteAll(File(), text);
+        std::filesystem::remove(ChecksumFile());
+    }
 
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
@@ -93,7 +100,7 @@ TEST_F(StartupTest, TheKioskModeComesFromTheSettingOrTheOption) {
     EXPECT_FALSE(KioskMode({}));
     std::string file = ReadAll(File());
     file.replace(file.find("KIOSK=0"), 7, "KIOSK=1");
-    WriteAll(File(), file);
+    EditByHand(file);
     EXPECT_TRUE(KioskMode({"kolvaro"}));
     Start();  // a later start keeps the line as the shop set it
     EXPECT_EQ(Lines().back(), "KIOSK=1");
@@ -122,8 +129,8 @@ TEST_F(StartupTest, DayRolloverComparesTheWholeLocalDate) {
         {"not a number", true},                         // reads as 1970-01-01
     };
     for (const Case& c : cases) {
-        WriteAll(File(), "SUMM=10.00\r\nSUMM_REL=20.00\r\nSUMM_DAY=30.00\r\nDT_SUMM_DAY=" +
-                             c.started + "\r\n");
+        EditByHand("SUMM=10.00\r\nSUMM_REL=20.00\r\nSUMM_DAY=30.00\r\nDT_SUMM_DAY=" + c.started +
+                   "\r\n");
         Start();
         TSettings s = Loaded();
         EXPECT_DOUBLE_EQ(s.Get(kKeyDaySales, kVtDouble).RawDouble(), c.rolls ? 0.0 : 30.0)

@@ -99,6 +99,11 @@ inline const char* const kSettingsDamaged = "Повреждён файл нас�
 inline const char* const kSettingsEmpty = ": он пуст"_w;
 inline const char* const kSettingsChanged = ": он обрезан или изменён"_w;
 inline const char* const kSettingsChecksumBroken = ": повреждён файл его контрольной суммы"_w;
+// For a settings file that was changed: "Если файл <name> изменён вручную, удалите <its checksum
+// file> и запустите кассу снова."
+inline const char* const kSettingsByHand = "\nЕсли файл "_w;
+inline const char* const kSettingsByHandRemove = " изменён вручную, удалите "_w;
+inline const char* const kSettingsByHandEnd = " и запустите кассу снова."_w;
 // A file whose rows fail their checksums, a line each: the file's name, then the first row that
 // fails (counted from 1), then how many fail and kDamagedRowsEnd.
 inline const char* const kDamagedRow = ": повреждена строка "_w;

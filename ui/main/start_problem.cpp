@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/settings_checksum.h"
 #include "foundation/cp1251.h"
 #include "platform/file_access.h"
 #include "platform/files.h"
@@ -103,6 +104,16 @@ TString DamagedText(const StartProblem& problem) {
         text.Append(res::kDamagedRows);
         text.Append(std::to_string(rows.rows).c_str());
         text.Append(res::kDamagedRowsEnd);
+    }
+    // A shop may have changed a setting by hand: its checksum file removed, the next start
+    // takes the file as it is.
+    if (damage.settings == SettingsCheck::kChanged) {
+        const std::string name = Shown(damage.settingsFile);
+        text.Append(res::kSettingsByHand);
+        text.Append(name.c_str());
+        text.Append(res::kSettingsByHandRemove);
+        text.Append(SettingsChecksumPath(TString(name.c_str())));
+        text.Append(res::kSettingsByHandEnd);
     }
     return text;
 }

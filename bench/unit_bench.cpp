@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "storage/catalogue.h"
+#include "storage/row_checksums.h"
 #include "tests/support/fault_file_system.h"
 
 namespace {
@@ -76,6 +77,16 @@ std::string TableBytes(const TTableDef& def, int rows, Make make) {
     return bytes;
 }
 
+std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char block[1 << 16];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -109,6 +120,10 @@ class Shop {
         });
         WriteFile("FlashDisk/brelmot_db/[main_goods].$tab$", m_goods);
         WriteFile("FlashDisk/brelmot_db/[operations_data].$tab$", m_journal);
+        // Their checksums, as the till's start makes them for tables written without.
+        MakeChecksumFile(kGoodsTable, 288);
+        MakeChecksumFile(kJournalTable, 144);
+        m_journalSums = ReadFile(kJournalSums);
         std::filesystem::create_directories("settings");
         WriteFile("settings/Kolvaro.$$$", "SUMM=100.00\r\nSUMM_REL=100.00\r\nSUMM_DAY=10.00\r\n");
         Open();
@@ -119,6 +134,7 @@ class Shop {
     void RefillJournal() {
         journal.CloseTable();
         WriteFile("FlashDisk/brelmot_db/[operations_data].$tab$", m_journal);
+        WriteFile(kJournalSums, m_journalSums);
         journal.OpenTable(kJournalTable);
     }
 
@@ -144,7 +160,8 @@ class Shop {
     TWcConnection& journal = till.journal;
 
   private:
-    std::string m_goods, m_journal;
+    static constexpr const char* kJournalSums = "FlashDisk/brelmot_db/[operations_data].crc.$sid$";
+    std::string m_goods, m_journal, m_journalSums;
 };
 
 // The flushes of files ('s') and directories ('d') among the steps counted since SetFault.

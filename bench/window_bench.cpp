@@ -7,6 +7,7 @@
 // paint of the main window, runs in a child process of its own, which also reports its peak
 // memory; so does the start over a large shop, 100 000 goods and 1 000 000 journal rows, whose
 // every start makes its backup, and whose 30 kept backups are weighed against the store on disk.
+// The start's check of that shop's rows and settings against their checksums is also timed alone.
 //
 //   window_bench [Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -29,12 +30,16 @@
 #include <vector>
 
 #include "app/backup.h"
+#include "app/damage_check.h"
+#include "app/schema.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
 #include "app/startup.h"
 #include "bench/bench_rows.h"
 #include "bench/bench_store.h"
 #include "bench/ratio_report.h"
+#include "db/database.h"
+#include "foundation/crc32c.h"
 #include "foundation/settings_folder.h"
 #include "foundation/system_path.h"
 #include "platform/clock.h"
@@ -365,6 +370,26 @@ void StartLarge(benchmark::State& state) {
         RoomMb({dir.Path() / SystemPath(StoreDirectory()), SettingsFolder()});
 }
 
+// What the start over the large shop spends on its check (CheckTillFiles), alone and in this
+// process: the 173 MB of rows read in large blocks and each row's CRC-32C compared with its
+// checksum, the settings file with its own. The files are in the page cache, as a start finds
+// them once its backup has looked at them.
+void CheckLarge(benchmark::State& state) {
+    BenchDir dir;
+    FillTill(kLargeGoods, kLargeJournalRows);
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    if (!store || store->MakeRowChecksums(kDatabaseName, SchemaTables()) != Status::kDone) {
+        state.SkipWithError("the checksums were not made");
+        return;
+    }
+    for (auto _ : state) {
+        TillDamage damage = CheckTillFiles(*store);
+        if (damage.Any() || !damage.unchecked.empty()) state.SkipWithError("not all sound");
+    }
+    state.counters["rows_MB"] = (kLargeGoods * 288.0 + kLargeJournalRows * 144.0) / 1e6;
+    state.counters["crc_in_hardware"] = Crc32cInHardware() ? 1 : 0;
+}
+
 void Register() {
     auto add = [](const char* name, const char* label, auto fn) {
         benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -416,6 +441,13 @@ void Register() {
                    "window/start_large", "peak_MiB", 40, "MiB");
     CompareCounters("room of the 30 backups kept on disk vs the store they copy",
                     "window/start_large", "backups_MiB", "store_MiB", 1.1, "MiB");
+
+    // Its share of the start's 100 ms: a quarter.
+    benchmark::RegisterBenchmark("window/start_check_large", CheckLarge)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    CompareBudget("the start's check of every row and the settings, that store (173 MB of rows)",
+                  "window/start_check_large", kStartBudgetMs / 4);
 }
 
 }  // namespace

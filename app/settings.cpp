@@ -158,15 +158,23 @@ bool TSettings::Text(std::string& body) {
     return true;
 }
 
+namespace {
+
+// A settings file that is not there yet is made by the unit that saves it, and a rollback leaves
+// it empty: the side file says first, alone, that the empty content is the till's (before the unit
+// keeps the side file's bytes, so that a rollback puts this back).
+bool ReadyToMake(const TString& path) {
+    return platform::FileExists(SystemPath(path)) ||
+           WriteChecksums(path, {ChecksumOf(std::string())});
+}
+
+}  // namespace
+
 int TSettings::WriteIn(TOperation& operation) {
     // Written over in place, as the tables are, with the side file of its checksum: a rollback or
     // the next open puts the old bytes and length of both back.
     std::string body;
-    if (!Text(body)) return 0;
-    // Made by the unit, a rollback would leave it empty: the side file says so first.
-    if (!platform::FileExists(SystemPath(m_path)) &&
-        !WriteChecksums(m_path, {ChecksumOf(std::string())}))
-        return 0;
+    if (!Text(body) || !ReadyToMake(m_path)) return 0;
     return operation.WriteFile(m_path, body) == Status::kDone &&
                    operation.WriteFile(SettingsChecksumPath(m_path),
                                        EncodeChecksums({ChecksumOf(body)})) == Status::kDone
@@ -175,6 +183,8 @@ int TSettings::WriteIn(TOperation& operation) {
 }
 
 void KeepSettingsFile(TOperation& operation, const TString& path) {
+    // Should that fail, the save fails the operation.
+    ReadyToMake(path);
     operation.KeepFile(path);
     operation.KeepFile(SettingsChecksumPath(path));
 }

@@ -81,7 +81,8 @@ std::string ReadFile(const std::string& path) {
     std::string bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         char block[1 << 16];
-        for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
+            bytes.append(block, n);
         std::fclose(f);
     }
     return bytes;

@@ -4,7 +4,8 @@
 // names them first (TKeepItem, dbapi/database_api.h: a row, every row or the end of a table, a
 // file saved whole, a table about to be replaced), and their records go to the journal together,
 // flushed once. The changes that then write inside them add no record. What is named and not
-// changed costs only its bytes in the journal.
+// changed costs only its bytes in the journal. A table's range comes with the same rows of its
+// checksum file (storage/row_checksums.h), which every change of the rows changes too.
 #pragma once
 
 #include <vector>

@@ -51,16 +51,16 @@ unsigned InParts(uint32_t rows, uint32_t width, Work work) {
         return static_cast<uint32_t>(static_cast<uint64_t>(rows) * part / parts);
     };
     std::vector<std::thread> threads;
-    std::vector<unsigned> inline_;
+    std::vector<unsigned> leftOver;  // parts whose thread could not start
     for (unsigned part = 1; part < parts; ++part) {
         try {
             threads.emplace_back([&, part] { work(start(part), start(part + 1), part); });
         } catch (const std::system_error&) {
-            inline_.push_back(part);
+            leftOver.push_back(part);
         }
     }
     work(start(0), start(1), 0u);
-    for (unsigned part : inline_) work(start(part), start(part + 1), part);
+    for (unsigned part : leftOver) work(start(part), start(part + 1), part);
     for (std::thread& thread : threads) thread.join();
     return parts;
 }

@@ -349,7 +349,8 @@ TEST_F(SettingsTest, ASaveThatFailsLeavesADamagedFileDamaged) {
 }
 
 // Saved in an operation, the checksum goes into its unit with the file: both stay or both go
-// back. A settings file the operation makes is left empty by a rollback, and passes as such.
+// back. A settings file the operation makes is left empty by a rollback, and passes as such,
+// even where a checksum file of some earlier file was left beside it.
 TEST_F(SettingsTest, AnOperationKeepsTheChecksumWithTheFile) {
     ASSERT_EQ(EnsureSchema(), 1);
     TDatabase database(kBackendTextStore);
@@ -366,6 +367,8 @@ TEST_F(SettingsTest, AnOperationKeepsTheChecksumWithTheFile) {
             ASSERT_EQ(unit.Commit(), Status::kDone);
         }
     };
+    std::filesystem::create_directories(Dir() / "settings");
+    ASSERT_TRUE(WriteChecksums(path, {ChecksumOf("SUMM=4.00\r\n")}));
     save(5.0, false);
     EXPECT_TRUE(std::filesystem::exists(File()));
     EXPECT_EQ(ReadAll(File()), "");

@@ -62,9 +62,21 @@ constexpr double kStartBudgetMs = 100;
 
 std::string g_self;  // this program's own path, for the start probe
 
+// The tables' checksum files, as the till's first start makes them for tables written without;
+// the milliseconds it took.
+double MakeChecksums() {
+    auto began = std::chrono::steady_clock::now();
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    if (!store || store->MakeRowChecksums(kDatabaseName, SchemaTables()) != Status::kDone)
+        std::abort();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+        .count();
+}
+
 // The till's settings and database with the generated goods and journal in the current
-// directory.
-void FillTill(int goods = kGoods, int journalRows = kJournalRows) {
+// directory, as a till that has run keeps them: with their checksums (untimed, `checksums`
+// without).
+void FillTill(int goods = kGoods, int journalRows = kJournalRows, bool checksums = true) {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, platform::NowSeconds());
@@ -72,6 +84,7 @@ void FillTill(int goods = kGoods, int journalRows = kJournalRows) {
     MakeTillDatabase();
     WriteGoodsFile(MakeGoods(goods, kGroups));
     WriteJournalFile(MakeJournal(journalRows, goods));
+    if (checksums) MakeChecksums();
 }
 
 // Answers every dialog at once: the quantity dialog with 1, the payment dialog with more money
@@ -373,15 +386,13 @@ void StartLarge(benchmark::State& state) {
 // What the start over the large shop spends on its check (CheckTillFiles), alone and in this
 // process: the 173 MB of rows read in large blocks and each row's CRC-32C compared with its
 // checksum, the settings file with its own. The files are in the page cache, as a start finds
-// them once its backup has looked at them.
+// them once its backup has looked at them. Beside it, once: the making of the checksum files,
+// which the first start of a store from before them does.
 void CheckLarge(benchmark::State& state) {
     BenchDir dir;
-    FillTill(kLargeGoods, kLargeJournalRows);
+    FillTill(kLargeGoods, kLargeJournalRows, false);
+    state.counters["make_once_ms"] = MakeChecksums();
     std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
-    if (!store || store->MakeRowChecksums(kDatabaseName, SchemaTables()) != Status::kDone) {
-        state.SkipWithError("the checksums were not made");
-        return;
-    }
     for (auto _ : state) {
         TillDamage damage = CheckTillFiles(*store);
         if (damage.Any() || !damage.unchecked.empty()) state.SkipWithError("not all sound");
@@ -448,6 +459,8 @@ void Register() {
         ->Unit(benchmark::kMillisecond);
     CompareBudget("the start's check of every row and the settings, that store (173 MB of rows)",
                   "window/start_check_large", kStartBudgetMs / 4);
+    CompareCounter("the first start of that store from before the checksums: making them, once",
+                   "window/start_check_large", "make_once_ms", kStartBudgetMs, "ms");
 }
 
 }  // namespace

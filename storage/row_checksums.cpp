@@ -18,8 +18,8 @@ constexpr uint32_t kChecksumSize = 4;
 // What one read brings in: enough rows that a 144 MB table takes a few hundred reads, little
 // enough that the threads together hold a few MiB at the start.
 constexpr uint32_t kBlockBytes = 256 * 1024;
-// A table below this is read by one thread; above it, by up to kMaxThreads, each a part of its
-// rows no smaller than this.
+// A table of less than twice this is read by one thread; a larger one by up to kMaxThreads, each
+// a part of its rows no smaller than this.
 constexpr uint64_t kBytesPerThread = 8u << 20;
 constexpr unsigned kMaxThreads = 4;
 
@@ -39,7 +39,7 @@ TString Bytes(uint32_t crc) {
 // but the first on a thread of its own, and returns once all are done. A thread that cannot be
 // started leaves its part to this one.
 template <typename Work>
-unsigned InParts(uint32_t rows, uint32_t width, Work work) {
+unsigned SplitRows(uint32_t rows, uint32_t width, Work work) {
     uint64_t bytes = static_cast<uint64_t>(rows) * width;
     unsigned parts = 1;
     if (bytes >= 2 * kBytesPerThread) {
@@ -108,7 +108,7 @@ struct Failing {
     }
 };
 
-Failing CheckPart(const TString& table, const TString& sums, uint32_t width, uint32_t from,
+Failing CheckSpan(const TString& table, const TString& sums, uint32_t width, uint32_t from,
                   uint32_t to) {
     Failing failing;
     platform::File data, stored;
@@ -248,8 +248,8 @@ TableRowCheck CheckTableRows(const TString& table, uint32_t width) {
     const uint32_t rows = length / width, checksums = stored / kChecksumSize;
     const uint32_t common = std::min(rows, checksums);
     std::vector<Failing> parts(kMaxThreads);
-    unsigned used = InParts(common, width, [&](uint32_t from, uint32_t to, unsigned part) {
-        parts[part] = CheckPart(data, sums, width, from, to);
+    unsigned used = SplitRows(common, width, [&](uint32_t from, uint32_t to, unsigned part) {
+        parts[part] = CheckSpan(data, sums, width, from, to);
     });
     Failing all;
     for (unsigned part = 0; part < used; ++part) all.Add(parts[part].first, parts[part].rows);
@@ -272,7 +272,7 @@ Status MakeChecksumFile(const TString& table, uint32_t width) {
     const uint32_t rows = length / width;
     std::string bytes(static_cast<std::size_t>(rows) * kChecksumSize, '\0');
     std::vector<char> read(kMaxThreads, 0);
-    unsigned used = InParts(rows, width, [&](uint32_t from, uint32_t to, unsigned part) {
+    unsigned used = SplitRows(rows, width, [&](uint32_t from, uint32_t to, unsigned part) {
         platform::File file;
         uint32_t stopped = from;
         read[part] =

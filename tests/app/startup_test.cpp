@@ -609,12 +609,16 @@ TEST_F(DamageAtStartTest, AStoreWithoutChecksumFilesGetsThemAtItsFirstStart) {
         ASSERT_FALSE(sums[path].empty()) << path;
         std::filesystem::remove(path);
     }
+    // What a start that was making one when it stopped left: removed by the next.
+    const auto leftover = files.Store() / "[main_goods].crc.$sid$.new-aBc123";
+    WriteAll(leftover, "half");
     bool ran = false;
     auto problem = StartWithProblem(ran);
     EXPECT_FALSE(problem) << problem->kind;
     EXPECT_TRUE(ran);
     for (const auto& path : made) EXPECT_EQ(ReadAll(path), sums[path]) << path;
     EXPECT_EQ(testing_support::ReadTill(), before);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 }  // namespace

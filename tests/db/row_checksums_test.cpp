@@ -187,7 +187,7 @@ TEST_F(RowChecksumsTest, AChecksumFileThatCannotFollowIsLeftAlone) {
 // A table large enough to be read by several threads, each a part of its rows: the checksums
 // made in parts are those of each row, and a check finds every failing row whichever part holds
 // it, the first of them, and rows cut off at the end.
-TEST_F(RowChecksumsTest, ALargeTableIsCheckedInPartsAndEveryFailingRowIsCounted) {
+TEST_F(RowChecksumsTest, ALargeTableIsCheckedBySeveralThreadsAndEveryFailingRowIsCounted) {
     constexpr uint32_t kRows = 240000, kBig = 144;  // 34.6 MB: four parts
     std::string rows(static_cast<std::size_t>(kRows) * kBig, '\0');
     uint32_t seed = 11;

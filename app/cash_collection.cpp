@@ -76,7 +76,7 @@ Status BookCashCollection(TTill& till, double delta) {
     day.push_back({now, delta});
     TTillUnit unit(till, kNeedsNoTable);
     KeepSideFile(unit, till.goods.GetDatabase(), kCashSideFile);
-    unit.KeepFile(SettingsPath(TString(kSettingsName)));
+    KeepSettingsFile(unit, SettingsPath(TString(kSettingsName)));
     if (unit.KeepAhead() != Status::kDone ||
         BookMoney(unit, {delta, 0.0, 0.0, false}, now).status != Status::kDone ||
         WriteSideFile(unit, till.goods.GetDatabase(), kCashSideFile, CashMovementsText(day)) !=

@@ -97,7 +97,7 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     // The goods row, the journal's end and the settings are kept in the unit's journal together.
     unit.KeepRow(till.goods);
     unit.KeepEnd(till.journal);
-    unit.KeepFile(SettingsPath(TString(kSettingsName)));
+    KeepSettingsFile(unit, SettingsPath(TString(kSettingsName)));
     // Counts held in 32 bits wrap as the stored field does.
     sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
     stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));

@@ -496,7 +496,7 @@ GoodsImportOutcome ImportGoods(TWcConnection& goods, TWcConnection& order, TWcCo
     const bool writeIndex = (withCodes || indexThere) && BarcodeIndexPath(database, indexPath);
     operation.KeepReplaced(TString(kGoodsTable));
     operation.KeepAllRows(journal);
-    operation.KeepFile(settings.Path());
+    KeepSettingsFile(operation, settings.Path());
     if (writeIndex && indexThere) operation.KeepFile(indexPath);
     bool replaced = operation.KeepAhead() == Status::kDone &&
                     operation.ReplaceTable(goods, kGoodsTable, *rows) == Status::kDone;

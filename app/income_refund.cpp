@@ -47,7 +47,7 @@ MoneyEntryOutcome BookMoneyEntry(TTill& till, const MoneyEntryKind& kind, double
     entry.uid = kind.uid;
     // The journal's end and the settings are kept in the unit's journal together.
     unit.KeepEnd(till.journal);
-    unit.KeepFile(SettingsPath(TString(kSettingsName)));
+    KeepSettingsFile(unit, SettingsPath(TString(kSettingsName)));
     BookingOutcome booking;
     if (unit.KeepAhead() == Status::kDone && AddJournalEntry(till, entry) == Status::kDone)
         booking = BookMoney(unit, Booking::OnAllTotals(delta, true), now);

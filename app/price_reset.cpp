@@ -25,7 +25,7 @@ Status ResetPricesAndSales(TTill& till) {
     for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
         if (sold(goods.GetRecordset())) unit.KeepRow(goods);
     }
-    unit.KeepFile(settings.Path());
+    KeepSettingsFile(unit, settings.Path());
     written = written && unit.KeepAhead() == Status::kDone;
     for (goods.MoveFirst(); written && !goods.IsEOF(); goods.MoveNext()) {
         IRecordset* rs = goods.GetRecordset();

@@ -73,7 +73,7 @@ bool KeepPaymentAhead(TTill& till, TTillUnit& unit, const TSettings& settings) {
     }
     unit.KeepEnd(till.journal);
     unit.KeepAllRows(till.order);
-    unit.KeepFile(settings.Path());
+    KeepSettingsFile(unit, settings.Path());
     return unit.KeepAhead() == Status::kDone;
 }
 

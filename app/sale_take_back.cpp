@@ -59,7 +59,7 @@ SaleTakeBackOutcome TakeBackLastSale(TTill& till) {
     for (const ReceiptLine& line : sale.lines)
         if (till.FindGoods(line.goodsId)) unit.KeepRow(till.goods);
     unit.KeepEnd(till.journal);
-    unit.KeepFile(SettingsPath(TString(kSettingsName)));
+    KeepSettingsFile(unit, SettingsPath(TString(kSettingsName)));
     KeepSideFile(unit, till.goods.GetDatabase(), kSalesSideFile);
     bool written = unit.KeepAhead() == Status::kDone;
     IRecordset* goods = till.goods.GetRecordset();

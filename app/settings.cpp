@@ -1,9 +1,11 @@
 #include "app/settings.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/password_hash.h"
+#include "app/settings_checksum.h"
 #include "app/settings_keys.h"
 #include "db/operation.h"
 #include "foundation/settings_folder.h"
@@ -11,6 +13,7 @@
 #include "foundation/system_path.h"
 #include "platform/directories.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 
 namespace {
@@ -47,20 +50,28 @@ int OpenSettingsToRead(const TString& name, TSettings& store) {
 }
 
 int TSettings::Load(const TString& path) {
-    return LoadFrom(path, platform::kAccessReadWrite, platform::kOpenAlways, platform::kShareNone);
+    return LoadFrom(path, platform::kAccessReadWrite, platform::kShareNone);
 }
 
 int TSettings::LoadToRead(const TString& path) {
-    return LoadFrom(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead);
+    return LoadFrom(path, platform::kAccessRead, platform::kShareRead);
 }
 
-int TSettings::LoadFrom(const TString& path, int access, int creation, int share) {
+int TSettings::LoadFrom(const TString& path, int access, int share) {
     m_path.Free();
     m_entries.clear();
     m_cursor = 0;
     m_readOnly = access == platform::kAccessRead;
     platform::File file;
-    if (file.Open(SystemPath(path), access, creation, share)) return 0;
+    if (int error = file.Open(SystemPath(path), access, platform::kOpenExisting, share)) {
+        // Not made here: an empty file that a crash left before the first save would be taken
+        // for damage at the next start.
+        if (m_readOnly || error != platform::kErrorNotFound ||
+            !platform::DirectoryExists(platform::DirectoryOf(SystemPath(path))))
+            return 0;
+        m_path = path;
+        return 1;
+    }
     // A read that fails part way leaves the lines read before it.
     std::string text;
     file.ReadToEnd(text);
@@ -97,13 +108,21 @@ int TSettings::Save() {
     std::string body;
     if (!IsLoaded() || m_readOnly || !Text(body)) return 0;
     const std::string path = SystemPath(m_path);
+    std::optional<std::string> present;  // the content on disk; none when there is no file yet
     {
         // Another opener that holds the settings file keeps it as it is.
         platform::File guard;
-        if (guard.Open(path, platform::kAccessReadWrite, platform::kOpenAlways,
-                       platform::kShareNone))
+        int error = guard.Open(path, platform::kAccessReadWrite, platform::kOpenExisting,
+                               platform::kShareNone);
+        if (error == 0) {
+            present.emplace();
+            if (guard.ReadToEnd(*present) != 0) return 0;
+        } else if (error != platform::kErrorNotFound) {
             return 0;
+        }
     }
+    // Before the rename: whichever of the two files a crash finds renamed, the other agrees.
+    if (!ChecksumsBeforeSave(m_path, present, body)) return 0;
     platform::RemoveLeftovers(path + ".new");  // what a save stopped by a crash left
     platform::File out;
     if (out.CreateUnique(path + ".new-")) return 0;
@@ -144,12 +163,35 @@ bool TSettings::Text(std::string& body) {
     return true;
 }
 
+namespace {
+
+// A settings file that is not there yet is made by the unit that saves it, and a rollback leaves
+// it empty: the side file says first, alone, that the empty content is the till's (before the unit
+// keeps the side file's bytes, so that a rollback puts this back).
+bool ReadyToMake(const TString& path) {
+    return platform::FileExists(SystemPath(path)) ||
+           WriteChecksums(path, {ChecksumOf(std::string())});
+}
+
+}  // namespace
+
 int TSettings::WriteIn(TOperation& operation) {
-    // Written over in place, as the tables are: a rollback or the next open puts the old bytes
-    // and length back.
+    // Written over in place, as the tables are, with the side file of its checksum: a rollback or
+    // the next open puts the old bytes and length of both back.
     std::string body;
-    if (!Text(body)) return 0;
-    return operation.WriteFile(m_path, body) == Status::kDone ? 1 : 0;
+    if (!Text(body) || !ReadyToMake(m_path)) return 0;
+    return operation.WriteFile(m_path, body) == Status::kDone &&
+                   operation.WriteFile(SettingsChecksumPath(m_path),
+                                       EncodeChecksums({ChecksumOf(body)})) == Status::kDone
+               ? 1
+               : 0;
+}
+
+void KeepSettingsFile(TOperation& operation, const TString& path) {
+    // Should that fail, the save fails the operation.
+    ReadyToMake(path);
+    operation.KeepFile(path);
+    operation.KeepFile(SettingsChecksumPath(path));
 }
 
 const TSettings::Entry* TSettings::Find(const TString& key) const {

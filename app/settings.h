@@ -18,6 +18,11 @@
 // operation of the till core (db/operation.h), the old bytes go to the operation's journal first
 // and the file is written over in place, flushed when the operation commits: a crash or a rollback
 // puts the old settings back with its tables, and a failed save fails the operation.
+//
+// Either way every save keeps the checksum of what it writes in the side file "<name>.crc.$$$"
+// (app/settings_checksum.h), so that a start can tell the file the till wrote from a damaged one.
+// Loading never makes the file: a store whose file is not there is loaded empty, and its first
+// save makes it.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +36,9 @@ class TSettings {
   public:
     TSettings() = default;
 
-    // Empties the store and loads the file (created empty when missing). A file that cannot be
-    // opened (another opener holds it, or the directory is missing) leaves the store not loaded.
+    // Empties the store and loads the file (empty when the file is not there; it is not made). A
+    // file that cannot be opened (another opener holds it, or the directory is missing) leaves the
+    // store not loaded.
     int Load(const TString& path);
     // The same for a file that is only read (the import's column list, which the installation
     // provides): opened for reading only, never made, and never saved.
@@ -75,13 +81,17 @@ class TSettings {
     int WriteIn(TOperation& operation);
 
     // Loads the file opened this way.
-    int LoadFrom(const TString& path, int access, int creation, int share);
+    int LoadFrom(const TString& path, int access, int share);
 
     uint32_t m_cursor = 0;
     std::vector<Entry> m_entries;
     TString m_path;
     bool m_readOnly = false;
 };
+
+// Names the settings file at `path` and its checksum's side file ahead of the operation's first
+// change (TOperation::KeepFile), so that both old contents go into one write of its journal.
+void KeepSettingsFile(TOperation& operation, const TString& path);
 
 // Opens the store `name` from "settings" under the program directory (creating the directory
 // when missing). Returns whether the store is loaded.

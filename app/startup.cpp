@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/schema.h"
+#include "app/settings_checksum.h"
 #include "app/settings_keys.h"
 #include "db/database.h"
 #include "foundation/system_path.h"
@@ -44,8 +45,11 @@ namespace {
 // store's, the settings file and the column list (which is only read).
 std::vector<platform::AccessProblem> UnusableFiles(STORE_API& store) {
     std::vector<platform::AccessProblem> files = store.AccessProblems(kDatabaseName);
-    if (auto problem = platform::ProblemOpening(SystemPath(SettingsPath(kSettingsName)), false))
-        files.push_back(*problem);
+    const TString settings = SettingsPath(kSettingsName);
+    for (const TString& path : {settings, SettingsChecksumPath(settings)}) {
+        if (auto problem = platform::ProblemOpening(SystemPath(path), false))
+            files.push_back(*problem);
+    }
     if (auto problem = platform::ProblemOpening(SystemPath(SettingsPath(kImportColumnsName)), true))
         files.push_back(*problem);
     return files;
@@ -93,6 +97,15 @@ int CKolvaroApp::InitInstance() {
         Report(StartProblem(StartProblem::kNotRestored));
         return 0;
     }
+    // What the journal put back is what the till wrote. Before the settings are saved and the
+    // schema made: on damage nothing changes, so the backup to restore is told with the files
+    // still as they were found.
+    if (TillDamage damage = CheckTillFiles(*store); damage.Any()) {
+        StartProblem problem(StartProblem::kDamagedTables, damage.Tables());
+        problem.damage = std::move(damage);
+        Report(problem);
+        return 0;
+    }
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, now);
@@ -105,6 +118,9 @@ int CKolvaroApp::InitInstance() {
         Report(StartProblem(StartProblem::kDamagedTables, damaged));
         return 0;
     }
+    // A store from before, or a new one: its rows get their checksums as they are now. Should
+    // that fail, the next start makes them.
+    store->MakeRowChecksums(kDatabaseName, SchemaTables());
     TTill till;
     if (runMainDialog) runMainDialog(till);
     return 0;

@@ -1,14 +1,19 @@
 // CKolvaroApp: the whole life of a run in one sequence. InitInstance takes the store for this run
 // (one till on one store), copies the store and the settings (app/backup.h), undoes what a crash
-// left half-done, declares the settings with their defaults and saves them, rolls the day's
+// left half-done, checks every row and the settings file against their checksums
+// (app/damage_check.h), declares the settings with their defaults and saves them, rolls the day's
 // takings over when the local date has changed (app/money.h), makes sure the database exists,
-// runs the main window, and returns 0 when it closes.
+// gives the tables of a store from before their checksums, runs the main window, and returns 0
+// when it closes.
 //
 // The till does not start, and says why, when another instance holds the store, when a file of the
 // till is held by another program or may not be opened by this account (nothing is touched then:
 // neither is damage), when a half-done unit of work cannot be undone or its journal names a file
-// that is not the till's, or when a table is damaged: a till shown empty would let the operator
-// sell on top of data it cannot see.
+// that is not the till's, or when a table or the settings file is damaged -- rows or settings
+// that fail their checksums, an empty or cut settings file (only a missing one is a new till), a
+// table the store cannot read: a till shown empty or with its totals reset would let the
+// operator sell on top of data it cannot see. On damage found by the checksums nothing is
+// changed.
 #pragma once
 
 #include <functional>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "app/backup.h"
+#include "app/damage_check.h"
 #include "app/money.h"
 #include "app/settings.h"
 #include "app/till.h"
@@ -28,7 +34,8 @@ struct StartProblem {
         kAlreadyRunning,  // another instance holds the store
         kNotRestored,     // the journal of an unfinished unit could not be played back
         kForeignJournal,  // that journal names `foreign`, which is not a file of the till's
-        kDamagedTables,   // `tables` cannot be used: their bytes are not what the store writes
+        kDamagedTables,   // `tables` (or the settings file) hold bytes that the till did not write:
+                          // `damage` says which rows and how when the checksums found it
         kUnusableFiles,   // `files` are held by another program or may not be opened
     };
     explicit StartProblem(Kind what, std::vector<TString> damaged = {})
@@ -38,6 +45,7 @@ struct StartProblem {
     std::vector<TString> tables;
     std::vector<platform::AccessProblem> files;
     std::string foreign;
+    TillDamage damage;
     // For a damaged store: the newest backup of an earlier start (a file-system path; empty when
     // there is none), the one to restore, since this start's copy holds the damage too.
     std::string backup;

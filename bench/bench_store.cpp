@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "app/schema.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
 #include "app/startup.h"
+#include "db/database.h"
 #include "db/exchange.h"
 #include "dbapi/value_codec.h"
 #include "platform/files.h"
@@ -42,7 +45,7 @@ void MakeTillDatabase() {
 }
 
 void MakeFullTill(const std::vector<GoodsItem>& goods, const std::vector<JournalEntry>& journal,
-                  uint32_t now) {
+                  uint32_t now, bool checksums) {
     TSettings settings;
     OpenSettings(kSettingsName, settings);
     DeclareSettings(settings, now);
@@ -50,6 +53,16 @@ void MakeFullTill(const std::vector<GoodsItem>& goods, const std::vector<Journal
     MakeTillDatabase();
     WriteGoodsFile(goods);
     WriteJournalFile(journal);
+    if (checksums) MakeTillChecksums();
+}
+
+double MakeTillChecksums() {
+    auto began = std::chrono::steady_clock::now();
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    if (!store || store->MakeRowChecksums(kDatabaseName, SchemaTables()) != Status::kDone)
+        std::abort();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+        .count();
 }
 
 namespace {

@@ -33,9 +33,12 @@ class BenchDir {
 // Makes the till's database with its three empty tables in the current directory.
 void MakeTillDatabase();
 // The whole till in the current directory as a first start at `now` leaves it (the settings
-// declared, the money totals 0), with the goods and the journal written into their tables.
+// declared, the money totals 0), with the goods and the journal written into their tables and,
+// as the start makes them, the rows' checksums (`checksums` false: none yet, a store from before).
 void MakeFullTill(const std::vector<GoodsItem>& goods, const std::vector<JournalEntry>& journal,
-                  uint32_t now);
+                  uint32_t now, bool checksums = true);
+// Makes the checksum files of the till's tables as a start does; the milliseconds it took.
+double MakeTillChecksums();
 // Writes the rows as the whole data file of the table (the database must exist; its tables closed).
 void WriteGoodsFile(const std::vector<GoodsItem>& items);
 void WriteJournalFile(const std::vector<JournalEntry>& entries);

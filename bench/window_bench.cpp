@@ -11,8 +11,9 @@
 // launch to the first paint of the main window, runs in a child process of its own on the same
 // platform, which also reports its peak memory; so does the start over a large shop, 100 000
 // goods and 1 000 000 journal rows, whose every start makes its backup, and whose 30 kept
-// backups are weighed against the store on disk. The samples of each action are its runs, one
-// after the other; the medians are compared.
+// backups are weighed against the store on disk. The start's check of that shop's rows and
+// settings against their checksums is also timed alone. The samples of each action are its runs,
+// one after the other; the medians are compared.
 //
 //   window_bench [--filter=REGEX] [--samples=N]
 #include <sys/stat.h>
@@ -37,12 +38,15 @@
 #include <vector>
 
 #include "app/backup.h"
+#include "app/damage_check.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
 #include "app/startup.h"
 #include "bench/bench_rows.h"
 #include "bench/bench_store.h"
 #include "bench/ratio_report.h"
+#include "db/database.h"
+#include "foundation/crc32c.h"
 #include "foundation/settings_folder.h"
 #include "foundation/system_path.h"
 #include "platform/clock.h"
@@ -451,6 +455,31 @@ void StartLarge(LargeShop& f, Sample& s) {
     s.Set("store_MiB", RoomMb({f.dir.Path() / SystemPath(StoreDirectory()), SettingsFolder()}));
 }
 
+// The large shop as a store from before the checksums leaves it; the making of them, once.
+struct UncheckedLargeShop {
+    UncheckedLargeShop() {
+        MakeFullTill(MakeGoods(kLargeGoods, kGroups), MakeJournal(kLargeJournalRows, kLargeGoods),
+                     platform::NowSeconds(), false);
+        makeMs = MakeTillChecksums();
+    }
+    BenchDir dir;
+    std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+    double makeMs = 0;
+};
+
+// What the start over the large shop spends on its check (CheckTillFiles), alone and in this
+// process: the 173 MB of rows read in large blocks and each row's CRC-32C compared with its
+// checksum, the settings file with its own. The files are in the page cache, as a start finds
+// them once its backup has looked at them.
+void CheckLarge(UncheckedLargeShop& f, Sample& s) {
+    s.Start();
+    TillDamage damage = CheckTillFiles(*f.store);
+    s.Stop();
+    if (damage.Any() || !damage.unchecked.empty()) return s.Fail("not all sound");
+    s.Set("make_once_ms", f.makeMs);
+    s.Set("crc_in_hardware", Crc32cInHardware() ? 1 : 0);
+}
+
 template <typename Fixture, typename Fn>
 SideMaker Side(Fn sample) {
     return [sample] {
@@ -523,6 +552,13 @@ void Register() {
         .CounterRatio("room of the 30 backups kept on disk vs the store they copy", "backups_MiB",
                       "store_MiB", 1.1, "MiB")
         .Side("kolvaro", Side<LargeShop>(StartLarge));
+    // Its share of the start's 100 ms: a quarter.
+    Compare("window/start_check_large",
+            "the start's check of every row and the settings, that store (173 MB of rows)", 11)
+        .BudgetMs(kStartBudgetMs / 4)
+        .CounterBudget("the first start of that store from before the checksums: making them, once",
+                       "make_once_ms", kStartBudgetMs, "ms")
+        .Side("kolvaro", Side<UncheckedLargeShop>(CheckLarge));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // STORE_API: a backend's store as a whole, with no database open: the one till on it, what a
-// crash left half-done in it, the catalogue of a database and where its files lie. The till's
+// crash left half-done in it, the checksums of its rows, the catalogue of a database and where
+// its files lie. The till's
 // start-up and its backup use it (app/startup.h, app/backup.h); the backend factory makes it for
 // a backend number (db/database.h), and only the table store has one.
 //
@@ -32,6 +33,22 @@ struct RecoverOutcome {
     std::string foreign;  // that name, as the journal has it (kForeign)
 };
 
+// A table whose rows fail their checksums (CheckRows).
+struct RowDamage {
+    TString table;
+    // The file that fails, by its name in the store's folder: the table's data file, or its
+    // checksum file when that is what is cut.
+    std::string file;
+    uint32_t firstRow = 0;  // the first row that fails, counted from 0
+    uint32_t rows = 0;      // how many rows fail
+};
+
+// What CheckRows found.
+struct RowCheck {
+    std::vector<RowDamage> damaged;  // in the order of the tables asked about
+    std::vector<TString> unchecked;  // tables with rows and no checksums yet (a store from before)
+};
+
 class STORE_API {
   public:
     virtual ~STORE_API() = default;
@@ -48,6 +65,14 @@ class STORE_API {
     // not open, or that another program holds, and the store's directory when it may not enter
     // it. Nothing is changed.
     virtual std::vector<platform::AccessProblem> AccessProblems(const TString& database) = 0;
+    // Reads every row of each table (its width from the definition) and compares it with its
+    // checksum: a row that differs, a row without a checksum and a checksum without its row
+    // fail. Nothing is changed. Run after Recover.
+    virtual RowCheck CheckRows(const TString& database, const TableDefList& tables) = 0;
+    // Makes the checksums of each table that has none, from its rows as they are (a store from
+    // before, a new one); a table whose length is no whole number of rows gets none. kNothingDone
+    // when one could not be written (it is then as before: without).
+    virtual Status MakeRowChecksums(const TString& database, const TableDefList& tables) = 0;
     // Appends the database's table definitions, in creation order, to `list`.
     virtual CatalogueRead ReadCatalogue(const TString& database, TableDefList& list) = 0;
     // Writes the database's catalogue anew for `list`, keeping every data file there (a missing

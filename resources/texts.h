@@ -94,6 +94,21 @@ inline const char* const kNotRestored =
 inline const char* const kTableDamaged = "Повреждена таблица "_w;
 inline const char* const kTablesDamaged = "Повреждены таблицы "_w;
 inline const char* const kNotStarted = ". Касса не запущена, файлы оставлены как есть."_w;
+// A settings file that fails its checksum: followed by its name and what is wrong with it.
+inline const char* const kSettingsDamaged = "Повреждён файл настроек "_w;
+inline const char* const kSettingsEmpty = ": он пуст"_w;
+inline const char* const kSettingsChanged = ": он обрезан или изменён"_w;
+inline const char* const kSettingsChecksumBroken = ": повреждён файл его контрольной суммы"_w;
+// For a settings file that was changed: "Если файл <name> изменён вручную, удалите <its checksum
+// file> и запустите кассу снова."
+inline const char* const kSettingsByHand = "\nЕсли файл "_w;
+inline const char* const kSettingsByHandRemove = " изменён вручную, удалите "_w;
+inline const char* const kSettingsByHandEnd = " и запустите кассу снова."_w;
+// A file whose rows fail their checksums, a line each: the file's name, then the first row that
+// fails (counted from 1), then how many fail and kDamagedRowsEnd.
+inline const char* const kDamagedRow = ": повреждена строка "_w;
+inline const char* const kDamagedRows = " (всего повреждённых строк: "_w;
+inline const char* const kDamagedRowsEnd = ")"_w;
 // A journal whose record names a file that is not the till's, followed by that name.
 inline const char* const kForeignJournal =
     "Журнал прерванной операции повреждён: в нём запись о чужом файле "_w;

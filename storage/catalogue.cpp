@@ -3,6 +3,7 @@
 #include "dbapi/value_codec.h"
 #include "platform/files.h"
 #include "storage/paths.h"
+#include "storage/row_checksums.h"
 #include "storage/table_file.h"
 
 namespace {
@@ -91,7 +92,9 @@ int CreateDatabase(const TString& database, const TableDefList& list) {
             all = false;
             break;
         }
+        // A new empty table: checksums a dropped one left would not be its rows'.
         RemoveFile(TablePath(def.name));
+        RemoveFile(ChecksumFilePath(def.name));
         TouchDataFile(def.name);
         if (!catalogue.Append(entry)) {
             all = false;
@@ -107,7 +110,10 @@ void DropDatabase(const TString& database) {
     if (database.Length() == 0) return;
     TableDefList tables;
     LoadCatalogue(database, tables);
-    for (const TTableDef& def : tables) RemoveFile(TablePath(def.name));
+    for (const TTableDef& def : tables) {
+        RemoveFile(TablePath(def.name));
+        RemoveFile(ChecksumFilePath(def.name));
+    }
     RemoveFile(CataloguePath(database));
 }
 

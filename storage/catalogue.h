@@ -11,12 +11,13 @@
 // from an entry whose table name is not plain (paths.h) on. 1 if at least one entry was read; 0
 // for an empty name or a missing, unreadable or empty catalogue.
 int LoadCatalogue(const TString& database, TableDefList& list);
-// Writes the catalogue and an empty data file per table. Never overwrites an existing database
+// Writes the catalogue and an empty data file per table (without checksums: the first change
+// makes its checksum file, storage/row_checksums.h). Never overwrites an existing database
 // (returns 0 and changes nothing). If a definition is unusable (no name or no columns) or a write
 // fails, whatever was created is dropped and the result is 0.
 int CreateDatabase(const TString& database, const TableDefList& list);
-// Removes every data file the catalogue lists, then the catalogue. With an unreadable catalogue
-// only the catalogue is removed.
+// Removes every data file the catalogue lists and its checksum file, then the catalogue. With an
+// unreadable catalogue only the catalogue is removed.
 void DropDatabase(const TString& database);
 // Writes the catalogue anew for `list` in one step (a new file, flushed, renamed over the old
 // one) and makes the data files that are missing; every data file there is kept as it is. For a

@@ -18,12 +18,13 @@ bool EndsWith(const std::string& text, std::string_view tail) {
 }
 
 // The files of the store written back: the catalogue, a table, a side file, and (`kept`) a
-// table's second name or new file.
+// table's second name or the new file of a table or a side file.
 bool StoreFileName(const std::string& name, bool kept) {
     if (!IsPlainName(TString(name.c_str()))) return false;
     if (kept)
         return name.find(std::string(".$tab$") + kKeptFileTail) != std::string::npos ||
-               name.find(std::string(".$tab$") + kNewFileTail) != std::string::npos;
+               name.find(std::string(".$tab$") + kNewFileTail) != std::string::npos ||
+               name.find(std::string(".$sid$") + kNewFileTail) != std::string::npos;
     return EndsWith(name, ".$tab$") || EndsWith(name, ".$db$") || EndsWith(name, ".$sid$");
 }
 

@@ -1,9 +1,10 @@
 // How the store's journal and log name the files they write back: by the folder a file lies in
 // and its name there, never by a whole path, so that moving the program or its store elsewhere
 // moves what they put back with them. "store:" and a name in the store directory (the catalogue
-// "*.$db$", a table "*.$tab$", a side file "*.$sid$", and a table's second name
-// "*.$tab$.old-XXXXXX" or new file "*.$tab$.new-XXXXXX"), or "settings:" and a name in the
-// program's settings folder ("*.$$$"). Those are the only files ever written back.
+// "*.$db$", a table "*.$tab$", a side file "*.$sid$", a table's second name "*.$tab$.old-XXXXXX",
+// and the new file of a table or a side file "*.$tab$.new-XXXXXX", "*.$sid$.new-XXXXXX"), or
+// "settings:" and a name in the program's settings folder ("*.$$$"). Those are the only files
+// ever written back.
 #pragma once
 
 #include <string>

@@ -394,9 +394,12 @@ void TUnitScope::NoteFolderChanged(const TString& path) {
 void TUnitScope::RemoveNewFiles() {
     std::vector<platform::DirectoryEntry> entries;
     platform::ListDirectory(SystemPath(StoreDirectory()), entries);
-    const std::string tail = std::string(".$tab$") + kNewFileTail;
+    const std::string table = std::string(".$tab$") + kNewFileTail;
+    const std::string side = std::string(".$sid$") + kNewFileTail;
     for (const platform::DirectoryEntry& entry : entries) {
-        if (entry.kind != platform::EntryKind::kFile || entry.name.find(tail) == std::string::npos)
+        if (entry.kind != platform::EntryKind::kFile ||
+            (entry.name.find(table) == std::string::npos &&
+             entry.name.find(side) == std::string::npos))
             continue;
         platform::RemoveFile(SystemPath(StoreDirectory()) + platform::kPathSeparator + entry.name);
     }

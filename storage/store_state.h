@@ -112,7 +112,7 @@ class TUnitScope {
     // Writes the unit's entries of `file` into its base where they are; false when one failed.
     bool ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries);
     void NoteFolderChanged(const TString& path);
-    // Removes the new files of tables written anew that a crash left.
+    // Removes the new files of tables and side files written anew that a crash left.
     void RemoveNewFiles();
     // Writes the content of `file` into its file on the disk for good.
     bool Materialize(StoreFile& file);

@@ -7,6 +7,7 @@
 
 #include "dbapi/db_finder.h"
 #include "dbapi/value_codec.h"
+#include "foundation/crc32c.h"
 #include "platform/files.h"
 #include "storage/file.h"
 #include "storage/rollback_journal.h"
@@ -166,7 +167,8 @@ void RemoveReplaceLeftovers(const TString& path) {
     RemoveLeftovers(KeptFilePrefix(path));
 }
 
-Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit) {
+Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit,
+                        TRowChecksums* sums) {
     constexpr uint32_t kWriteChunk = 64 * 1024;
     uint64_t size = static_cast<uint64_t>(image.RowCount()) * image.RowWidth();
     if (size > UINT32_MAX - 1) return Status::kNothingDone;
@@ -187,8 +189,16 @@ Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* un
         written = written && out.Write(chunk, chunk.Length()) == chunk.Length();
         chunk.Clear();
     };
+    // The rows' checksums in the same order, for the checksum file.
+    std::string checksums;
+    if (sums) checksums.resize(static_cast<std::size_t>(image.RowCount()) * 4);
+    std::size_t next = 0;
     for (uint32_t row : image.InsertionOrder()) {
         chunk.Append(image.RowBytes(row), image.RowWidth());
+        if (sums) {
+            PutCrc32c(&checksums[next], RowChecksum(image.RowBytes(row), image.RowWidth()));
+            next += 4;
+        }
         if (chunk.Length() >= kWriteChunk) flush();
     }
     if (chunk.Length() > 0) flush();
@@ -200,6 +210,10 @@ Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* un
         if (!written || platform::SyncDirectoryOf(SystemPath(temporary)) != 0 ||
             unit->Replace(path, temporary) != Status::kDone) {
             RemoveFile(temporary);
+            unit->Fail();
+            return Status::kNothingDone;
+        }
+        if (sums && !sums->ReplaceAll(checksums)) {
             unit->Fail();
             return Status::kNothingDone;
         }

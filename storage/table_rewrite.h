@@ -12,6 +12,7 @@
 #include "dbapi/database_api.h"
 #include "dbapi/table_image.h"
 #include "foundation/tvariant.h"
+#include "storage/row_checksums.h"
 #include "storage/unit.h"
 
 // Rows of one table in memory, each encoded and padded to the row width (18 bytes per column).
@@ -56,8 +57,10 @@ class TTableImage : public ITableImage {
 // over `path` and the directory flushed. kDone on success; on failure the data file is as it was
 // and the new file is gone. In a unit of work (`unit`, storage/unit.h) the new file takes the
 // table's place at the unit's commit (TUnit::Replace), the unit's reads of the table read it until
-// then, and a failure fails the unit. The caller has the table closed while it runs.
-Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit);
+// then, and a failure fails the unit. With `sums` (in a unit) the table's checksum file becomes the
+// new rows' checksums in the same unit. The caller has the table closed while it runs.
+Status ReplaceTableFile(const TString& path, const TTableImage& image, TUnit* unit,
+                        TRowChecksums* sums = nullptr);
 // What a crash can leave of a replacement of `path` once no journal is left to play back: the new
 // file of a load that had not taken the data file's place, the old data file's second name of a
 // unit that had committed.

@@ -8,6 +8,7 @@
 #include "storage/file.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
+#include "storage/row_checksums.h"
 #include "storage/store_state.h"
 #include "storage/table_rewrite.h"
 
@@ -36,8 +37,13 @@ RecoverOutcome TXT_STORE_API::Recover(const TString& database) {
     // the old data file's second name of one that stopped after its commit.
     std::vector<platform::DirectoryEntry> entries;
     platform::ListDirectory(SystemPath(StoreDirectory()), entries);
-    const std::string table = ".$tab$";
+    const std::string table = ".$tab$", checksums = ".crc.$sid$.new-";
     for (const platform::DirectoryEntry& entry : entries) {
+        // A checksum file that a start was making when it stopped.
+        if (entry.name.find(checksums) != std::string::npos) {
+            platform::RemoveFile(SystemPath(StoreDirectory()) + "/" + entry.name);
+            continue;
+        }
         std::string::size_type end = entry.name.rfind(table);
         if (end == std::string::npos || end + table.size() == entry.name.size()) continue;
         TString path = StoreDirectory();
@@ -77,6 +83,52 @@ std::vector<platform::AccessProblem> TXT_STORE_API::AccessProblems(const TString
             problems.push_back(*problem);
     }
     return problems;
+}
+
+// What the units of a database of this process committed may be in the store's log alone: the
+// files on the disk are brought up to date before they are read or made from.
+void CheckpointOpenStore(const TString& database) {
+    bool made = false;
+    UnitScopePtr scope = ScopeOf(database, made);
+    if (!made && !scope->active) scope->Checkpoint();
+}
+
+RowCheck TXT_STORE_API::CheckRows(const TString& database, const TableDefList& tables) {
+    CheckpointOpenStore(database);
+    RowCheck check;
+    for (const TTableDef& def : tables) {
+        TableRowCheck found =
+            CheckTableRows(def.name, 18u * static_cast<uint16_t>(def.columnCount));
+        if (found.status == TableRowCheck::Status::kNoChecksums)
+            check.unchecked.push_back(def.name);
+        if (found.status != TableRowCheck::Status::kDamaged) continue;
+        RowDamage damage;
+        damage.table = def.name;
+        TString file = def.name;
+        file.Append(found.checksumFile ? ".crc.$sid$" : ".$tab$");
+        damage.file = SystemPath(file);
+        damage.firstRow = found.firstRow;
+        damage.rows = found.rows;
+        check.damaged.push_back(std::move(damage));
+    }
+    return check;
+}
+
+Status TXT_STORE_API::MakeRowChecksums(const TString& database, const TableDefList& tables) {
+    CheckpointOpenStore(database);
+    bool all = true;
+    for (const TTableDef& def : tables) {
+        if (platform::FileExists(SystemPath(ChecksumFilePath(def.name)))) continue;
+        uint32_t width = 18u * static_cast<uint16_t>(def.columnCount);
+        TFile data(TablePath(def.name), platform::kAccessRead, platform::kOpenExisting,
+                   platform::kShareReadWrite);
+        // A table not there yet gets its checksum file with its first row; one cut short is
+        // damage the start names.
+        if (!data.IsOpen() || width == 0 || data.GetLength() % width != 0) continue;
+        data.Close();
+        all = MakeChecksumFile(def.name, width) == Status::kDone && all;
+    }
+    return DoneIf(all);
 }
 
 CatalogueRead TXT_STORE_API::ReadCatalogue(const TString& database, TableDefList& list) {

@@ -1,5 +1,6 @@
 #include "storage/txt_db_api.h"
 
+#include <optional>
 #include <string>
 
 #include "dbapi/table_image.h"
@@ -8,6 +9,7 @@
 #include "storage/keep_ahead.h"
 #include "storage/paths.h"
 #include "storage/rollback_journal.h"
+#include "storage/row_checksums.h"
 #include "storage/table_rewrite.h"
 #include "storage/table_search.h"
 #include "storage/unit.h"
@@ -21,15 +23,54 @@ void PadToWidth(TString& row, uint32_t width) {
     row.Append(zeros.data(), static_cast<uint32_t>(zeros.size()));
 }
 
+uint32_t Clamp(uint64_t value) {
+    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
 }  // namespace
 
 TXT_DB_API::~TXT_DB_API() {
     CloseDatabase();
 }
 
-TTableFile* TXT_DB_API::TableOf(IRecordset* recordset) {
-    // Only this backend gives a recordset of its database a handle, and it gives a TTableFile.
-    return recordset ? static_cast<TTableFile*>(recordset->GetHandle()) : nullptr;
+TStoreTable* TXT_DB_API::TableOf(IRecordset* recordset) {
+    // Only this backend gives a recordset of its database a handle, and it gives a TStoreTable.
+    return recordset ? static_cast<TStoreTable*>(recordset->GetHandle()) : nullptr;
+}
+
+template <typename Rows, typename Sums>
+int TXT_DB_API::ChangeRows(TStoreTable& table, Overwritten overwritten, Rows rows, Sums sums) {
+    std::optional<TUnit> own;
+    if (!m_scope->active) own.emplace(m_scope);
+    // Only now: beginning the unit may have played back a journal left behind.
+    const uint32_t width = RowWidth(table);
+    const TRowChecksums::Tracking tracking = table.sums.Track(table.GetLength(), width);
+    if (tracking == TRowChecksums::Tracking::kFailed) {
+        m_scope->active->Fail();
+        return 0;
+    }
+    const bool kept = tracking == TRowChecksums::Tracking::kKept;
+    if (own) {
+        // Both files' bytes in one record write and one flush; the changes then add none.
+        std::vector<TUnit::Range> ranges(kept ? 2 : 1);
+        const uint64_t offset = static_cast<uint64_t>(overwritten.row) * width;
+        const uint64_t count = overwritten.bytes != UINT32_MAX
+                                   ? overwritten.bytes
+                                   : static_cast<uint64_t>(overwritten.rows) * width;
+        if (!table.PresentRange(Clamp(offset), Clamp(count), ranges[0]) ||
+            (kept && !table.sums.PresentRange(overwritten.row, overwritten.rows, ranges[1]))) {
+            own->Fail();
+            return 0;
+        }
+        if (own->KeepAll(ranges) != Status::kDone) return 0;
+    }
+    if (!rows()) return 0;
+    if (kept && !sums()) {
+        // The rows changed without their checksums: neither may stay.
+        if (m_scope->active) m_scope->active->Fail();
+        return 0;
+    }
+    return !own || own->Commit() == Status::kDone ? 1 : 0;
 }
 
 int TXT_DB_API::OpenDatabase(const TString& connection) {
@@ -116,14 +157,31 @@ int TXT_DB_API::ReplaceTable(const TString& table, const ITableImage& image) {
     if (m_catalogue) {
         for (const TTableDef& d : *m_catalogue) known = known || d.name.Equals(table);
     }
-    TUnit* unit = m_scope ? m_scope->active : nullptr;
     if (!rows || !known) {
-        if (unit) unit->Fail();
+        if (m_scope && m_scope->active) m_scope->active->Fail();
         return 0;
     }
-    if (ReplaceTableFile(TablePath(table), *rows, unit) == Status::kDone) return 1;
-    if (unit) unit->Fail();
-    return 0;
+    // The new rows and their checksums go together: in the running unit, or in one of their own.
+    std::optional<TUnit> own;
+    if (!m_scope->active) own.emplace(m_scope);
+    TUnit* unit = m_scope->active;
+    const TString path = TablePath(table);
+    uint32_t oldLength = 0;
+    {
+        TFile old(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
+        if (old.IsOpen()) oldLength = old.GetLength();
+    }
+    TRowChecksums sums;
+    sums.Attach(table, m_scope);
+    const TRowChecksums::Tracking tracking = sums.Track(oldLength, rows->RowWidth(), true);
+    if (tracking == TRowChecksums::Tracking::kFailed ||
+        ReplaceTableFile(path, *rows, unit,
+                         tracking == TRowChecksums::Tracking::kKept ? &sums : nullptr) !=
+            Status::kDone) {
+        unit->Fail();
+        return 0;
+    }
+    return !own || own->Commit() == Status::kDone ? 1 : 0;
 }
 
 int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& rowCount) {
@@ -139,11 +197,12 @@ int TXT_DB_API::OpenTable(const TString& name, IRecordset* recordset, int32_t& r
     // What a commit could not write into its files (the disk had no room) is written before
     // the table is used.
     if (!m_scope->active && m_scope->NeedsReplay() && !m_scope->Reapply()) return 0;
-    auto table = std::make_unique<TTableFile>();
+    auto table = std::make_unique<TStoreTable>();
     table->path = TablePath(name);
     table->columnCount = static_cast<int16_t>(def->columnCount);
     table->rowPosition = 0;
     table->scope = m_scope;
+    table->sums.Attach(name, m_scope);
     if (!table->Open(table->path) && !table->Create(table->path)) return 0;
     uint32_t width = RowWidth(*table);
     uint32_t length = table->GetLength();
@@ -233,7 +292,7 @@ int KeepingKeys(TTableFile& table, bool follows, Change change, Follow follow) {
 }  // namespace
 
 int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/) {
-    TTableFile* table = TableOf(recordset);
+    TStoreTable* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
     uint32_t width = RowWidth(*table);
     uint32_t position = static_cast<uint32_t>(table->rowPosition);
@@ -241,15 +300,37 @@ int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/)
     bool onRow = position % width == 0 && index < table->keys.Count();
     if (mode == kWriteDelete) {
         return KeepingKeys(
-            *table, onRow, [&] { return table->RemoveAt(position, width); },
+            *table, onRow,
+            [&] {
+                return ChangeRows(
+                    *table, {index}, [&] { return table->RemoveAt(position, width); },
+                    [&] { return table->sums.Remove(index); });
+            },
             [&](TRowKeys& keys) { keys.Remove(index); });
     }
     TString row;
     if (!recordset->SaveRow(row, 0)) return 0;
     if (row.Length() > width) return 0;
     if (mode != kWriteInsert) {
+        // The values may end before the slot does: each slot the write reaches is read back
+        // whole for its checksum.
+        const uint32_t last = row.Length() > 0 ? (position + row.Length() - 1) / width : index;
         return KeepingKeys(
-            *table, onRow, [&] { return table->WriteAt(position, row); },
+            *table, onRow,
+            [&] {
+                return ChangeRows(
+                    *table, {index, last - index + 1, position % width + row.Length()},
+                    [&] { return table->WriteAt(position, row); },
+                    [&] {
+                        TString slot;
+                        for (uint32_t r = index; r <= last; ++r) {
+                            if (!table->ReadAt(r * width, width, slot) ||
+                                !table->sums.Set(r, RowChecksum(slot.CStr(), width)))
+                                return 0;
+                        }
+                        return 1;
+                    });
+            },
             [&](TRowKeys& keys) {
                 keys.Set(index, row.CStr(),
                          WholeRowDecodes(recordset->GetFieldDescs(), row.CStr(), row.Length()));
@@ -258,7 +339,7 @@ int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/)
     return Insert(recordset, *table, row);
 }
 
-int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
+int TXT_DB_API::Insert(IRecordset* recordset, TStoreTable& table, TString& row) {
     uint32_t width = RowWidth(table);
     PadToWidth(row, width);
 
@@ -279,8 +360,12 @@ int TXT_DB_API::Insert(IRecordset* recordset, TTableFile& table, TString& row) {
     int result = KeepingKeys(
         table, count >= 0 && table.keys.Count() == static_cast<uint32_t>(count),
         [&] {
-            return inside ? table.InsertAt(static_cast<uint32_t>(found) * width, row)
-                          : table.Append(row);
+            const uint32_t at = inside ? static_cast<uint32_t>(found) : UINT32_MAX;
+            const uint32_t crc = RowChecksum(row.CStr(), width);
+            return ChangeRows(
+                table, {at, inside ? UINT32_MAX : 0},
+                [&] { return inside ? table.InsertAt(at * width, row) : table.Append(row); },
+                [&] { return inside ? table.sums.Insert(at, crc) : table.sums.Append(crc); });
         },
         [&](TRowKeys& keys) {
             bool whole = WholeRowDecodes(recordset->GetFieldDescs(), row.CStr(), width);
@@ -379,14 +464,20 @@ TString& TXT_DB_API::BuildQuery(TString& out, const TString& table, const TStrin
 }
 
 int TXT_DB_API::ClearTable(IRecordset* recordset) {
-    TTableFile* table = TableOf(recordset);
+    TStoreTable* table = TableOf(recordset);
     if (!table || !m_catalogue) return 0;
     return KeepingKeys(
-        *table, true, [&] { return table->Truncate(0); }, [](TRowKeys& keys) { keys.Clear(); });
+        *table, true,
+        [&] {
+            return ChangeRows(
+                *table, {0}, [&] { return table->Truncate(0); },
+                [&] { return table->sums.Clear(); });
+        },
+        [](TRowKeys& keys) { keys.Clear(); });
 }
 
 int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t count) {
-    TTableFile* table = TableOf(recordset);
+    TStoreTable* table = TableOf(recordset);
     if (!table || !m_catalogue || !bytes) return 0;
     uint32_t width = RowWidth(*table);
     if (count > width) return 0;
@@ -397,7 +488,12 @@ int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t cou
     uint32_t length = table->GetLength();
     return KeepingKeys(
         *table, length % width == 0 && table->keys.Count() == length / width,
-        [&] { return table->Append(table->rowBuffer); },
+        [&] {
+            const uint32_t crc = RowChecksum(table->rowBuffer.CStr(), width);
+            return ChangeRows(
+                *table, {UINT32_MAX, 0}, [&] { return table->Append(table->rowBuffer); },
+                [&] { return table->sums.Append(crc); });
+        },
         [&](TRowKeys& keys) {
             const char* row = table->rowBuffer.CStr();
             keys.Add(row, WholeRowDecodes(recordset->GetFieldDescs(), row, width));

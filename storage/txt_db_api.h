@@ -11,6 +11,10 @@
 // whose length is not a whole number of rows (row width 18 bytes per column) is refused at opening
 // and left untouched. The keys of a table's rows may be kept in memory for its searches
 // (TRowKeys), brought along with each change the store makes and read afresh after any other.
+//
+// Every change of a table's rows changes its checksum file the same way (storage/row_checksums.h)
+// in the same unit: the database's running unit, or one of their own that keeps both files'
+// bytes with one flush of the journal and commits before the call returns.
 #pragma once
 
 #include <memory>
@@ -19,8 +23,15 @@
 #include "dbapi/database_api.h"
 #include "dbapi/db_finder.h"
 #include "storage/catalogue.h"
+#include "storage/row_checksums.h"
 #include "storage/table_file.h"
 #include "storage/unit.h"
+
+// The handle a recordset of this store owns: the table's data file, and its checksums.
+class TStoreTable : public TTableFile {
+  public:
+    TRowChecksums sums;
+};
 
 class TXT_DB_API : public DATABASE_API, public IDBFinder {
   public:
@@ -73,13 +84,25 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
 
     int16_t Compare(int32_t index) override;
 
-    static TTableFile* TableOf(IRecordset* recordset);
+    static TStoreTable* TableOf(IRecordset* recordset);
     static uint32_t RowWidth(const TTableFile& table) {
         return 18u * static_cast<uint16_t>(table.columnCount);
     }
 
   private:
-    int Insert(IRecordset* recordset, TTableFile& table, TString& row);
+    // The bytes a change of rows overwrites: from row `row` (UINT32_MAX: the end of the table),
+    // `rows` rows (UINT32_MAX: to the end); `bytes` of the table when fewer than whole rows.
+    struct Overwritten {
+        uint32_t row = 0;
+        uint32_t rows = UINT32_MAX;
+        uint32_t bytes = UINT32_MAX;
+    };
+    // Makes `rows()` (1 on success) and then, when the table's checksums are kept, `sums()` in
+    // one unit; a unit of its own keeps what both overwrite first. A checksum change that fails
+    // fails the unit, so the rows' change goes with it.
+    template <typename Rows, typename Sums>
+    int ChangeRows(TStoreTable& table, Overwritten overwritten, Rows rows, Sums sums);
+    int Insert(IRecordset* recordset, TStoreTable& table, TString& row);
     // The value of the key column of row `index` for the insertion search, from the keys in
     // memory while they are current, else from the row itself.
     bool ReadKey(TTableFile& table, int32_t index, int32_t type, TVariant& value);

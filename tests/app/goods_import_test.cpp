@@ -9,8 +9,10 @@
 
 #include "app/sample_goods.h"
 #include "foundation/cp1251.h"
+#include "foundation/crc32c.h"
 #include "foundation/date_time.h"
 #include "storage/file.h"
+#include "storage/row_checksums.h"
 #include "tests/app/till_store_fixture.h"
 #include "tests/support/fault_file_system.h"
 
@@ -327,6 +329,38 @@ TEST_F(GoodsImportTest, AFullDiskInTheMiddleLeavesTheOldGoodsWhole) {
     ASSERT_EQ(goods.OpenTable(TString(kGoodsTable)), 1);
     EXPECT_EQ(IdsAndGroups(), (Rows{{"1", "old"}, {"2", "old"}}));
     EXPECT_EQ(Total(kKeyCash), 120.5);
+}
+
+// The new goods table's checksum file is written in the import's unit: after an import it holds
+// each new row's checksum, and an import that fails leaves the old rows with their old ones.
+TEST_F(GoodsImportTest, TheNewGoodsGetTheirChecksumsWithThem) {
+    AddGoods(1, "old", 5);
+    AddGoods(2, "old", 6);
+    const auto sumsFile = Dir() / "FlashDisk" / "brelmot_db" / "[main_goods].crc.$sid$";
+    auto expected = [&] {
+        const std::string rows = ReadAll(StoreFile(kGoodsTable));
+        std::string sums;
+        for (std::size_t at = 0; at + 288 <= rows.size(); at += 288) {
+            char crc[4];
+            PutCrc32c(crc, Crc32cByTable(rows.data() + at, 288));
+            sums.append(crc, 4);
+        }
+        return sums;
+    };
+    const std::string before = ReadAll(sumsFile);
+    ASSERT_EQ(before, expected());
+    std::string file;
+    for (int i = 0; i < 100; ++i) file += std::to_string(i) + ",G\r\n";
+    testing_support::SetWriteBudget(288 * 10);
+    EXPECT_EQ(Import(file, kIdGroup, true).status, GoodsImportStatus::kStoreFailed);
+    testing_support::SetWriteBudget(-1);
+    ASSERT_EQ(goods.OpenTable(TString(kGoodsTable)), 1);  // what the next operation does
+    EXPECT_EQ(ReadAll(sumsFile), before);
+
+    ASSERT_EQ(Import("3,B\r\n2,A\r\n9,C\r\n", kIdGroup, true).status, GoodsImportStatus::kLoaded);
+    EXPECT_EQ(ReadAll(sumsFile).size(), 3u * 4);
+    EXPECT_EQ(ReadAll(sumsFile), expected());
+    EXPECT_EQ(CheckTableRows(kGoodsTable, 288).status, TableRowCheck::Status::kSound);
 }
 
 TEST_F(GoodsImportTest, ACrashBeforeTheRenameLeavesTheOldGoodsAndTheNextImportWorks) {

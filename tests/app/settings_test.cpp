@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/password_hash.h"
 #include "app/schema.h"
+#include "app/settings_checksum.h"
 #include "db/database.h"
 #include "db/operation.h"
 #include "foundation/cp1251.h"
@@ -39,6 +41,8 @@ class SettingsTest : public TempDirTest {
 TEST_F(SettingsTest, AMissingFileIsCreatedEmpty) {
     TSettings s = Open();
     EXPECT_TRUE(std::filesystem::is_directory(Dir() / "settings"));
+    // Not by the load: a crash before the first save would leave an empty file, which is damage.
+    EXPECT_FALSE(std::filesystem::exists(File()));
     EXPECT_EQ(s.Count(), 0u);
     EXPECT_EQ(s.Save(), 1);
     EXPECT_EQ(ReadAll(File()), "");
@@ -196,14 +200,19 @@ TEST_F(SettingsTest, AFailedWriteLeavesThePreviousFile) {
     WriteAll(File(), "SUMM=100.00\r\nPASS=905\r\n");
     TSettings s = Open();
     s.Set("SUMM", TVariant(250.0));
+    // Short of room in the side file of its checksum (0, 5), or after it (20): either way the
+    // file on disk still matches its checksum.
     for (int64_t budget : {0, 5, 20}) {
         testing_support::SetWriteBudget(budget);
         EXPECT_EQ(s.Save(), 0) << budget;
         testing_support::SetWriteBudget(-1);
         EXPECT_EQ(ReadAll(File()), "SUMM=100.00\r\nPASS=905\r\n") << budget;
+        EXPECT_EQ(CheckSettingsFile(TString(File().c_str())), SettingsCheck::kSound) << budget;
     }
-    EXPECT_EQ(std::filesystem::directory_iterator(Dir() / "settings")->path().filename(),
-              "Kolvaro.$$$");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "settings"))
+        names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Kolvaro.$$$", "Kolvaro.crc.$$$"}));
     EXPECT_EQ(s.Save(), 1);
     EXPECT_EQ(ReadAll(File()).rfind("SUMM=250.00\r\n", 0), 0u);
 }
@@ -254,10 +263,10 @@ TEST_F(SettingsTest, TheTemporaryFileIsNewAndLeftoversGo) {
     ASSERT_EQ(s.Save(), 1);
     EXPECT_EQ(ReadAll(File()), "SUMM=2.00\r\n");
     EXPECT_EQ(ReadAll(Dir() / "target"), "not yours");
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Dir() / "settings"))
-        names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"Kolvaro.$$$"});
+        names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Kolvaro.$$$", "Kolvaro.crc.$$$"}));
     auto mode = std::filesystem::status(File()).permissions();
     EXPECT_EQ(mode & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -288,6 +297,93 @@ TEST_F(SettingsTest, AUnitThatDoesNotCommitPutsTheOldSettingsBack) {
         EXPECT_EQ(unit.Commit(), Status::kDone);
     }
     EXPECT_EQ(ReadAll(File()), "SUMM=150.00\r\n");
+}
+
+// A save alone renames its file over the old one, and its checksum file cannot change in the
+// same step: until the next save both the content before and the new one pass, so that a crash
+// between the two renames finds either matching. The next save drops the older one.
+TEST_F(SettingsTest, ASaveAloneKeepsTheChecksumsOfThePresentAndTheNewContent) {
+    const TString path(File().c_str());
+    WriteAll(File(), "SUMM=1.00\r\n");  // from before checksums were kept
+    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kSound);
+    TSettings s = Open();
+    s.Set("SUMM", TVariant(2.0));
+    ASSERT_EQ(s.Save(), 1);
+    s.Set("SUMM", TVariant(3.0));
+    ASSERT_EQ(s.Save(), 1);
+    struct Case {
+        const char* content;
+        SettingsCheck found;
+    } cases[] = {
+        {"SUMM=3.00\r\n", SettingsCheck::kSound},    // saved last
+        {"SUMM=2.00\r\n", SettingsCheck::kSound},    // on disk while that save ran
+        {"SUMM=1.00\r\n", SettingsCheck::kChanged},  // dropped by it
+        {"SUMM=3.0\r\n", SettingsCheck::kChanged},  {"", SettingsCheck::kEmpty},
+    };
+    for (const Case& c : cases) {
+        WriteAll(File(), c.content);
+        EXPECT_EQ(CheckSettingsFile(path), c.found) << c.content;
+    }
+}
+
+// A save that fails after its checksum file was written: a sound file on disk still passes; a
+// damaged one does not come to pass by it.
+TEST_F(SettingsTest, ASaveThatFailsLeavesADamagedFileDamaged) {
+    const TString path(File().c_str());
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        WriteAll(File(), "SUMM=1.00\r\n");
+        std::filesystem::remove(Dir() / "settings" / "Kolvaro.crc.$$$");
+        TSettings s = Open();
+        ASSERT_EQ(s.Save(), 1);
+        if (damaged) WriteAll(File(), "SUMM=7.00\r\n");
+        s.Set("SUMM", TVariant(2.0));
+        // Room for the checksum file (with one entry, or with the present one's too), none for the
+        // settings file after it.
+        testing_support::SetWriteBudget(damaged ? 8 : 16);
+        EXPECT_EQ(s.Save(), 0);
+        testing_support::SetWriteBudget(-1);
+        EXPECT_EQ(CheckSettingsFile(path),
+                  damaged ? SettingsCheck::kChanged : SettingsCheck::kSound);
+    }
+}
+
+// Saved in an operation, the checksum goes into its unit with the file: both stay or both go
+// back. A settings file the operation makes is left empty by a rollback, and passes as such,
+// even where a checksum file of some earlier file was left beside it.
+TEST_F(SettingsTest, AnOperationKeepsTheChecksumWithTheFile) {
+    ASSERT_EQ(EnsureSchema(), 1);
+    TDatabase database(kBackendTextStore);
+    ASSERT_EQ(database.Open(kDatabaseName, "", ""), 1);
+    const TString path(File().c_str());
+    auto save = [&](double summ, bool commit) {
+        TOperation unit(&database, {});
+        TSettings s = Open();
+        s.Set("SUMM", TVariant(summ));
+        KeepSettingsFile(unit, s.Path());
+        ASSERT_EQ(unit.KeepAhead(), Status::kDone);
+        ASSERT_EQ(s.Save(unit), 1);
+        if (commit) {
+            ASSERT_EQ(unit.Commit(), Status::kDone);
+        }
+    };
+    std::filesystem::create_directories(Dir() / "settings");
+    ASSERT_TRUE(WriteChecksums(path, {ChecksumOf("SUMM=4.00\r\n")}));
+    save(5.0, false);
+    EXPECT_TRUE(std::filesystem::exists(File()));
+    EXPECT_EQ(ReadAll(File()), "");
+    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kSound);
+    save(6.0, true);
+    EXPECT_EQ(ReadAll(File()), "SUMM=6.00\r\n");
+    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kSound);
+    WriteAll(File(), "SUMM=6.01\r\n");  // the checksum is this content's, not any
+    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kChanged);
+    WriteAll(File(), "SUMM=6.00\r\n");
+    const std::string sums = ReadAll(Dir() / "settings" / "Kolvaro.crc.$$$");
+    save(8.0, false);
+    EXPECT_EQ(ReadAll(File()), "SUMM=6.00\r\n");
+    EXPECT_EQ(ReadAll(Dir() / "settings" / "Kolvaro.crc.$$$"), sums);
+    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kSound);
 }
 
 // Files no till writes: none of them crashes the load, takes more than time in proportion to

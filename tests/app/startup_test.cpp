@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "app/kiosk_mode.h"
 #include "app/sale.h"
 #include "app/schema.h"
+#include "app/settings_checksum.h"
 #include "app/settings_keys.h"
 #include "db/database.h"
 #include "db/operation.h"
@@ -29,12 +31,20 @@ namespace {
 
 using testing_support::kTestNow;
 using testing_support::TempDirTest;
+using testing_support::TillSnapshot;
 
 constexpr uint32_t kDay = 86400;
 
 class StartupTest : public TempDirTest {
   protected:
     std::filesystem::path File() { return Dir() / "settings" / "Kolvaro.$$$"; }
+    std::filesystem::path ChecksumFile() { return Dir() / "settings" / "Kolvaro.crc.$$$"; }
+    // As the guide has a shop change its settings by hand: the file, then its checksum removed,
+    // so that the next start takes the file as it is.
+    void EditByHand(const std::string& text) {
+        WriteAll(File(), text);
+        std::filesystem::remove(ChecksumFile());
+    }
 
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
@@ -93,7 +103,7 @@ TEST_F(StartupTest, TheKioskModeComesFromTheSettingOrTheOption) {
     EXPECT_FALSE(KioskMode({}));
     std::string file = ReadAll(File());
     file.replace(file.find("KIOSK=0"), 7, "KIOSK=1");
-    WriteAll(File(), file);
+    EditByHand(file);
     EXPECT_TRUE(KioskMode({"kolvaro"}));
     Start();  // a later start keeps the line as the shop set it
     EXPECT_EQ(Lines().back(), "KIOSK=1");
@@ -122,8 +132,8 @@ TEST_F(StartupTest, DayRolloverComparesTheWholeLocalDate) {
         {"not a number", true},                         // reads as 1970-01-01
     };
     for (const Case& c : cases) {
-        WriteAll(File(), "SUMM=10.00\r\nSUMM_REL=20.00\r\nSUMM_DAY=30.00\r\nDT_SUMM_DAY=" +
-                             c.started + "\r\n");
+        EditByHand("SUMM=10.00\r\nSUMM_REL=20.00\r\nSUMM_DAY=30.00\r\nDT_SUMM_DAY=" + c.started +
+                   "\r\n");
         Start();
         TSettings s = Loaded();
         EXPECT_DOUBLE_EQ(s.Get(kKeyDaySales, kVtDouble).RawDouble(), c.rolls ? 0.0 : 30.0)
@@ -445,6 +455,167 @@ TEST_F(StartProblemTest, AfterACrashAndAMovedFolderThePaymentIsBookedOnce) {
     ASSERT_EQ(till.Open(), Status::kDone);
     EXPECT_EQ(till.order.GetRecordCount(), 0);        // paid
     EXPECT_EQ(till.journal.GetRecordCount(), 4 + 3);  // the three lines, once
+}
+
+// Damage the checksums find: a start names the table's file, its first failing row and how
+// many fail, points at the backup of the start before, and changes nothing -- neither the store
+// nor the settings (only this start's own backup is made).
+class DamageAtStartTest : public StartProblemTest {
+  protected:
+    void SetUp() override {
+        StartProblemTest::SetUp();
+        files.Make();
+        ASSERT_EQ(Start(), 0);  // its backup is the one to restore
+        ASSERT_EQ(Start(), 0);
+    }
+
+    // Starts on the files as they are; what was reported, with the two folders as they were.
+    std::optional<StartProblem> StartOnDamage() {
+        const auto store = Tree(files.Store()), settings = Tree(files.Settings());
+        bool ran = true;
+        auto problem = StartWithProblem(ran);
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(Tree(files.Store()), store);
+        EXPECT_EQ(Tree(files.Settings()), settings);
+        return problem;
+    }
+
+    std::filesystem::path DataFile(const char* table) {
+        return files.Store() / (std::string(table) + ".$tab$");
+    }
+    std::string Table(const char* table) { return ReadAll(DataFile(table)); }
+    void SetTable(const char* table, const std::string& bytes) { WriteAll(DataFile(table), bytes); }
+
+    testing_support::TillFiles files{Dir()};
+};
+
+TEST_F(DamageAtStartTest, AFailingRowIsNamedWithItsTableAndRow) {
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<std::string(std::string)> damage;
+        const char* file;
+        uint32_t firstRow, rows;
+    } cases[] = {
+        // A price of the fifth goods row: a value that still decodes.
+        {"a flipped value byte", kGoodsTable,
+         [](std::string t) {
+             t[4 * 288 + 5 * 18 + 3] ^= 0x01;
+             return t;
+         },
+         "[main_goods].$tab$", 4, 1},
+        {"two rows of four cut off at a row boundary", kJournalTable,
+         [](std::string t) { return t.substr(0, 2 * 144); }, "[operations_data].$tab$", 2, 2},
+        {"emptied", kOrderTable, [](std::string) { return std::string(); },
+         "[operations_select].$tab$", 0, 3},
+        {"a row cut short", kOrderTable, [](std::string t) { return t.substr(0, 126 + 50); },
+         "[operations_select].$tab$", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string whole = Table(c.table);
+        SetTable(c.table, c.damage(whole));
+        auto problem = StartOnDamage();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, StartProblem::kDamagedTables);
+        ASSERT_EQ(problem->tables.size(), 1u);
+        EXPECT_STREQ(problem->tables[0].CStr(), c.table);
+        ASSERT_EQ(problem->damage.rows.size(), 1u);
+        EXPECT_EQ(problem->damage.rows[0].file, c.file);
+        EXPECT_EQ(problem->damage.rows[0].firstRow, c.firstRow);
+        EXPECT_EQ(problem->damage.rows[0].rows, c.rows);
+        EXPECT_EQ(problem->damage.settings, SettingsCheck::kSound);
+        EXPECT_FALSE(problem->backup.empty());
+        SetTable(c.table, whole);
+    }
+    EXPECT_EQ(Start(), 0);  // the table back: the till runs again
+}
+
+// An empty settings file is no new till, and a cut one no shorter list of settings: both are
+// damage, and the start writes neither defaults nor anything else.
+TEST_F(DamageAtStartTest, AnEmptyOrCutSettingsFileIsDamage) {
+    const std::string whole = ReadAll(File());
+    struct Case {
+        std::string bytes;
+        SettingsCheck found;
+    } cases[] = {
+        {"", SettingsCheck::kEmpty},
+        {whole.substr(0, whole.size() / 2), SettingsCheck::kChanged},
+        {whole.substr(0, whole.size() - 2), SettingsCheck::kChanged},        // its last CR LF
+        {whole.substr(0, whole.find("\r\n") + 2), SettingsCheck::kChanged},  // one whole line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        WriteAll(File(), c.bytes);
+        auto problem = StartOnDamage();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, StartProblem::kDamagedTables);
+        EXPECT_TRUE(problem->tables.empty());
+        EXPECT_EQ(problem->damage.settings, c.found);
+        EXPECT_EQ(problem->damage.settingsFile, "Kolvaro.$$$");
+        EXPECT_EQ(ReadAll(File()), c.bytes);
+    }
+    WriteAll(File(), whole);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_DOUBLE_EQ(Loaded().Get(kKeyCash, kVtDouble).RawDouble(), 100.0);
+}
+
+// Even from before checksums were kept, an empty settings file is damage: only a missing one
+// makes a new till.
+TEST_F(StartProblemTest, AnEmptySettingsFileWithoutChecksumIsDamageAMissingOneANewTill) {
+    std::filesystem::create_directories(Dir() / "settings");
+    WriteAll(File(), "");
+    bool ran = true;
+    auto problem = StartWithProblem(ran);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->damage.settings, SettingsCheck::kEmpty);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ReadAll(File()), "");
+    std::filesystem::remove(File());
+    EXPECT_FALSE(StartWithProblem(ran));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Loaded().CheckPassword("905"));
+}
+
+// A settings file changed by hand is told as changed until its checksum file is removed, as the
+// guide says; then the start takes it as it is and keeps its checksum from there on.
+TEST_F(DamageAtStartTest, ASettingsFileChangedByHandIsTakenOnceItsChecksumIsRemoved) {
+    std::string text = ReadAll(File());
+    text.replace(text.find("SUMM=100.00"), 11, "SUMM=250.00");
+    WriteAll(File(), text);
+    auto problem = StartOnDamage();
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->damage.settings, SettingsCheck::kChanged);
+    std::filesystem::remove(ChecksumFile());
+    EXPECT_EQ(Start(), 0);
+    EXPECT_DOUBLE_EQ(Loaded().Get(kKeyCash, kVtDouble).RawDouble(), 250.0);
+    EXPECT_EQ(CheckSettingsFile(SettingsPath(kSettingsName)), SettingsCheck::kSound);
+}
+
+// A store from before: tables with rows and no checksum files, a settings file without one. The
+// first start reports nothing, and makes them from the rows and the settings as they are.
+TEST_F(DamageAtStartTest, AStoreWithoutChecksumFilesGetsThemAtItsFirstStart) {
+    const TillSnapshot before = testing_support::ReadTill();
+    std::vector<std::filesystem::path> made;
+    for (const char* table : {kGoodsTable, kOrderTable, kJournalTable})
+        made.push_back(files.Store() / (std::string(table) + ".crc.$sid$"));
+    made.push_back(ChecksumFile());
+    std::map<std::filesystem::path, std::string> sums;
+    for (const auto& path : made) {
+        sums[path] = ReadAll(path);
+        ASSERT_FALSE(sums[path].empty()) << path;
+        std::filesystem::remove(path);
+    }
+    // What a start that was making one when it stopped left: removed by the next.
+    const auto leftover = files.Store() / "[main_goods].crc.$sid$.new-aBc123";
+    WriteAll(leftover, "half");
+    bool ran = false;
+    auto problem = StartWithProblem(ran);
+    EXPECT_FALSE(problem) << problem->kind;
+    EXPECT_TRUE(ran);
+    for (const auto& path : made) EXPECT_EQ(ReadAll(path), sums[path]) << path;
+    EXPECT_EQ(testing_support::ReadTill(), before);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// Damaged files: each file of the store and the settings file cut at every length and with bytes
-// flipped, then opened as a start of the till opens them (the sanitizer build checks that nothing
-// reads out of bounds or overflows). What the till cannot read is reported as damage; what the
-// catalogue lost is rebuilt from the schema; a flipped byte inside a row stays in that row.
+// Damaged files: each file of the store, the checksum files of its tables, the settings file and
+// its checksum file cut at every length and with every byte flipped, then opened as a start of
+// the till opens them (the sanitizer build checks that nothing reads out of bounds or
+// overflows). Rows and settings that fail their checksums are reported, naming the table's file
+// with its first failing row and how many fail, and the start changes nothing; what the
+// catalogue lost is rebuilt from the schema; nothing else changes what the till reads.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "db/database.h"
 #include "db/operation.h"
 #include "storage/store_log.h"
 #include "tests/support/temp_dir.h"
@@ -19,26 +22,63 @@ using testing_support::ReadTill;
 using testing_support::TillFiles;
 using testing_support::TillSnapshot;
 
+// What a start on damaged files came to.
+struct Verdict {
+    TillDamage checked;            // what the checksums found: the start stops there
+    std::vector<TString> damaged;  // the tables the store could not use (only when they found none)
+    bool Reported() const { return checked.Any() || !damaged.empty(); }
+};
+
 class CorruptionTest : public testing_support::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
         m_files.Make();
         m_files.Restore();
+        // Saved once more, so that the settings' checksum file holds the entries of two contents.
+        TSettings settings;
+        OpenSettings(kSettingsName, settings);
+        settings.Set(kKeyCash, TVariant(101.0));
+        ASSERT_EQ(settings.Save(), 1);
+        m_files.Keep();
         m_original = ReadTill();
         ASSERT_TRUE(m_original.opened);
+        ASSERT_TRUE(m_original.damage.empty());
     }
 
-    // Puts `bytes` in place of one of the files and starts over on them: the catalogue checked
-    // and mended, the damaged tables named, everything read. Then the file's own bytes go back
-    // (nothing else is changed by a start on them), ready for the next try.
-    std::vector<TString> StartWith(const std::filesystem::path& file, const std::string& bytes) {
+    // Puts `bytes` in place of one of the files and starts over on them as a start does: the
+    // checksums checked, and when they find nothing the catalogue checked and mended, the
+    // damaged tables named, everything read. On damage the checksums find, no file may have
+    // changed. Then the file's own bytes go back, ready for the next try.
+    Verdict StartWith(const std::filesystem::path& file, const std::string& bytes) {
         TillFiles::Write(file, bytes);
-        EnsureSchema();
-        std::vector<TString> damaged = DamagedTables();
-        m_now = ReadTill();
+        Verdict verdict;
+        std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend);
+        verdict.checked = CheckTillFiles(*store);
+        if (verdict.checked.Any()) {
+            EXPECT_TRUE(AsPut(file, bytes)) << file << ": the start changed a file";
+        } else {
+            EnsureSchema();
+            verdict.damaged = DamagedTables();
+            m_now = ReadTill();
+        }
         TillFiles::Write(file, Original(file));
-        return damaged;
+        return verdict;
+    }
+
+    // Whether the two folders hold exactly the kept files, `file` with `bytes`.
+    bool AsPut(const std::filesystem::path& file, const std::string& bytes) const {
+        std::size_t count = 0;
+        for (const auto& dir : {m_files.Store(), m_files.Settings()}) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+                ++count;
+                auto kept = m_files.Files().find(entry.path());
+                if (kept == m_files.Files().end() ||
+                    TillFiles::Read(entry.path()) != (entry.path() == file ? bytes : kept->second))
+                    return false;
+            }
+        }
+        return count == m_files.Files().size();
     }
 
     const std::string& Original(const std::filesystem::path& file) {
@@ -54,8 +94,20 @@ class CorruptionTest : public testing_support::TempDirTest {
         return at;
     }
 
-    // Every cut length and a sample of flips of a table's data file.
+    // Whether the start named the table alone, and its `file` (".$tab$" or ".crc.$sid$") with
+    // `first` as its first failing row and `rows` failing.
+    static bool Named(const Verdict& verdict, const char* table, const char* file, uint32_t first,
+                      uint32_t rows) {
+        const std::vector<RowDamage>& found = verdict.checked.rows;
+        return found.size() == 1 && !IsDamage(verdict.checked.settings) &&
+               std::string(found[0].table.CStr()) == table &&
+               found[0].file == std::string(table) + file && found[0].firstRow == first &&
+               found[0].rows == rows;
+    }
+
+    // Every cut length and every flipped byte of a table's data file, and of its checksum file.
     void CheckTable(const char* name, std::size_t width);
+    void CheckChecksums(const char* name);
 
     TillFiles m_files{Dir()};
     TillSnapshot m_original, m_now;
@@ -66,25 +118,25 @@ TEST_F(CorruptionTest, TheCatalogue) {
     const std::string whole = Original(file);
     int cuts = 0, rebuilt = 0;
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        std::vector<TString> damaged = StartWith(file, whole.substr(0, length));
-        bool ok = damaged.empty() && m_now == m_original && TillFiles::Read(file) == whole;
+        Verdict verdict = StartWith(file, whole.substr(0, length));
+        bool ok = !verdict.Reported() && m_now == m_original && TillFiles::Read(file) == whole;
         EXPECT_TRUE(ok) << "cut at " << length;
         ++cuts;
         rebuilt += ok;
     }
     int flips = 0, handled = 0, reported = 0;
-    for (std::size_t at : Sample(whole.size(), whole.size())) {
+    for (std::size_t at = 0; at < whole.size(); ++at) {
         for (unsigned char mask : {0x01, 0x80, 0xFF}) {
             std::string bytes = whole;
             bytes[at] = static_cast<char>(bytes[at] ^ mask);
-            std::vector<TString> damaged = StartWith(file, bytes);
-            // Either the till says which table it cannot trust, or the catalogue was rebuilt
-            // and every row reads as before.
-            bool ok = !damaged.empty() || m_now == m_original;
+            Verdict verdict = StartWith(file, bytes);
+            // The catalogue has no checksum: either the till says which table it cannot trust,
+            // or the catalogue was rebuilt and every row reads as before.
+            bool ok = (!verdict.checked.Any() && !verdict.damaged.empty()) || m_now == m_original;
             EXPECT_TRUE(ok) << "flip at " << at << " with " << int(mask);
             ++flips;
             handled += ok;
-            reported += !damaged.empty();
+            reported += verdict.Reported();
         }
     }
     std::printf(
@@ -96,91 +148,143 @@ TEST_F(CorruptionTest, TheCatalogue) {
 void CorruptionTest::CheckTable(const char* name, std::size_t width) {
     const auto file = m_files.Store() / (std::string(name) + ".$tab$");
     const std::string whole = Original(file);
-    const auto& rows = m_original.tables.at(name);
-    int cuts = 0, cutsOk = 0, reported = 0;
+    const uint32_t rows = static_cast<uint32_t>(whole.size() / width);
+    int cuts = 0, cutsNamed = 0;
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        std::vector<TString> damaged = StartWith(file, whole.substr(0, length));
-        bool ok;
-        if (length % width != 0) {  // no whole number of rows: the table is named
-            ok = damaged.size() == 1 && std::string(damaged[0].CStr()) == name;
-            reported += ok;
-        } else {  // whole rows only: the first rows, as they were
-            auto expected = m_original;
-            expected.tables[name].resize(length / width);
-            ok = damaged.empty() && m_now == expected;
-        }
+        Verdict verdict = StartWith(file, whole.substr(0, length));
+        // At a row boundary too: the first row gone, and every row from there.
+        const uint32_t first = static_cast<uint32_t>(length / width);
+        bool ok = Named(verdict, name, ".$tab$", first, rows - first);
         EXPECT_TRUE(ok) << name << " cut at " << length;
         ++cuts;
-        cutsOk += ok;
+        cutsNamed += ok;
     }
-    int flips = 0, contained = 0;
-    for (std::size_t at : Sample(whole.size(), 400)) {
+    int flips = 0, flipsNamed = 0;
+    for (std::size_t at = 0; at < whole.size(); ++at) {
         std::string bytes = whole;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
-        std::vector<TString> damaged = StartWith(file, bytes);
-        // The file's length is sound, so nothing is reported; only the row that holds the byte
-        // may read otherwise.
-        bool ok = damaged.empty() && m_now.opened && m_now.tables.at(name).size() == rows.size();
-        for (std::size_t r = 0; ok && r < rows.size(); ++r) {
-            if (r != at / width) ok = m_now.tables.at(name)[r] == rows[r];
-        }
+        Verdict verdict = StartWith(file, bytes);
+        bool ok = Named(verdict, name, ".$tab$", static_cast<uint32_t>(at / width), 1);
         EXPECT_TRUE(ok) << name << " flip at " << at;
         ++flips;
-        contained += ok;
+        flipsNamed += ok;
     }
     std::printf(
-        "damage %s: %d cuts, %d as expected (%d reported as damaged, the rest whole rows); %d "
-        "flips, %d kept to their row\n",
-        name, cuts, cutsOk, reported, flips, contained);
+        "damage %s: %d cuts, %d reported with their first failing row; %d flips, %d reported "
+        "with their row\n",
+        name, cuts, cutsNamed, flips, flipsNamed);
+}
+
+void CorruptionTest::CheckChecksums(const char* name) {
+    const auto file = m_files.Store() / (std::string(name) + ".crc.$sid$");
+    const std::string whole = Original(file);
+    const uint32_t rows = static_cast<uint32_t>(whole.size() / 4);
+    ASSERT_GT(rows, 0u);
+    int cuts = 0, cutsNamed = 0;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        Verdict verdict = StartWith(file, whole.substr(0, length));
+        // A cut inside a checksum names the checksum file; one between them, the table's rows
+        // that have none.
+        const uint32_t first = static_cast<uint32_t>(length / 4);
+        bool ok =
+            Named(verdict, name, length % 4 != 0 ? ".crc.$sid$" : ".$tab$", first, rows - first);
+        EXPECT_TRUE(ok) << name << " checksums cut at " << length;
+        ++cuts;
+        cutsNamed += ok;
+    }
+    int flips = 0, flipsNamed = 0;
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        std::string bytes = whole;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+        Verdict verdict = StartWith(file, bytes);
+        bool ok = Named(verdict, name, ".$tab$", static_cast<uint32_t>(at / 4), 1);
+        EXPECT_TRUE(ok) << name << " checksums flip at " << at;
+        ++flips;
+        flipsNamed += ok;
+    }
+    std::printf(
+        "damage %s checksums: %d cuts, %d reported with their first failing row; %d flips, %d "
+        "reported with their row\n",
+        name, cuts, cutsNamed, flips, flipsNamed);
 }
 
 TEST_F(CorruptionTest, TheGoodsTable) {
     CheckTable(kGoodsTable, 288);
+    CheckChecksums(kGoodsTable);
 }
 
 TEST_F(CorruptionTest, TheOrderTable) {
     CheckTable(kOrderTable, 126);
+    CheckChecksums(kOrderTable);
 }
 
 TEST_F(CorruptionTest, TheJournalTable) {
     CheckTable(kJournalTable, 144);
+    CheckChecksums(kJournalTable);
 }
 
+// The settings file cut anywhere (to nothing too) or with any byte flipped is reported; its
+// checksum file, holding the entries of the present content and the one before, is reported
+// when what is left of it no longer names the present content, and otherwise leaves everything
+// as it was.
 TEST_F(CorruptionTest, TheSettingsFile) {
     const auto file = m_files.SettingsFile();
     const std::string whole = Original(file);
-    const std::vector<std::string>& entries = m_original.settings;
-    int cuts = 0, cutsOk = 0;
+    int cuts = 0, cutsReported = 0;
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        StartWith(file, whole.substr(0, length));
-        // The lines before the cut, and the one it went through cut short (a CR without its
-        // LF stays in the text) or gone.
-        bool ok = m_now.opened && m_now.settings.size() <= entries.size();
-        for (std::size_t i = 0; ok && i < m_now.settings.size(); ++i) {
-            std::string read = m_now.settings[i];
-            if (i + 1 < m_now.settings.size()) {
-                ok = read == entries[i];
-                continue;
-            }
-            if (!read.empty() && read.back() == '\r') read.pop_back();
-            ok = entries[i].compare(0, read.size(), read) == 0;
-        }
+        Verdict verdict = StartWith(file, whole.substr(0, length));
+        SettingsCheck expected = length == 0 ? SettingsCheck::kEmpty : SettingsCheck::kChanged;
+        bool ok = verdict.checked.settings == expected && verdict.checked.rows.empty();
         EXPECT_TRUE(ok) << "cut at " << length;
         ++cuts;
-        cutsOk += ok;
+        cutsReported += ok;
     }
-    int flips = 0, flipsOk = 0;
+    int flips = 0, flipsReported = 0;
     for (std::size_t at = 0; at < whole.size(); ++at) {
         std::string bytes = whole;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x80);
-        StartWith(file, bytes);
-        bool ok = m_now.opened && m_now.tables == m_original.tables;
+        Verdict verdict = StartWith(file, bytes);
+        bool ok = verdict.checked.settings == SettingsCheck::kChanged;
         EXPECT_TRUE(ok) << "flip at " << at;
         ++flips;
-        flipsOk += ok;
+        flipsReported += ok;
     }
-    std::printf("damage settings: %d cuts, %d read as far as they go; %d flips, %d read\n", cuts,
-                cutsOk, flips, flipsOk);
+    std::printf("damage settings: %d cuts, %d reported; %d flips, %d reported\n", cuts,
+                cutsReported, flips, flipsReported);
+
+    const auto side = m_files.Settings() / "Kolvaro.crc.$$$";
+    const std::string entries = Original(side);
+    ASSERT_EQ(entries.size(), 16u);
+    int sideCuts = 0, sideCutsReported = 0, sideCutsKept = 0;
+    for (std::size_t length = 0; length < entries.size(); ++length) {
+        Verdict verdict = StartWith(side, entries.substr(0, length));
+        // Nothing left is as no checksum yet; the first entry alone is the present content's.
+        bool kept = length % 8 == 0;
+        bool ok = kept ? !verdict.Reported() && m_now == m_original
+                       : verdict.checked.settings == SettingsCheck::kChecksumBroken;
+        EXPECT_TRUE(ok) << "checksums cut at " << length;
+        ++sideCuts;
+        sideCutsReported += ok && !kept;
+        sideCutsKept += ok && kept;
+    }
+    int sideFlips = 0, sideFlipsReported = 0, sideFlipsKept = 0;
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        std::string bytes = entries;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x80);
+        Verdict verdict = StartWith(side, bytes);
+        // The second entry is the content before: the present one still matches.
+        bool kept = at >= 8;
+        bool ok = kept ? !verdict.Reported() && m_now == m_original
+                       : verdict.checked.settings == SettingsCheck::kChanged;
+        EXPECT_TRUE(ok) << "checksums flip at " << at;
+        ++sideFlips;
+        sideFlipsReported += ok && !kept;
+        sideFlipsKept += ok && kept;
+    }
+    std::printf(
+        "damage settings checksums: %d cuts, %d reported, %d leave everything as it was; %d "
+        "flips, %d reported, %d leave everything as it was\n",
+        sideCuts, sideCutsReported, sideCutsKept, sideFlips, sideFlipsReported, sideFlipsKept);
 }
 
 // The store's log as a crash left it -- two committed units, not yet written into the files for
@@ -235,7 +339,8 @@ TEST_F(CorruptionTest, TheLog) {
     ASSERT_TRUE(work(false));
     const TillSnapshot committed = ReadTill();
 
-    // Opened: every table read, nothing named damaged, the log empty. Refused: the log kept.
+    // Opened: every table read, nothing named damaged, no row failing its checksum, the log
+    // empty. Refused: the log kept.
     enum class Start { kOpened, kRefused, kWrong };
     auto startOn = [&](const std::string& bytes) {
         m_files.Restore();
@@ -246,7 +351,8 @@ TEST_F(CorruptionTest, TheLog) {
         m_now = ReadTill();
         if (!m_now.opened)
             return TillFiles::Read(logPath) == bytes ? Start::kRefused : Start::kWrong;
-        return damaged.empty() && ReadLogBytes(TillFiles::Read(logPath)).units.empty()
+        return damaged.empty() && m_now.damage.empty() &&
+                       ReadLogBytes(TillFiles::Read(logPath)).units.empty()
                    ? Start::kOpened
                    : Start::kWrong;
     };

@@ -12,6 +12,9 @@
 // failing: it must fail with the state as before (or succeed with the state after), leave nothing
 // behind, and succeed once there is room.
 //
+// Each state is also checked as a start checks it (TillSnapshot::damage): the rows against their
+// checksums, the settings file against its own; before and after must both pass.
+//
 // One line of figures is printed per area: "sweep <area>: N crash points, N consistent; power cut
 // at N points x 11 ways: N states of their own, N consistent; ..."
 #pragma once
@@ -73,6 +76,9 @@ inline SweepFigures SweepChange(const char* area, TillFiles& files, const Change
     const std::string kinds = testing_support::FaultStepKinds();
     const TillSnapshot after = ReadTill();
     EXPECT_NE(before, after) << area;
+    // Both pass the start's check: so does every state a sweep finds equal to one of them.
+    EXPECT_TRUE(before.damage.empty()) << area;
+    EXPECT_TRUE(after.damage.empty()) << area;
 
     for (int64_t n = 1; n <= steps; ++n) {
         for (Fault fault : {Fault::kCrash, Fault::kTornCrash}) {

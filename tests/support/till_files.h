@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/damage_check.h"
 #include "app/schema.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
 #include "db/cursor.h"
+#include "db/database.h"
 #include "db/exchange.h"
 #include "db/fields.h"
 
@@ -29,6 +31,9 @@ struct TillSnapshot {
     // The till's side files beside the tables, by name; an empty one is as none (what a rolled
     // back unit leaves of a side file that it made).
     std::map<std::string, std::string> sideFiles;
+    // What a start would find failing its checksum (CheckTillFiles): each table's file with its
+    // first failing row and how many, and the settings file.
+    std::vector<std::string> damage;
 
     bool operator==(const TillSnapshot&) const = default;
 };
@@ -87,6 +92,13 @@ inline TillSnapshot ReadTill() {
                                      settings.CurrentValue(kVtText).ToText().CStr());
         }
     }
+    if (std::unique_ptr<STORE_API> store = NewStoreApi(kBuildBackend)) {
+        TillDamage damage = CheckTillFiles(*store);
+        for (const RowDamage& rows : damage.rows)
+            state.damage.push_back(rows.file + " from row " + std::to_string(rows.firstRow) + ", " +
+                                   std::to_string(rows.rows) + " rows");
+        if (IsDamage(damage.settings)) state.damage.push_back(damage.settingsFile);
+    }
     return state;
 }
 
@@ -137,6 +149,10 @@ class TillFiles {
         Write(SettingsFile(),
               "DB=Kolvaro\r\nSUMM=100.00\r\nSUMM_REL=250.50\r\nSUMM_DAY=20.00\r\n"
               "IMPORT_CHR=,\r\nDT_SUMM_DAY=1131364800\r\nMIN_COUNT=2\r\n");
+        // Saved once as the till saves it, so that its checksum lies beside it.
+        TSettings settings;
+        OpenSettings(kSettingsName, settings);
+        settings.Save();
         Keep();
     }
 

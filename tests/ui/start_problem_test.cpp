@@ -53,6 +53,35 @@ TEST_F(StartProblemWindowTest, TheDamagedTablesAreNamed) {
                      .c_str());
 }
 
+// Damage the checksums found: the tables and the settings file in the first sentence, then each
+// table's file on a line of its own with its first failing row (counted from 1) and how many
+// fail, what to do about a settings file changed by hand, and the backup.
+TEST_F(StartProblemWindowTest, DamageFoundByTheChecksumsNamesTheFileAndTheRow) {
+    StartProblem problem(StartProblem::kDamagedTables, {"[main_goods]", "[operations_data]"});
+    problem.damage.rows = {{"[main_goods]", "[main_goods].$tab$", 4, 1},
+                           {"[operations_data]", "[operations_data].crc.$sid$", 999, 2}};
+    problem.damage.settings = SettingsCheck::kChanged;
+    problem.damage.settingsFile = "Kolvaro.$$$";
+    problem.backup = "/var/lib/kolvaro/FlashDisk/backup/2005-11-07_17-00-00";
+    EXPECT_EQ(std::string(StartProblemText(problem).CStr()),
+              std::string("Повреждены таблицы "_w) + "[main_goods], [operations_data]. " +
+                  "Повреждён файл настроек "_w + "Kolvaro.$$$" + ": он обрезан или изменён"_w +
+                  ". Касса не запущена, файлы оставлены как есть."_w + "\n[main_goods].$tab$" +
+                  ": повреждена строка 5 (всего повреждённых строк: 1)"_w +
+                  "\n[operations_data].crc.$sid$" +
+                  ": повреждена строка 1000 (всего повреждённых строк: 2)"_w + "\nЕсли файл "_w +
+                  "Kolvaro.$$$" + " изменён вручную, удалите "_w + "Kolvaro.crc.$$$" +
+                  " и запустите кассу снова."_w + "\nПоследняя резервная копия: "_w +
+                  problem.backup);
+
+    StartProblem empty(StartProblem::kDamagedTables);
+    empty.damage.settings = SettingsCheck::kEmpty;
+    empty.damage.settingsFile = "Kolvaro.$$$";
+    EXPECT_EQ(std::string(StartProblemText(empty).CStr()),
+              std::string("Повреждён файл настроек "_w) + "Kolvaro.$$$" + ": он пуст"_w +
+                  ". Касса не запущена, файлы оставлены как есть."_w);
+}
+
 // The copy to restore is the newest one of an earlier start: this start's holds the damage too.
 TEST_F(StartProblemWindowTest, ADamagedStorePointsAtTheBackupBeforeThisStart) {
     ASSERT_TRUE(Start());  // makes the store and the settings: nothing to copy yet

@@ -1,5 +1,8 @@
 #include "ui/main/start_problem.h"
 
+#include <string>
+
+#include "app/settings_checksum.h"
 #include "foundation/cp1251.h"
 #include "platform/file_access.h"
 #include "platform/files.h"
@@ -65,6 +68,56 @@ TString UnusableFilesText(const std::vector<platform::AccessProblem>& files) {
     return TString(text.c_str());
 }
 
+// What is wrong with the settings file, after its name.
+const char* SettingsFault(SettingsCheck check) {
+    switch (check) {
+        case SettingsCheck::kEmpty:
+            return res::kSettingsEmpty;
+        case SettingsCheck::kChecksumBroken:
+            return res::kSettingsChecksumBroken;
+        default:
+            return res::kSettingsChanged;
+    }
+}
+
+// The damaged tables, then the settings file; then that the till did not start; then each
+// table's file on a line of its own with its first failing row and how many fail.
+TString DamagedText(const StartProblem& problem) {
+    const TillDamage& damage = problem.damage;
+    TString text;
+    if (!problem.tables.empty()) {
+        bool many = problem.tables.size() > 1;
+        text = Listed(many ? res::kTablesDamaged : res::kTableDamaged, problem.tables);
+    }
+    if (IsDamage(damage.settings)) {
+        if (text.Length() > 0) text.Append(". ");
+        text.Append(res::kSettingsDamaged);
+        text.Append(Shown(damage.settingsFile).c_str());
+        text.Append(SettingsFault(damage.settings));
+    }
+    text.Append(res::kNotStarted);
+    for (const RowDamage& rows : damage.rows) {
+        text.Append("\n");
+        text.Append(Shown(rows.file).c_str());
+        text.Append(res::kDamagedRow);
+        text.Append(std::to_string(static_cast<uint64_t>(rows.firstRow) + 1).c_str());
+        text.Append(res::kDamagedRows);
+        text.Append(std::to_string(rows.rows).c_str());
+        text.Append(res::kDamagedRowsEnd);
+    }
+    // A shop may have changed a setting by hand: its checksum file removed, the next start
+    // takes the file as it is.
+    if (damage.settings == SettingsCheck::kChanged) {
+        const std::string name = Shown(damage.settingsFile);
+        text.Append(res::kSettingsByHand);
+        text.Append(name.c_str());
+        text.Append(res::kSettingsByHandRemove);
+        text.Append(SettingsChecksumPath(TString(name.c_str())));
+        text.Append(res::kSettingsByHandEnd);
+    }
+    return text;
+}
+
 }  // namespace
 
 TString StartProblemText(const StartProblem& problem) {
@@ -84,10 +137,7 @@ TString StartProblemText(const StartProblem& problem) {
         case StartProblem::kDamagedTables:
             break;
     }
-    bool many = problem.tables.size() > 1;
-    TString text = Listed(many ? res::kTablesDamaged : res::kTableDamaged, problem.tables);
-    text.Append(res::kNotStarted);
-    return WithBackup(text, problem.backup);
+    return WithBackup(DamagedText(problem), problem.backup);
 }
 
 TString NoDataFolderText(const std::string& folder) {

@@ -217,6 +217,14 @@ LogContents ReadLogBytes(const std::string& bytes) {
         at += length;
     }
     log.end = at;
+    if (at < bytes.size() && bytes[at] != '\0') {
+        uint32_t length = 0;
+        uint64_t sequence = 0;
+        std::string foreign;
+        log.cutShort =
+            ParseRecord(bytes, at, length, sequence, entries, foreign) == Parsed::kBroken ||
+            sequence >= expected;
+    }
     // What follows the whole records is a commit cut short, or records a checkpoint left behind
     // (numbered lower) -- unless a whole record of this log lies beyond: then a record in the
     // middle was damaged, and nothing of the log may be played back.

@@ -69,8 +69,10 @@ struct LogContents {
     uint64_t lastSequence = 0;                 // of the last whole record; 0 for none
     int headerSlot = -1;                       // the slot that counts; -1 for none
     uint32_t end = kLogRecordsStart;           // where the whole records end
-    uint32_t damagedAt = 0;                    // the offset of the damage (kDamaged)
-    std::string foreign;                       // the name (kForeign)
+    // What lies there is a commit cut short: neither zeros nor a whole record a checkpoint left.
+    bool cutShort = false;
+    uint32_t damagedAt = 0;  // the offset of the damage (kDamaged)
+    std::string foreign;     // the name (kForeign)
 };
 LogContents ReadLogBytes(const std::string& bytes);
 

@@ -348,8 +348,7 @@ TUnitScope::Recovery TUnitScope::Recover() {
     // The checkpoint below empties the log when it holds a record, and a commit cut short past
     // them goes with it: the next commit writes over it.
     m_logEnd = log.end;
-    if (bytes.size() > log.end && log.units.empty() && bytes[log.end] != '\0')
-        m_logEnd = log.end + 1;
+    if (log.units.empty() && log.cutShort) m_logEnd = log.end + 1;
     std::vector<std::pair<TString, const std::string*>> whole;
     for (const std::vector<LogEntry>& unit : log.units) {
         for (const LogEntry& e : unit) {

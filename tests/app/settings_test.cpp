@@ -349,7 +349,7 @@ TEST_F(SettingsTest, ASaveThatFailsLeavesADamagedFileDamaged) {
 }
 
 // Saved in an operation, the checksum goes into its unit with the file: both stay or both go
-// back. A settings file the operation makes is left empty by a rollback, and passes as such,
+// back. A settings file the operation would make is not there after a rollback -- a new till --
 // even where a checksum file of some earlier file was left beside it.
 TEST_F(SettingsTest, AnOperationKeepsTheChecksumWithTheFile) {
     ASSERT_EQ(EnsureSchema(), 1);
@@ -370,9 +370,8 @@ TEST_F(SettingsTest, AnOperationKeepsTheChecksumWithTheFile) {
     std::filesystem::create_directories(Dir() / "settings");
     ASSERT_TRUE(WriteChecksums(path, {ChecksumOf("SUMM=4.00\r\n")}));
     save(5.0, false);
-    EXPECT_TRUE(std::filesystem::exists(File()));
-    EXPECT_EQ(ReadAll(File()), "");
-    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kSound);
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kMissing);
     save(6.0, true);
     EXPECT_EQ(ReadAll(File()), "SUMM=6.00\r\n");
     EXPECT_EQ(CheckSettingsFile(path), SettingsCheck::kSound);

@@ -64,6 +64,13 @@ int File::Write(const void* data, uint32_t count, uint32_t& done) {
     return WriteFile(m_handle, data, count, done);
 }
 
+int File::WriteAt(uint64_t offset, const void* data, uint32_t count, uint32_t& done) {
+    done = 0;
+    if (!IsOpen()) return kErrorNotOpen;
+    if (count == 0) return kErrorNone;
+    return WriteFileAt(m_handle, offset, data, count, done);
+}
+
 int File::Write(const std::string& bytes) {
     uint32_t done = 0;
     return Write(bytes.data(), static_cast<uint32_t>(bytes.size()), done);

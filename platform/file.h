@@ -35,6 +35,8 @@ class File {
     int Write(const void* data, uint32_t count, uint32_t& done);
     // The same, for a caller that needs only whether all of them went.
     int Write(const std::string& bytes);
+    // Writes `count` bytes at `offset`, leaving the position where it was.
+    int WriteAt(uint64_t offset, const void* data, uint32_t count, uint32_t& done);
     // origin 0: from the start, 1: from the current position.
     int Seek(int origin, int64_t offset, uint32_t& position);
     int Length(uint32_t& length);

@@ -51,6 +51,8 @@ class FileSystem {
     virtual int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count,
                            uint32_t& done) = 0;
     virtual int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done) = 0;
+    virtual int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                            uint32_t& done) = 0;
     virtual int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) = 0;
     virtual int FileLength(FileHandle handle, uint32_t& length) = 0;
     virtual int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file) = 0;
@@ -95,6 +97,8 @@ class PosixFileSystem : public FileSystem {
     int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count,
                    uint32_t& done) override;
     int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done) override;
+    int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                    uint32_t& done) override;
     int SeekFile(FileHandle handle, int origin, int64_t offset, uint32_t& position) override;
     int FileLength(FileHandle handle, uint32_t& length) override;
     int FileIdentity(FileHandle handle, uint64_t& device, uint64_t& file) override;

@@ -40,6 +40,11 @@ int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& don
     return g_inUse->WriteFile(handle, data, count, done);
 }
 
+int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                uint32_t& done) {
+    return g_inUse->WriteFileAt(handle, offset, data, count, done);
+}
+
 int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t& done) {
     return g_inUse->ReadFileAt(handle, offset, buffer, count, done);
 }

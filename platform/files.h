@@ -67,6 +67,9 @@ int OpenFile(const std::string& path, int access, int creation, int share, FileH
 int CloseFile(FileHandle handle);
 int ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& done);
 int WriteFile(FileHandle handle, const void* data, uint32_t count, uint32_t& done);
+// A write at `offset` that leaves the file's position where it was.
+int WriteFileAt(FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                uint32_t& done);
 // A read at `offset` that leaves the file's position where it was. One that meets the end of
 // the file is short (done < count), not an error.
 int ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t& done);

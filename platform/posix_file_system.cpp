@@ -254,6 +254,22 @@ int PosixFileSystem::WriteFile(FileHandle handle, const void* data, uint32_t cou
     return kErrorNone;
 }
 
+int PosixFileSystem::WriteFileAt(FileHandle handle, uint64_t offset, const void* data,
+                                 uint32_t count, uint32_t& done) {
+    done = 0;
+    const char* p = static_cast<const char*>(data);
+    while (done < count) {
+        ssize_t n = ::pwrite(static_cast<int>(handle), p + done, count - done,
+                             static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    return kErrorNone;
+}
+
 int PosixFileSystem::ReadFileAt(FileHandle handle, uint64_t offset, void* buffer, uint32_t count,
                                 uint32_t& done) {
     return ReadUntilFull(buffer, count, done, [&](char* to, uint32_t n, uint32_t already) {

@@ -88,6 +88,13 @@ uint32_t TFile::Seek(int origin, int64_t offset) {
     return position;
 }
 
+uint32_t TFile::WriteAt(uint64_t offset, const char* data, uint32_t count) {
+    if (!IsOpen()) return Fail(platform::kErrorNotOpen);
+    uint32_t done = 0;
+    if (int error = m_file.WriteAt(offset, data, count, done)) Fail(error);
+    return done;
+}
+
 uint32_t TFile::GetLength() {
     if (!IsOpen()) return Fail(platform::kErrorNotOpen);
     uint32_t length = 0;

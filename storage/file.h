@@ -44,6 +44,8 @@ class TFile {
     uint32_t Write(const TString& buffer, uint32_t count);
     // The same from `count` bytes at `data`.
     uint32_t Write(const char* data, uint32_t count);
+    // The same at `offset`, leaving the position where it was.
+    uint32_t WriteAt(uint64_t offset, const char* data, uint32_t count);
     // origin 0 from the start, 1 from the current position; returns the new position (0 on
     // failure).
     uint32_t Seek(int origin, int64_t offset);

@@ -139,8 +139,7 @@ bool TUnitScope::Log(const std::vector<LogEntry>& entries) {
         written = ZeroLog(m_logCapacity, room);
         if (written) m_logCapacity = room;
     }
-    written = written && m_log.Seek(0, at) == at && m_log.Write(record.data(), size) == size &&
-              m_log.Sync();
+    written = written && m_log.WriteAt(at, record.data(), size) == size && m_log.Sync();
     if (!written) {
         // Nothing of a record that did not commit may stay for a replay to take; the log is
         // opened afresh for the next commit (its handle keeps the failure).
@@ -168,14 +167,15 @@ bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes, std::
     if (made) NoteFolderChanged(path);
     if (!Contains(m_written, path)) m_written.push_back(path);
     // What was there, read through the same handle, for a commit to take back.
+    uint32_t length = UINT32_MAX;  // not known
     if (old && !made) {
-        const uint32_t n = file.GetLength();
-        old->resize(n);
-        if (n > 0 && file.ReadAt(0, old->data(), n) != n) return false;
+        length = file.GetLength();
+        old->resize(length);
+        if (length > 0 && file.ReadAt(0, old->data(), length) != length) return false;
     }
     const uint32_t size = static_cast<uint32_t>(bytes.size());
-    return file.Seek(0, 0) == 0 && (size == 0 || file.Write(bytes.data(), size) == size) &&
-           file.Truncate(size);
+    return (size == 0 || file.WriteAt(0, bytes.data(), size) == size) &&
+           (length == size || file.Truncate(size));
 }
 
 bool TUnitScope::ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries) {
@@ -185,8 +185,7 @@ bool TUnitScope::ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entr
         switch (e.kind) {
             case LogEntry::Kind::kWrite: {
                 const uint32_t n = static_cast<uint32_t>(e.bytes.size());
-                done = file.base.Seek(0, e.offset) == e.offset &&
-                       file.base.Write(e.bytes.data(), n) == n;
+                done = file.base.WriteAt(e.offset, e.bytes.data(), n) == n;
                 break;
             }
             case LogEntry::Kind::kLength:
@@ -414,8 +413,7 @@ bool TUnitScope::Materialize(StoreFile& file) {
         if (!readable) return false;
         for (const TVirtualFile::Changes& c : changes) {
             const uint32_t n = static_cast<uint32_t>(c.bytes.size());
-            if (file.base.Seek(0, c.offset) != c.offset || file.base.Write(c.bytes.data(), n) != n)
-                return false;
+            if (file.base.WriteAt(c.offset, c.bytes.data(), n) != n) return false;
         }
         if (file.base.GetLength() != length && !file.base.Truncate(length)) return false;
         if (!file.base.Sync()) return false;

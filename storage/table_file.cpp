@@ -12,6 +12,11 @@ namespace {
 constexpr uint32_t kReadAhead = 64 * 1024;
 // What a tail move reads and writes at once, at least.
 constexpr uint32_t kMoveChunk = 64 * 1024;
+// An insert or a removal of a store's file with no more than this after it is logged as a write
+// of the bytes from there to the end: nothing moves, so the file's changes are written in place
+// after the commit (a sale's journal rows going in just before the last ones of the same second)
+// instead of waiting in memory for the checkpoint.
+constexpr uint32_t kShortTail = 64 * 1024;
 
 // The chunk of a move by n bytes: a whole multiple of n of at least kMoveChunk bytes, so that a
 // table's tail moves in whole rows.
@@ -120,15 +125,17 @@ int TTableFile::Logged(Allowed allowed, Change change) {
     StoreFile* file = Store();
     if (!file || !unit->Touch(file)) return 0;
     if (!allowed(file->content.Length())) return 0;
-    LogEntry entry;
-    entry.path = file->path;
+    std::vector<LogEntry> entries(1);
     // Counted before the content changes: nothing read of it before stands from here on.
     ++*file->changes;
-    if (!change(*file, entry)) {
+    if (!change(*file, entries)) {
         unit->Fail();
         return 0;
     }
-    unit->Record(std::move(entry));
+    for (LogEntry& entry : entries) {
+        entry.path = file->path;
+        unit->Record(std::move(entry));
+    }
     return !own || own->Commit() == Status::kDone ? 1 : 0;
 }
 
@@ -151,7 +158,8 @@ int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
         // rows read and written over one by one (a price reset) reads each block once.
         const bool ahead = m_aheadChanges == *m_changes;
         int written = Logged([&](uint32_t length) { return n > 0 && offset <= length; },
-                             [&](StoreFile& file, LogEntry& entry) {
+                             [&](StoreFile& file, std::vector<LogEntry>& entries) {
+                                 LogEntry& entry = entries[0];
                                  entry.kind = LogEntry::Kind::kWrite;
                                  entry.offset = offset;
                                  entry.bytes.assign(bytes.CStr(), n);
@@ -176,7 +184,8 @@ int TTableFile::WriteAt(uint32_t offset, const TString& bytes) {
 int TTableFile::Append(const TString& bytes) {
     if (Store())
         return Logged([](uint32_t) { return true; },
-                      [&](StoreFile& file, LogEntry& entry) {
+                      [&](StoreFile& file, std::vector<LogEntry>& entries) {
+                          LogEntry& entry = entries[0];
                           entry.kind = LogEntry::Kind::kWrite;
                           entry.offset = file.content.Length();
                           entry.bytes.assign(bytes.CStr(), bytes.Length());
@@ -193,7 +202,8 @@ int TTableFile::Append(const TString& bytes) {
 int TTableFile::Truncate(uint32_t size) {
     if (Store())
         return Logged([](uint32_t) { return true; },
-                      [&](StoreFile& file, LogEntry& entry) {
+                      [&](StoreFile& file, std::vector<LogEntry>& entries) {
+                          LogEntry& entry = entries[0];
                           entry.kind = LogEntry::Kind::kLength;
                           entry.offset = size;
                           return file.content.SetLength(size);
@@ -226,11 +236,22 @@ bool TTableFile::WriteChunk(uint32_t offset, const char* data, uint32_t count) {
 int TTableFile::InsertAt(uint32_t offset, const TString& bytes) {
     if (Store())
         return Logged([&](uint32_t length) { return offset <= length && bytes.Length() > 0; },
-                      [&](StoreFile& file, LogEntry& entry) {
-                          entry.kind = LogEntry::Kind::kInsert;
+                      [&](StoreFile& file, std::vector<LogEntry>& entries) {
+                          LogEntry& entry = entries[0];
                           entry.offset = offset;
                           entry.bytes.assign(bytes.CStr(), bytes.Length());
-                          return file.content.Insert(offset, bytes.CStr(), bytes.Length());
+                          const uint32_t tail = file.content.Length() - offset;
+                          if (tail > kShortTail) {
+                              entry.kind = LogEntry::Kind::kInsert;
+                              return file.content.Insert(offset, bytes.CStr(), bytes.Length());
+                          }
+                          // The new bytes and the tail after them, written where they go.
+                          entry.kind = LogEntry::Kind::kWrite;
+                          entry.bytes.resize(bytes.Length() + static_cast<std::size_t>(tail));
+                          char* after = entry.bytes.data() + bytes.Length();
+                          return file.content.Read(file.base, offset, after, tail) == tail &&
+                                 file.content.Write(offset, entry.bytes.data(),
+                                                    static_cast<uint32_t>(entry.bytes.size()));
                       });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {
@@ -263,11 +284,29 @@ int TTableFile::RemoveAt(uint32_t offset, uint32_t count) {
     if (Store())
         return Logged(
             [&](uint32_t length) { return static_cast<uint64_t>(offset) + count <= length; },
-            [&](StoreFile& file, LogEntry& entry) {
-                entry.kind = LogEntry::Kind::kRemove;
-                entry.offset = offset;
-                entry.count = count;
-                return file.content.Remove(offset, count);
+            [&](StoreFile& file, std::vector<LogEntry>& entries) {
+                const uint32_t length = file.content.Length();
+                const uint32_t tail = length - offset - count;
+                if (tail > kShortTail || tail == 0) {
+                    LogEntry& entry = entries[0];
+                    entry.kind = LogEntry::Kind::kRemove;
+                    entry.offset = offset;
+                    entry.count = count;
+                    return file.content.Remove(offset, count);
+                }
+                // The tail written where it goes, then the file cut at its new end.
+                LogEntry& moved = entries[0];
+                moved.kind = LogEntry::Kind::kWrite;
+                moved.offset = offset;
+                moved.bytes.resize(tail);
+                if (file.content.Read(file.base, offset + count, moved.bytes.data(), tail) != tail)
+                    return false;
+                LogEntry cut;
+                cut.kind = LogEntry::Kind::kLength;
+                cut.offset = length - count;
+                entries.push_back(std::move(cut));
+                return file.content.Write(offset, entries[0].bytes.data(), tail) &&
+                       file.content.SetLength(length - count);
             });
     return Guarded(
         [&](uint32_t length, uint32_t& from, uint32_t& to) {

@@ -11,7 +11,9 @@
 // file on the disk, inside a unit of work (storage/unit.h) -- the one running on the store, or one
 // of its own that is committed before the call returns -- which logs them; nothing of the file on
 // the disk changes until a checkpoint, and an insert or a removal moves no bytes of it. A change
-// that fails leaves the content as it was and returns 0. A file of no database (no scope) is read
+// that fails leaves the content as it was and returns 0. An insert or a removal with a short tail
+// after it is logged and made as a write of that tail where it goes (and a cut of the end), so that
+// nothing moves. A file of no database (no scope) is read
 // and written directly: a failure leaves it partly moved.
 //
 // Every change made to a file, through any TTableFile of this process, counts one on that file's
@@ -86,7 +88,7 @@ class TTableFile : public ITableHandle {
     // store has replaced a table.
     StoreFile* Store();
     // A change of a store's file inside a unit: `allowed(length)` says whether it may be made,
-    // `change(file, entry)` makes it on the content and fills the log's entry.
+    // `change(file, entries)` makes it on the content and fills the log's entries (one given).
     template <typename Allowed, typename Change>
     int Logged(Allowed allowed, Change change);
     // Reads from the content of a store's file, or from the file itself.

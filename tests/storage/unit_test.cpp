@@ -69,32 +69,68 @@ class UnitTest : public TempDirTest {
 };
 
 // One commit: one write of the log and one flush of it, whatever the unit changed. Inserts and
-// removals move no byte of the files on the disk until a checkpoint writes them anew; the files
-// read as the unit left them all along.
+// removals with a long tail after them move no byte of the files on the disk until a checkpoint
+// writes them anew; the files read as the unit left them all along.
 TEST_F(UnitTest, ACommitIsOneFlushAndTheCheckpointWritesTheFiles) {
+    const std::string tail(100 * 1024, 'z');  // more than a short tail
     TTableFile a, b;
-    Table(a, "[a]", "ABCDEF");
-    Table(b, "[b]", "123456");
+    Table(a, "[a]", "ABCDEF" + tail);
+    Table(b, "[b]", "123456" + tail);
     {
         TUnit unit(m_scope);
         EXPECT_EQ(a.InsertAt(2, "xy"), 1);
         EXPECT_EQ(b.RemoveAt(0, 2), 1);
         EXPECT_EQ(b.Append("!"), 1);
-        EXPECT_EQ(Content(a), "ABxyCDEF");
+        EXPECT_EQ(Content(a), "ABxyCDEF" + tail);
         testing_support::SetFault(testing_support::Fault::kNone, 0);
         EXPECT_EQ(unit.Commit(), Status::kDone);
         EXPECT_EQ(Flushes(testing_support::FaultStepKinds()), 1u);
     }
-    EXPECT_EQ(Content(a), "ABxyCDEF");
-    EXPECT_EQ(Content(b), "3456!");
-    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");  // the checkpoint writes them
+    EXPECT_EQ(Content(a), "ABxyCDEF" + tail);
+    EXPECT_EQ(Content(b), "3456" + tail + "!");
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF" + tail);  // the checkpoint writes them
     EXPECT_FALSE(LogEmpty());
     testing_support::SetFault(testing_support::Fault::kNone, 0);
     EXPECT_EQ(m_scope->Checkpoint(), Status::kDone);
-    EXPECT_EQ(Bytes("[a].$tab$"), "ABxyCDEF");
-    EXPECT_EQ(Bytes("[b].$tab$"), "3456!");
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABxyCDEF" + tail);
+    EXPECT_EQ(Bytes("[b].$tab$"), "3456" + tail + "!");
     EXPECT_TRUE(LogEmpty());
-    EXPECT_EQ(Content(a), "ABxyCDEF");  // read through the file written anew
+    EXPECT_EQ(Content(a), "ABxyCDEF" + tail);  // read through the file written anew
+}
+
+// An insert or a removal near the end (rows of the same second going in before the last ones)
+// is logged as a write of the bytes from there on, and a cut: nothing moves, the file is written
+// in place at the commit, and a replay of the log gives the same bytes.
+TEST_F(UnitTest, AnInsertOrARemovalWithAShortTailIsWrittenInPlace) {
+    TTableFile a, b;
+    Table(a, "[a]", "ABCDEF");
+    Table(b, "[b]", "123456");
+    {
+        TUnit unit(m_scope);
+        EXPECT_EQ(a.InsertAt(4, "xy"), 1);
+        EXPECT_EQ(b.RemoveAt(1, 2), 1);
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
+        EXPECT_EQ(unit.Commit(), Status::kDone);
+        EXPECT_EQ(Flushes(testing_support::FaultStepKinds()), 1u);
+    }
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDxyEF");
+    EXPECT_EQ(Bytes("[b].$tab$"), "1456");
+    const std::string logged = ReadAll(Log());
+    const LogContents log = ReadLogBytes(logged);
+    ASSERT_EQ(log.units.size(), 1u);
+    for (const LogEntry& e : log.units[0])
+        EXPECT_TRUE(e.kind == LogEntry::Kind::kWrite || e.kind == LogEntry::Kind::kLength);
+    // As a power cut may leave it: the files as before (their writes were not flushed), the log
+    // holding the unit.
+    a.Close();
+    b.Close();
+    m_scope.reset();
+    WriteAll(Store() / "[a].$tab$", "ABCDEF");
+    WriteAll(Store() / "[b].$tab$", "123456");
+    WriteAll(Log(), logged);
+    m_scope = Opened();
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDxyEF");
+    EXPECT_EQ(Bytes("[b].$tab$"), "1456");
 }
 
 // Changes that leave the bytes where they were (writes, appends, a cut) are written into the file

@@ -121,6 +121,20 @@ class FaultFileSystem : public platform::PosixFileSystem {
         return done < count ? platform::kErrorDiskFull : platform::kErrorNone;
     }
 
+    // A seek and a write as a step of its own, the position then put back: every fault of a
+    // write, and of the model, meets it as it meets a write.
+    int WriteFileAt(platform::FileHandle handle, uint64_t offset, const void* data, uint32_t count,
+                    uint32_t& done) override {
+        done = 0;
+        uint32_t was = 0, at = 0;
+        if (int error = SeekFile(handle, 1, 0, was)) return error;
+        if (int error = SeekFile(handle, 0, static_cast<int64_t>(offset), at)) return error;
+        int error = WriteFile(handle, data, count, done);
+        uint32_t back = 0;
+        SeekFile(handle, 0, was, back);
+        return error;
+    }
+
     int TruncateFile(platform::FileHandle handle, uint32_t size) override {
         if (int error = TakeStep('t')) return error;
         if (DiskFull()) {

@@ -178,27 +178,26 @@ bool TUnitScope::WriteWhole(const TString& path, const std::string& bytes, std::
            (length == size || file.Truncate(size));
 }
 
-bool TUnitScope::ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries) {
-    for (const LogEntry& e : entries) {
-        if (!e.path.Equals(file.path)) continue;
-        bool done = true;
-        switch (e.kind) {
-            case LogEntry::Kind::kWrite: {
-                const uint32_t n = static_cast<uint32_t>(e.bytes.size());
-                done = file.base.WriteAt(e.offset, e.bytes.data(), n) == n;
-                break;
-            }
-            case LogEntry::Kind::kLength:
-                done = file.base.Truncate(e.offset) == 1;
-                break;
-            case LogEntry::Kind::kRemove:  // of the end: nothing moved
-                done = file.base.Truncate(e.offset) == 1;
-                break;
-            default:
-                break;
+bool TUnitScope::ApplyInPlace(StoreFile& file) {
+    // The bytes that differ from the base, each run of them in one write (rows written one after
+    // another, a tail written again by each insert before it), then the new end.
+    bool readable = true;
+    const std::vector<TVirtualFile::Changes> changes =
+        file.content.ChangedRanges(file.base, readable);
+    if (!readable) return false;
+    for (const TVirtualFile::Changes& c : changes) {
+        const uint32_t n = static_cast<uint32_t>(c.bytes.size());
+        if (file.base.WriteAt(c.offset, c.bytes.data(), n) != n) {
+            file.partlyWritten = true;
+            return false;
         }
-        if (!done) return false;
     }
+    const uint32_t length = file.content.Length();
+    // After a write here that failed, the base may hold bytes past its length.
+    const uint32_t on = file.partlyWritten ? file.base.GetLength() : file.content.BaseLength();
+    file.partlyWritten = true;
+    if (on > length && file.base.Truncate(length) != 1) return false;
+    file.partlyWritten = false;
     return true;
 }
 
@@ -270,7 +269,7 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries,
     // moved keeps its content in memory until the checkpoint writes it anew; so does one whose
     // write here fails (the checkpoint writes it then).
     for (StoreFile* file : tables) {
-        if (file->content.Moved() || !ApplyInPlace(*file, entries)) continue;
+        if (file->content.Moved() || !ApplyInPlace(*file)) continue;
         file->content = TVirtualFile(file->content.Length());
         if (!Contains(m_written, file->path)) m_written.push_back(file->path);
     }
@@ -408,15 +407,7 @@ bool TUnitScope::Materialize(StoreFile& file) {
     const uint32_t length = content.Length();
     if (!content.Moved()) {
         // Every byte that changed is written where it is; the rest of the file stays.
-        bool readable = true;
-        std::vector<TVirtualFile::Changes> changes = content.ChangedRanges(file.base, readable);
-        if (!readable) return false;
-        for (const TVirtualFile::Changes& c : changes) {
-            const uint32_t n = static_cast<uint32_t>(c.bytes.size());
-            if (file.base.WriteAt(c.offset, c.bytes.data(), n) != n) return false;
-        }
-        if (file.base.GetLength() != length && !file.base.Truncate(length)) return false;
-        if (!file.base.Sync()) return false;
+        if (!ApplyInPlace(file) || !file.base.Sync()) return false;
         content = TVirtualFile(length);
         return true;
     }
@@ -459,6 +450,7 @@ bool TUnitScope::Materialize(StoreFile& file) {
                         platform::kShareReadWrite))
         return false;
     file.baseId = IdentityOf(file.base);
+    file.partlyWritten = false;
     content = TVirtualFile(length);
     return true;
 }

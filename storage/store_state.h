@@ -43,6 +43,9 @@ struct StoreFile {
     std::shared_ptr<uint64_t> changes = std::make_shared<uint64_t>(0);
     // The new file of a table replaced in a running unit, not yet under the table's name.
     bool pending = false;
+    // A write of the content into the base failed part-way: its length is not the content's base
+    // length any more.
+    bool partlyWritten = false;
 };
 
 class TUnitScope {
@@ -109,8 +112,9 @@ class TUnitScope {
     bool ReadLog(std::string& bytes);
     // Applies one table entry to the content of its file (a replay).
     void Replay(const LogEntry& entry);
-    // Writes the unit's entries of `file` into its base where they are; false when one failed.
-    bool ApplyInPlace(StoreFile& file, const std::vector<LogEntry>& entries);
+    // Writes the content of `file`, whose bytes did not move, into its base where they are;
+    // false when a write failed.
+    bool ApplyInPlace(StoreFile& file);
     void NoteFolderChanged(const TString& path);
     // Removes the new files of tables and side files written anew that a crash left.
     void RemoveNewFiles();

@@ -1,7 +1,25 @@
 #include "storage/virtual_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+namespace {
+
+constexpr uint32_t kPageSize = 4096;
+constexpr std::size_t kPagesKept = 32;
+
+}  // namespace
+
+struct TVirtualFile::BasePages {
+    struct Page {
+        uint32_t index = 0;
+        uint32_t length = 0;  // fewer than a page at the end of the base
+        std::array<char, kPageSize> bytes;
+    };
+    std::vector<Page> pages;
+    std::size_t next = 0;  // the page to give up when all are in use
+};
 
 TVirtualFile::TVirtualFile(uint32_t baseLength) : m_length(baseLength), m_baseLength(baseLength) {
     if (baseLength > 0) m_pieces[0] = {Piece::Source::kBase, 0, baseLength, nullptr};
@@ -44,6 +62,41 @@ void TVirtualFile::Shift(Pieces::iterator at, int64_t delta) {
                               std::move(piece));
 }
 
+uint32_t TVirtualFile::ReadBase(TFile& base, uint32_t offset, char* data, uint32_t count) const {
+    if (count > kPageSize) return base.ReadAt(offset, data, count);
+    if (!m_basePages) m_basePages = std::make_shared<BasePages>();
+    BasePages& kept = *m_basePages;
+    uint32_t done = 0;
+    while (done < count) {
+        const uint32_t at = offset + done;
+        const uint32_t index = at / kPageSize;
+        auto page = std::find_if(kept.pages.begin(), kept.pages.end(),
+                                 [&](const BasePages::Page& p) { return p.index == index; });
+        if (page == kept.pages.end()) {
+            if (kept.pages.size() < kPagesKept) {
+                kept.pages.emplace_back();
+                page = std::prev(kept.pages.end());
+            } else {
+                page = kept.pages.begin() + static_cast<std::ptrdiff_t>(kept.next);
+                kept.next = (kept.next + 1) % kPagesKept;
+            }
+            page->index = index;
+            page->length = base.ReadAt(static_cast<uint64_t>(index) * kPageSize, page->bytes.data(),
+                                       kPageSize);
+        }
+        const uint32_t inside = at - index * kPageSize;
+        if (page->length <= inside) {
+            page->index = UINT32_MAX;  // a short read is not kept
+            return done;
+        }
+        const uint32_t take = std::min(page->length - inside, count - done);
+        std::memcpy(data + done, page->bytes.data() + inside, take);
+        done += take;
+        if (page->length < kPageSize && done < count) return done;
+    }
+    return done;
+}
+
 uint32_t TVirtualFile::Read(TFile& base, uint32_t offset, char* data, uint32_t count) const {
     if (offset >= m_length) return 0;
     count = std::min(count, m_length - offset);
@@ -57,7 +110,7 @@ uint32_t TVirtualFile::Read(TFile& base, uint32_t offset, char* data, uint32_t c
         char* to = data + done;
         switch (piece.source) {
             case Piece::Source::kBase:
-                if (base.ReadAt(piece.from + inside, to, take) != take) return 0;
+                if (ReadBase(base, piece.from + inside, to, take) != take) return 0;
                 break;
             case Piece::Source::kBytes:
                 std::memcpy(to, piece.bytes->data() + piece.from + inside, take);

@@ -9,6 +9,10 @@
 //
 // A copy is cheap (the pieces share their bytes): a unit keeps one of each file it changes and
 // puts it back when it is rolled back.
+//
+// Small reads of the base go through a few pages of it kept in memory (a binary search over a
+// table probes the same pages again for each row a unit inserts). They stand while the base does:
+// whoever writes the base makes a new TVirtualFile over it.
 #pragma once
 
 #include <cstdint>
@@ -77,10 +81,16 @@ class TVirtualFile {
     // Whether the piece holds bytes of its own, used up to their end, that no copy shares: it can
     // grow and be written over where it is.
     static bool Own(const Piece& piece);
+    // Reads [offset, offset + count) of the base, through the pages kept when it is small.
+    uint32_t ReadBase(TFile& base, uint32_t offset, char* data, uint32_t count) const;
+
+    struct BasePages;
 
     Pieces m_pieces;
     uint32_t m_length = 0;
     uint32_t m_baseLength = 0;
     bool m_changed = false;
     bool m_moved = false;
+    // Shared by the copies: they read the same base.
+    mutable std::shared_ptr<BasePages> m_basePages;
 };

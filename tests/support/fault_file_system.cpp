@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/file_system.h"
 #include "tests/support/power_cut.h"
@@ -93,46 +94,12 @@ class FaultFileSystem : public platform::PosixFileSystem {
 
     int WriteFile(platform::FileHandle handle, const void* data, uint32_t count,
                   uint32_t& done) override {
-        done = 0;
-        const char* p = static_cast<const char*>(data);
-        if (m_counting && m_fault == Fault::kTornCrash && m_steps + 1 == m_faultStep) {
-            ++m_steps;
-            m_kinds.push_back('w');
-            uint32_t half = 0;
-            if (count / 2 > 0) PosixFileSystem::WriteFile(handle, p, count / 2, half);
-            Crash();
-        }
-        if (int error = TakeStep('w')) return error;
-        uint32_t allowed = count;
-        if (m_budget >= 0 && m_budget < count) allowed = static_cast<uint32_t>(m_budget);
-        if (DiskFull()) allowed = RoomOnFullDisk(handle, allowed);
-        uint32_t offset = 0;
-        if (Modelled()) {
-            m_model.MeetOpen(static_cast<int>(handle));
-            if (int error = SeekFile(handle, 1, 0, offset)) return error;
-        }
-        int error = PosixFileSystem::WriteFile(handle, p, allowed, done);
-        if (Modelled()) {
-            m_model.Wrote(static_cast<int>(handle), offset, p, done);
-            Settled();
-        }
-        if (error) return error;
-        if (m_budget >= 0) m_budget -= done;
-        return done < count ? platform::kErrorDiskFull : platform::kErrorNone;
+        return Write(handle, std::nullopt, data, count, done);
     }
 
-    // A seek and a write as a step of its own, the position then put back: every fault of a
-    // write, and of the model, meets it as it meets a write.
     int WriteFileAt(platform::FileHandle handle, uint64_t offset, const void* data, uint32_t count,
                     uint32_t& done) override {
-        done = 0;
-        uint32_t was = 0, at = 0;
-        if (int error = SeekFile(handle, 1, 0, was)) return error;
-        if (int error = SeekFile(handle, 0, static_cast<int64_t>(offset), at)) return error;
-        int error = WriteFile(handle, data, count, done);
-        uint32_t back = 0;
-        SeekFile(handle, 0, was, back);
-        return error;
+        return Write(handle, offset, data, count, done);
     }
 
     int TruncateFile(platform::FileHandle handle, uint32_t size) override {
@@ -287,16 +254,53 @@ class FaultFileSystem : public platform::PosixFileSystem {
         }
     }
 
+    // A write at the position (no `at`) or at `at`: one step, torn, cut short by a full disk or
+    // a budget, and kept in the model of the disk as any other.
+    int Write(platform::FileHandle handle, std::optional<uint64_t> at, const void* data,
+              uint32_t count, uint32_t& done) {
+        done = 0;
+        const char* p = static_cast<const char*>(data);
+        auto put = [&](uint32_t n, uint32_t& put) {
+            return at ? PosixFileSystem::WriteFileAt(handle, *at, p, n, put)
+                      : PosixFileSystem::WriteFile(handle, p, n, put);
+        };
+        if (m_counting && m_fault == Fault::kTornCrash && m_steps + 1 == m_faultStep) {
+            ++m_steps;
+            m_kinds.push_back('w');
+            uint32_t half = 0;
+            if (count / 2 > 0) put(count / 2, half);
+            Crash();
+        }
+        if (int error = TakeStep('w')) return error;
+        uint32_t allowed = count;
+        if (m_budget >= 0 && m_budget < count) allowed = static_cast<uint32_t>(m_budget);
+        uint32_t offset = 0;
+        if (at) {
+            offset = static_cast<uint32_t>(*at);
+        } else if (DiskFull() || Modelled()) {
+            if (int error = SeekFile(handle, 1, 0, offset)) return error;
+        }
+        if (DiskFull()) allowed = RoomOnFullDisk(handle, offset, allowed);
+        if (Modelled()) m_model.MeetOpen(static_cast<int>(handle));
+        int error = put(allowed, done);
+        if (Modelled()) {
+            m_model.Wrote(static_cast<int>(handle), offset, p, done);
+            Settled();
+        }
+        if (error) return error;
+        if (m_budget >= 0) m_budget -= done;
+        return done < count ? platform::kErrorDiskFull : platform::kErrorNone;
+    }
+
     bool DiskFull() const {
         return m_counting && m_fault == Fault::kDiskFull && m_steps >= m_faultStep;
     }
 
-    // The bytes a write at the current position may put down on a full disk: those inside the
-    // file, and past its end as many as truncations have freed since it filled (which they then
-    // take).
-    uint32_t RoomOnFullDisk(platform::FileHandle handle, uint32_t count) {
-        uint32_t position = 0, length = 0;
-        if (SeekFile(handle, 1, 0, position) != 0 || FileLength(handle, length) != 0) return 0;
+    // The bytes a write at `position` may put down on a full disk: those inside the file, and
+    // past its end as many as truncations have freed since it filled (which they then take).
+    uint32_t RoomOnFullDisk(platform::FileHandle handle, uint32_t position, uint32_t count) {
+        uint32_t length = 0;
+        if (FileLength(handle, length) != 0) return 0;
         int64_t inside = position < length ? int64_t{length} - position : 0;
         if (inside >= count) return count;
         int64_t beyond = static_cast<int64_t>(count) - inside;

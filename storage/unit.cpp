@@ -39,7 +39,8 @@ bool TUnit::Touch(StoreFile* file) {
         Fail();
         return false;
     }
-    m_touched.push_back({file, file->content});
+    file->content.BeginUndo();
+    m_touched.push_back({file});
     return true;
 }
 
@@ -133,7 +134,7 @@ void TUnit::Rollback() {
         RemoveFile(it->made);
     }
     for (Touched& t : m_touched) {
-        t.file->content = t.before;
+        t.file->content.Undo();
         ++*t.file->changes;
     }
     m_touched.clear();
@@ -169,6 +170,7 @@ Status TUnit::Commit() {
         return Status::kNothingDone;
     }
     m_ended = true;
+    for (Touched& t : m_touched) t.file->content.EndUndo();
     m_replaced.clear();
     m_touched.clear();
     m_entries.clear();

@@ -90,10 +90,9 @@ class TUnit {
     bool m_failed = false;
     bool m_ended = false;
     std::vector<LogEntry> m_entries;
-    // The content each touched table had when the unit first changed it.
+    // The tables the unit changed: each keeps what the changes replaced (TVirtualFile::BeginUndo).
     struct Touched {
         StoreFile* file;
-        TVirtualFile before;
     };
     std::vector<Touched> m_touched;
     // Tables replaced in the unit: the file that was there, put back by a rollback, and the new

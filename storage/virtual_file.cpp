@@ -62,6 +62,45 @@ void TVirtualFile::Shift(Pieces::iterator at, int64_t delta) {
                               std::move(piece));
 }
 
+void TVirtualFile::BeginUndo() {
+    m_kept.clear();
+    m_keeping = true;
+}
+
+void TVirtualFile::EndUndo() {
+    m_kept.clear();
+    m_keeping = false;
+}
+
+void TVirtualFile::Keep(uint32_t from, uint32_t to) {
+    if (!m_keeping) return;
+    Kept kept{from, from, false, {}, m_length, m_changed, m_moved};
+    if (from < m_length) {
+        auto at = std::prev(m_pieces.upper_bound(from));
+        kept.from = at->first;
+        for (; at != m_pieces.end() && at->first < to; ++at) kept.pieces.push_back(*at);
+        kept.to = kept.pieces.back().first + kept.pieces.back().second.length;
+    } else {
+        kept.from = kept.to = m_length;
+    }
+    kept.toEnd = kept.to >= m_length;
+    m_kept.push_back(std::move(kept));
+}
+
+void TVirtualFile::Undo() {
+    // Newest first: each puts back the pieces its change replaced, where nothing moved since.
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+        auto first = m_pieces.lower_bound(it->from);
+        auto last = it->toEnd ? m_pieces.end() : m_pieces.lower_bound(it->to);
+        m_pieces.erase(first, last);
+        for (auto& piece : it->pieces) m_pieces.insert(std::move(piece));
+        m_length = it->length;
+        m_changed = it->changed;
+        m_moved = it->moved;
+    }
+    EndUndo();
+}
+
 uint32_t TVirtualFile::ReadBase(TFile& base, uint32_t offset, char* data, uint32_t count) const {
     if (count > kPageSize) return base.ReadAt(offset, data, count);
     if (!m_basePages) m_basePages = std::make_shared<BasePages>();
@@ -128,6 +167,8 @@ bool TVirtualFile::Write(uint32_t offset, const char* data, uint32_t count) {
     if (count == 0) return true;
     if (static_cast<uint64_t>(offset) + count > UINT32_MAX) return false;
     if (offset > m_length && !SetLength(offset)) return false;
+    // The piece before the bytes too: a run of writes grows it.
+    Keep(offset > 0 ? offset - 1 : 0, offset + count);
     m_changed = true;
     // Inside one piece of bytes of its own: written over where it is.
     if (offset < m_length) {
@@ -163,6 +204,7 @@ bool TVirtualFile::Insert(uint32_t offset, const char* data, uint32_t count) {
     if (offset > m_length || static_cast<uint64_t>(m_length) + count > UINT32_MAX) return false;
     // At the end nothing moves: a write there.
     if (offset == m_length) return Write(offset, data, count);
+    Keep(0, UINT32_MAX);
     m_changed = m_moved = true;
     auto at = SplitAt(offset);
     Shift(at, count);
@@ -174,8 +216,9 @@ bool TVirtualFile::Insert(uint32_t offset, const char* data, uint32_t count) {
 bool TVirtualFile::Remove(uint32_t offset, uint32_t count) {
     if (static_cast<uint64_t>(offset) + count > m_length) return false;
     if (count == 0) return true;
-    m_changed = true;
     // Cutting the end off moves nothing.
+    Keep(offset + count < m_length ? 0 : offset, UINT32_MAX);
+    m_changed = true;
     if (offset + count < m_length) m_moved = true;
     auto next = Erase(offset, count);
     Shift(next, -static_cast<int64_t>(count));
@@ -185,6 +228,7 @@ bool TVirtualFile::Remove(uint32_t offset, uint32_t count) {
 
 bool TVirtualFile::SetLength(uint32_t length) {
     if (length == m_length) return true;
+    Keep(std::min(length, m_length), UINT32_MAX);
     m_changed = true;
     if (length < m_length) {
         Erase(length, m_length - length);

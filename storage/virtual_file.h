@@ -7,8 +7,9 @@
 // changes over it (storage/store_log.h). A checkpoint writes the pieces into the base for good
 // (storage/store_state.h).
 //
-// A copy is cheap (the pieces share their bytes): a unit keeps one of each file it changes and
-// puts it back when it is rolled back.
+// A unit of work that changes a file has it keep, from BeginUndo on, the pieces each change
+// replaces (sharing their bytes), so that Undo puts the content back as the unit found it in the
+// time of the changes made, whatever the number of pieces.
 //
 // Small reads of the base go through a few pages of it kept in memory (a binary search over a
 // table probes the same pages again for each row a unit inserts). They stand while the base does:
@@ -60,6 +61,13 @@ class TVirtualFile {
     // How many pieces it has: a checkpoint comes when they grow many.
     std::size_t PieceCount() const { return m_pieces.size(); }
 
+    // From here on each change keeps what it replaces (a new BeginUndo starts afresh).
+    void BeginUndo();
+    // Back to the content at BeginUndo; nothing is kept any more.
+    void Undo();
+    // What was kept is let go: the changes stand.
+    void EndUndo();
+
   private:
     struct Piece {
         // A range of the base from `from`, or of `bytes` from `from`; zeros when neither.
@@ -81,6 +89,9 @@ class TVirtualFile {
     // Whether the piece holds bytes of its own, used up to their end, that no copy shares: it can
     // grow and be written over where it is.
     static bool Own(const Piece& piece);
+    // Before a change: keeps the pieces that hold [from, to) (to the end when `to` passes it), and
+    // the length and flags, for Undo.
+    void Keep(uint32_t from, uint32_t to);
     // Reads [offset, offset + count) of the base, through the pages kept when it is small.
     uint32_t ReadBase(TFile& base, uint32_t offset, char* data, uint32_t count) const;
 
@@ -93,4 +104,17 @@ class TVirtualFile {
     bool m_moved = false;
     // Shared by the copies: they read the same base.
     mutable std::shared_ptr<BasePages> m_basePages;
+
+    // What one change replaced: the pieces from `from` on, up to `to` or to the end.
+    struct Kept {
+        uint32_t from;
+        uint32_t to;
+        bool toEnd;
+        std::vector<std::pair<uint32_t, Piece>> pieces;
+        uint32_t length;
+        bool changed;
+        bool moved;
+    };
+    bool m_keeping = false;
+    std::vector<Kept> m_kept;
 };

@@ -1,6 +1,6 @@
 // The content of a table over its file on the disk: every change made on a model string too,
-// read back whole and in pieces; a copy that a change of the original leaves as it was; and what
-// a checkpoint writes in place.
+// read back whole and in pieces; the changes of a unit undone; and what a checkpoint writes in
+// place.
 #include "storage/virtual_file.h"
 
 #include <gtest/gtest.h>
@@ -78,17 +78,60 @@ TEST_F(VirtualFileTest, EveryChangeReadsAsOnAString) {
     EXPECT_TRUE(file.Moved());
 }
 
-// A copy shares the bytes: changing the original afterwards, even inside a piece of its own,
-// leaves the copy as it was -- a unit's rollback relies on it.
-TEST_F(VirtualFileTest, ACopyStaysAsItWas) {
+// What a unit's rollback relies on: after BeginUndo, any run of changes -- writes inside pieces
+// of their own and after them, inserts, removals, new lengths -- is undone to the very content,
+// length and flags it started from; EndUndo lets the changes stand.
+TEST_F(VirtualFileTest, UndoPutsBackTheContentAsItWas) {
+    std::mt19937 random(11);
     TVirtualFile file(static_cast<uint32_t>(kBase.size()));
-    file.Write(20, "tail", 4);  // a piece of its own
-    TVirtualFile copy = file;
-    file.Write(21, "X", 1);
-    file.Write(22, "more", 4);
-    file.Insert(0, ">", 1);
-    EXPECT_EQ(All(copy), kBase + "tail");
-    EXPECT_EQ(All(file), ">" + kBase + "tXmore");
+    std::string model = kBase;
+    auto change = [&](int step, bool moving) {
+        const uint32_t length = static_cast<uint32_t>(model.size());
+        const uint32_t at = length ? random() % (length + 1) : 0;
+        std::string bytes(1 + random() % 5, static_cast<char>('a' + step % 26));
+        switch (random() % (moving ? 4 : 2)) {
+            case 0:
+                ASSERT_TRUE(file.Write(at, bytes.data(), static_cast<uint32_t>(bytes.size())));
+                model.resize(std::max<std::size_t>(model.size(), at + bytes.size()));
+                model.replace(at, bytes.size(), bytes);
+                break;
+            case 1: {
+                const uint32_t n = random() % (length + 4);
+                ASSERT_TRUE(file.SetLength(n));
+                model.resize(n, '\0');
+                break;
+            }
+            case 2:
+                ASSERT_TRUE(file.Insert(at, bytes.data(), static_cast<uint32_t>(bytes.size())));
+                model.insert(at, bytes);
+                break;
+            default: {
+                const uint32_t n = std::min<uint32_t>(length - at, random() % 4);
+                ASSERT_TRUE(file.Remove(at, n));
+                model.erase(at, n);
+                break;
+            }
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        // Rounds without a move first: the pieces then stay where they are.
+        const bool moving = round >= 100;
+        const std::string before = model;
+        const bool moved = file.Moved(), changed = file.Changed();
+        file.BeginUndo();
+        const int steps = 1 + static_cast<int>(random() % 12);
+        for (int step = 0; step < steps; ++step) change(step, moving);
+        ASSERT_EQ(All(file), model) << round;
+        if (round % 3 == 0) {
+            file.EndUndo();  // they stand
+            continue;
+        }
+        file.Undo();
+        model = before;
+        ASSERT_EQ(All(file), before) << round;
+        EXPECT_EQ(file.Moved(), moved) << round;
+        EXPECT_EQ(file.Changed(), changed) << round;
+    }
 }
 
 // Without a move, what a checkpoint writes in place is exactly the ranges that differ from the

@@ -201,8 +201,7 @@ bool TUnitScope::ApplyInPlace(StoreFile& file) {
     return true;
 }
 
-TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries,
-                                      const std::vector<StoreFile*>& tables) {
+TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries) {
     // The whole files and the renames first, each undone should a later one fail: until they are
     // all in place the commit can still be taken back, as nothing of the tables' files has
     // changed yet.
@@ -264,15 +263,8 @@ TUnitScope::Applied TUnitScope::Apply(const std::vector<LogEntry>& entries,
                 m_unapplied.push_back(e);
         m_needsReplay = true;
     }
-    // A table whose bytes stayed where they were is written in place now, not flushed: its file
-    // then reads as the unit left it, and a replay writes the same bytes again. One whose bytes
-    // moved keeps its content in memory until the checkpoint writes it anew; so does one whose
-    // write here fails (the checkpoint writes it then).
-    for (StoreFile* file : tables) {
-        if (file->content.Moved() || !ApplyInPlace(*file)) continue;
-        file->content = TVirtualFile(file->content.Length());
-        if (!Contains(m_written, file->path)) m_written.push_back(file->path);
-    }
+    // The tables keep their changes in memory, read from there, until the checkpoint writes them
+    // into their files for good.
     return applied ? Applied::kApplied : Applied::kPending;
 }
 

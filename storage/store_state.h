@@ -83,8 +83,8 @@ class TUnitScope {
     // The commit of a unit's entries: the record appended to the log and the log flushed. True
     // when it is on disk; on false the log is as it was.
     bool Log(const std::vector<LogEntry>& entries);
-    // After Log: the whole files written in place and the replaced tables renamed, then the
-    // tables whose bytes did not move written in place (none flushed).
+    // After Log: the whole files written in place and the replaced tables renamed (none
+    // flushed); the tables' changes stay in their contents for the checkpoint.
     enum class Applied {
         kApplied,
         // A whole file or a rename failed: what was written is put back and the record taken
@@ -94,8 +94,7 @@ class TUnitScope {
         // NeedsReplay.
         kPending,
     };
-    // `tables`: the files the unit changed.
-    Applied Apply(const std::vector<LogEntry>& entries, const std::vector<StoreFile*>& tables);
+    Applied Apply(const std::vector<LogEntry>& entries);
     // Writes every table's changes into its file for good and empties the log. Not while a unit
     // runs. kNothingDone when a write or a flush failed: the log then still holds everything.
     Status Checkpoint();

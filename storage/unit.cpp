@@ -156,16 +156,9 @@ Status TUnit::Commit() {
         Fail();
         return Status::kNothingDone;
     }
-    // In the log: written into the files now. Should a whole file not go, the record is taken back
-    // out and the unit rolled back; what the log keeps stands.
-    // The tables' files as they stand now: a table replaced in the unit by its new one.
-    std::vector<StoreFile*> tables;
-    for (const Touched& t : m_touched) {
-        bool replaced = false;
-        for (const Replaced& r : m_replaced) replaced = replaced || r.was.get() == t.file;
-        if (!replaced) tables.push_back(t.file);
-    }
-    if (m_scope->Apply(m_entries, tables) == TUnitScope::Applied::kUndone) {
+    // In the log: the whole files and the replaced tables are put in place now. Should one not go,
+    // the record is taken back out and the unit rolled back; what the log keeps stands.
+    if (m_scope->Apply(m_entries) == TUnitScope::Applied::kUndone) {
         Fail();
         return Status::kNothingDone;
     }

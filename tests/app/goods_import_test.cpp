@@ -336,7 +336,7 @@ TEST_F(GoodsImportTest, AFullDiskInTheMiddleLeavesTheOldGoodsWhole) {
 TEST_F(GoodsImportTest, TheNewGoodsGetTheirChecksumsWithThem) {
     AddGoods(1, "old", 5);
     AddGoods(2, "old", 6);
-    const auto sumsFile = Dir() / "FlashDisk" / "brelmot_db" / "[main_goods].crc.$sid$";
+    auto sums = [&] { return ReadAll(StoreFile(kGoodsTable, ".crc.$sid$")); };
     auto expected = [&] {
         const std::string rows = ReadAll(StoreFile(kGoodsTable));
         std::string sums;
@@ -347,7 +347,7 @@ TEST_F(GoodsImportTest, TheNewGoodsGetTheirChecksumsWithThem) {
         }
         return sums;
     };
-    const std::string before = ReadAll(sumsFile);
+    const std::string before = sums();
     ASSERT_EQ(before, expected());
     std::string file;
     for (int i = 0; i < 100; ++i) file += std::to_string(i) + ",G\r\n";
@@ -355,11 +355,11 @@ TEST_F(GoodsImportTest, TheNewGoodsGetTheirChecksumsWithThem) {
     EXPECT_EQ(Import(file, kIdGroup, true).status, GoodsImportStatus::kStoreFailed);
     testing_support::SetWriteBudget(-1);
     ASSERT_EQ(goods.OpenTable(TString(kGoodsTable)), 1);  // what the next operation does
-    EXPECT_EQ(ReadAll(sumsFile), before);
+    EXPECT_EQ(sums(), before);
 
     ASSERT_EQ(Import("3,B\r\n2,A\r\n9,C\r\n", kIdGroup, true).status, GoodsImportStatus::kLoaded);
-    EXPECT_EQ(ReadAll(sumsFile).size(), 3u * 4);
-    EXPECT_EQ(ReadAll(sumsFile), expected());
+    EXPECT_EQ(sums().size(), 3u * 4);
+    EXPECT_EQ(sums(), expected());
     EXPECT_EQ(CheckTableRows(kGoodsTable, 288).status, TableRowCheck::Status::kSound);
 }
 

@@ -43,8 +43,11 @@ class TillStoreTest : public TempDirTest {
         TempDirTest::TearDown();
     }
 
-    std::filesystem::path StoreFile(const char* table) {
-        return Dir() / "FlashDisk" / "brelmot_db" / (std::string(table) + ".$tab$");
+    // A file of the store on the disk, brought up to date first: what the open store committed
+    // may still be in its log and in memory only.
+    std::filesystem::path StoreFile(const char* table, const char* tail = ".$tab$") {
+        if (goods.GetDatabase()) goods.GetDatabase()->Checkpoint();
+        return Dir() / "FlashDisk" / "brelmot_db" / (std::string(table) + tail);
     }
 
     TSettings Settings() {

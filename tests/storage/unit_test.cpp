@@ -4,6 +4,7 @@
 #include "storage/unit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,12 @@ class UnitTest : public TempDirTest {
         Table(file, name, bytes, m_scope);
     }
     std::string Bytes(const char* name) { return ReadAll(Store() / name); }
+    // Which file of the disk bears the name: one written anew and renamed over it is another.
+    ino_t Inode(const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((Store() / name).c_str(), &st), 0);
+        return st.st_ino;
+    }
     // Whether the log holds no record that counts.
     bool LogEmpty() { return ReadLogBytes(ReadAll(Log())).units.empty(); }
     // What the table file reads now, through the store.
@@ -99,12 +106,13 @@ TEST_F(UnitTest, ACommitIsOneFlushAndTheCheckpointWritesTheFiles) {
 }
 
 // An insert or a removal near the end (rows of the same second going in before the last ones)
-// is logged as a write of the bytes from there on, and a cut: nothing moves, the file is written
-// in place at the commit, and a replay of the log gives the same bytes.
-TEST_F(UnitTest, AnInsertOrARemovalWithAShortTailIsWrittenInPlace) {
+// is logged as a write of the bytes from there on, and a cut: nothing moves, so the checkpoint
+// writes the same file in place, and a replay of the log gives the same bytes.
+TEST_F(UnitTest, AnInsertOrARemovalWithAShortTailMovesNothing) {
     TTableFile a, b;
     Table(a, "[a]", "ABCDEF");
     Table(b, "[b]", "123456");
+    const ino_t aFile = Inode("[a].$tab$");
     {
         TUnit unit(m_scope);
         EXPECT_EQ(a.InsertAt(4, "xy"), 1);
@@ -113,15 +121,16 @@ TEST_F(UnitTest, AnInsertOrARemovalWithAShortTailIsWrittenInPlace) {
         EXPECT_EQ(unit.Commit(), Status::kDone);
         EXPECT_EQ(Flushes(testing_support::FaultStepKinds()), 1u);
     }
-    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDxyEF");
-    EXPECT_EQ(Bytes("[b].$tab$"), "1456");
     const std::string logged = ReadAll(Log());
     const LogContents log = ReadLogBytes(logged);
     ASSERT_EQ(log.units.size(), 1u);
     for (const LogEntry& e : log.units[0])
         EXPECT_TRUE(e.kind == LogEntry::Kind::kWrite || e.kind == LogEntry::Kind::kLength);
-    // As a power cut may leave it: the files as before (their writes were not flushed), the log
-    // holding the unit.
+    EXPECT_EQ(m_scope->Checkpoint(), Status::kDone);
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDxyEF");
+    EXPECT_EQ(Bytes("[b].$tab$"), "1456");
+    EXPECT_EQ(Inode("[a].$tab$"), aFile);
+    // As a crash before the checkpoint leaves it: the files as before, the log holding the unit.
     a.Close();
     b.Close();
     m_scope.reset();
@@ -133,20 +142,27 @@ TEST_F(UnitTest, AnInsertOrARemovalWithAShortTailIsWrittenInPlace) {
     EXPECT_EQ(Bytes("[b].$tab$"), "1456");
 }
 
-// Changes that leave the bytes where they were (writes, appends, a cut) are written into the file
-// in place at the commit, not flushed: the file reads as the unit left it at once.
-TEST_F(UnitTest, ChangesInPlaceAreWrittenAtTheCommitWithoutAFlushOfTheirOwn) {
+// A commit writes the log alone: the changes stay in memory, read from there, until the
+// checkpoint writes those that left the bytes where they were (writes, appends, a cut) into the
+// same file in place.
+TEST_F(UnitTest, ChangesStayInMemoryUntilTheCheckpointWritesThemInPlace) {
     TTableFile a;
     Table(a, "[a]", "ABCDEF");
-    TUnit unit(m_scope);
-    a.WriteAt(1, "b");
-    a.Truncate(4);
-    a.Append("xy");
-    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");  // nothing before the commit
-    testing_support::SetFault(testing_support::Fault::kNone, 0);
-    ASSERT_EQ(unit.Commit(), Status::kDone);
-    EXPECT_EQ(Flushes(testing_support::FaultStepKinds()), 1u);
+    const ino_t file = Inode("[a].$tab$");
+    {
+        TUnit unit(m_scope);
+        a.WriteAt(1, "b");
+        a.Truncate(4);
+        a.Append("xy");
+        testing_support::SetFault(testing_support::Fault::kNone, 0);
+        ASSERT_EQ(unit.Commit(), Status::kDone);
+        EXPECT_EQ(Flushes(testing_support::FaultStepKinds()), 1u);
+    }
+    EXPECT_EQ(Content(a), "AbCDxy");
+    EXPECT_EQ(Bytes("[a].$tab$"), "ABCDEF");
+    EXPECT_EQ(m_scope->Checkpoint(), Status::kDone);
     EXPECT_EQ(Bytes("[a].$tab$"), "AbCDxy");
+    EXPECT_EQ(Inode("[a].$tab$"), file);
 }
 
 TEST_F(UnitTest, AUnitLeftWithoutCommitIsRolledBack) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -74,6 +75,14 @@ void SetProgramTitle(const TString& title) {
 Dialog::Dialog(DialogTemplate layout, QWidget* owner)
     : QDialog(owner), m_layout(std::move(layout)) {
     setFont(DialogFont(m_layout.font.points));
+    // The window looks the same whether it is the active one or not: a dialog opened over it and
+    // closed again repaints nothing of it, only what the dialog's answer changed.
+    QPalette same = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        same.setColor(QPalette::Inactive, r, same.color(QPalette::Active, r));
+    }
+    setPalette(same);
     m_baseUnits = BaseUnits(font());
     setFixedSize(MapDialogRect(0, 0, m_layout.width, m_layout.height).size());
     if (m_layout.caption) {

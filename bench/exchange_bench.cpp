@@ -275,6 +275,9 @@ struct TillExport {
 
 void ExportOnTill(TillExport& f, Sample& s) {
     RemoveExports(f.till.Dir());
+    // The journal written anew behind the store's back: what the store holds of it in memory goes
+    // into its file first, so that the store then takes the new file as it finds it.
+    f.till.journal.GetDatabase()->Checkpoint();
     f.till.journal.GetRecordset()->Close();
     ReplaceTableFile(TablePath(kJournalTable), f.image, nullptr);
     f.till.journal.OpenTable(TString(kJournalTable));

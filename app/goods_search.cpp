@@ -23,6 +23,11 @@ bool ShownInList(const TillState& state, TFields* row) {
     return VariantsMatch(TVariant(state.currentGroup), *group);
 }
 
+int32_t ShownInListColumn(const TillState& state) {
+    if (Searching(state)) return kGoodsDescription;
+    return state.currentGroup.Length() == 0 ? -1 : kGoodsGroupName;
+}
+
 TString LineGroup(const TillState& state, const TString& goodsGroup) {
     return Searching(state) ? goodsGroup : state.currentGroup;
 }

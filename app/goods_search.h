@@ -5,6 +5,8 @@
 // group again; choosing a group ends it too.
 #pragma once
 
+#include <cstdint>
+
 #include "app/till.h"
 
 class TFields;
@@ -15,6 +17,9 @@ bool Searching(const TillState& state);
 // Whether the goods list shows a goods row: while searching, whether its name holds the text;
 // otherwise whether it is of the selected group (every row for all groups).
 bool ShownInList(const TillState& state, TFields* row);
+// The last goods column ShownInList looks at, so that a row it leaves out need not be read
+// further; -1 when it shows every row.
+int32_t ShownInListColumn(const TillState& state);
 
 // The group a line of goods of `goodsGroup` is shown under: the selected group, or the goods' own
 // while a search shows every group.

@@ -2,6 +2,7 @@
 
 #include "app/schema.h"
 #include "db/exchange.h"
+#include "db/fields.h"
 
 GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset) {
     GroupPage page;
@@ -10,8 +11,12 @@ GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset) {
     int32_t seen = 0;
     int slot = 0;
     while (!goods.IsEOF()) {
-        TString name;
-        ExchangeText(kGoodsGroupName, name, goods.GetRecordset(), 0);
+        // Each row read only as far as its group name.
+        TFields* row = goods.GetRecordset()->Fetch(kGoodsGroupName);
+        const TVariant* group = row ? row->GetValue(kGoodsGroupName) : nullptr;
+        TString name = !group                        ? TString()
+                       : group->GetType() == kVtText ? TString(group->Text())
+                                                     : group->ToText();
         if (!name.Equals(previous)) {
             if (slot == 8) break;
             if (seen >= offset) page.captions[slot++] = name;

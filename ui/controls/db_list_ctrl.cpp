@@ -46,9 +46,10 @@ int CDBListCtrl::FillRows(int first) {
     // of thousands of rows costs one change of the list, not one per row.
     std::vector<ui::ReportList::RowTexts> rows;
     int64_t room = static_cast<int64_t>(m_pageSize) - first;
+    const int32_t judged = AcceptColumns();
     while (static_cast<int64_t>(rows.size()) < room && !m_recordset->IsEOF()) {
-        TFields* values = m_recordset->Fetch(-1);
-        if (values && AcceptRow(values)) {
+        TFields* values = m_recordset->Fetch(judged);
+        if (values && AcceptRow(values) && (judged < 0 || (values = m_recordset->Fetch(-1)))) {
             ui::ReportList::RowTexts row;
             row.cells.reserve(m_columns.size());
             for (const TColumnDef& column : m_columns) {

@@ -47,6 +47,9 @@ class CDBListCtrl : public Tx86ListCtrl {
     virtual int FormatCell(TString& out, const TVariant* value, const TColumnDef* column);
     // Whether a table row is shown; every row here.
     virtual bool AcceptRow(TFields* row);
+    // The last column AcceptRow looks at: a row is read that far first, and whole only when it
+    // is shown. -1: it is read whole at once.
+    virtual int32_t AcceptColumns() const { return -1; }
     // Puts up to a page of accepted rows into the list from list row `first`, walking the table
     // from the first row (SetFirstRow). 0 when the list is not ready (no recordset, page size 0
     // or no columns) or the table has no rows.

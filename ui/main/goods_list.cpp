@@ -15,6 +15,10 @@ bool CDBListCtrl2::AcceptRow(TFields* row) {
     return !m_state || ShownInList(*m_state, row);
 }
 
+int32_t CDBListCtrl2::AcceptColumns() const {
+    return m_state ? ShownInListColumn(*m_state) : -1;
+}
+
 std::optional<int32_t> CDBListCtrl2::ChosenLevel() const {
     int column = CurrentColumn();
     if (column < 1 || column > 3 || GetSelectionMark() < 0) return std::nullopt;

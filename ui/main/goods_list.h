@@ -19,6 +19,7 @@ class CDBListCtrl2 : public CDBListCtrl {
     // Group names match byte for byte, letter case included; a search's text is found in a name
     // letter case aside.
     bool AcceptRow(TFields* row) override;
+    int32_t AcceptColumns() const override;
     // The price level (1 to 3) chosen on the current row; none on the name.
     std::optional<int32_t> ChosenLevel() const;
     void OnPaintOver(ui::Canvas& canvas) override;

@@ -50,6 +50,13 @@ IRecordset* GoodsListRows(TTill& till) {
     return till.goods.GetRecordset();
 }
 
+int32_t NextGroupRow(TTill& till, int32_t from) {
+    if (till.state.currentGroup.Length() == 0 || Searching(till.state)) return kEveryRowShown;
+    TVariant key(till.state.currentGroup);
+    if (!till.goods.Find(&key, kGoodsGroupName, 1, from)) return -1;
+    return till.goods.GetRecordset()->GetPosition();
+}
+
 int32_t GroupFirstRow(TTill& till) {
     if (till.state.currentGroup.Length() == 0 || Searching(till.state)) return 1;
     TVariant key(till.state.currentGroup);

@@ -30,3 +30,9 @@ int32_t GroupFirstRow(TTill& till);
 
 // The goods rows that the goods list shows: the list is bound to them and reads them itself.
 IRecordset* GoodsListRows(TTill& till);
+
+// The first goods row from row index `from` on (counted from 0) of the selected group, found by
+// the store's own search over the rows; -1 when no row is left of it; kEveryRowShown when the
+// list shows every group or a search's rows. Moves the goods cursor.
+inline constexpr int32_t kEveryRowShown = -2;
+int32_t NextGroupRow(TTill& till, int32_t from);

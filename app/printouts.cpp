@@ -67,8 +67,9 @@ PrintoutSaved SavePrintout(TTill& till, const std::string& stem, const std::stri
             saved.error = platform::kErrorAccessDenied;
             break;
         }
-        saved.path = folder + platform::kPathSeparator + stem +
-                     (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf";
+        saved.path = folder + platform::kPathSeparator + stem;
+        if (n > 1) saved.path.append("-").append(std::to_string(n));
+        saved.path += ".pdf";
         if (platform::FileExists(saved.path)) continue;
         // Made new, never through a link: a name taken meanwhile fails rather than being reused.
         platform::File file;

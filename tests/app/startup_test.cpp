@@ -500,7 +500,8 @@ TEST_F(DamageAtStartTest, AFailingRowIsNamedWithItsTableAndRow) {
         // A price of the fifth goods row: a value that still decodes.
         {"a flipped value byte", kGoodsTable,
          [](std::string t) {
-             t[4 * 288 + 5 * 18 + 3] ^= 0x01;
+             const std::size_t at = 4 * 288 + 5 * 18 + 3;
+             if (t.size() > at) t.replace(at, 1, 1, static_cast<char>(t[at] ^ 0x01));
              return t;
          },
          "[main_goods].$tab$", 4, 1},

@@ -77,11 +77,12 @@ std::map<std::string, ReportRow> ExpectedReport(
                 std::string day = line.stem.substr(6, 4) + "-" + line.stem.substr(3, 2) + "-" +
                                   line.stem.substr(0, 2);
                 int hour = std::stoi(line.stem.substr(11));
-                std::string key = by == ReportBy::kDay    ? day
-                                  : by == ReportBy::kTill ? till
-                                  : by == ReportBy::kItem
-                                      ? std::to_string(line.id)
-                                      : (hour < 10 ? "0" : "") + std::to_string(hour);
+                std::string key =
+                    by == ReportBy::kDay    ? day
+                    : by == ReportBy::kTill ? till
+                    : by == ReportBy::kItem
+                        ? std::to_string(line.id)
+                        : std::string(hour < 10 ? "0" : "").append(std::to_string(hour));
                 ReportRow& row = rows[key];
                 row.key = key;
                 row.lines += 1;

@@ -169,3 +169,54 @@ TEST_F(EveryRowTest, RowsFarDownAreRestockedTakenBackAndEditedInPlace) {
 }
 
 }  // namespace
+
+// A group whose rows lie in runs far apart, between long runs of other groups: its list holds
+// every row of it in table order, found past each run of others as row by row would find them.
+class RunsOfGroupsTest : public testing_support::BackOfficeFixture {
+  protected:
+    void SetUp() override {
+        BackOfficeFixture::SetUp();
+        // A x3, B x100, A x2, C x70, A x1, B x10: runs of others longer than the list reads one
+        // by one before it searches.
+        const std::vector<std::pair<const char*, int>> runs = {{"A", 3},  {"B", 100}, {"A", 2},
+                                                               {"C", 70}, {"A", 1},   {"B", 10}};
+        std::vector<GoodsRow> rows;
+        int id = 0;
+        for (const auto& [group, count] : runs) {
+            for (int i = 0; i < count; ++i) {
+                ++id;
+                rows.push_back(
+                    {id, group, Name(id), {"one", "", ""}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}});
+                (group == std::string("A") ? a : group == std::string("B") ? b : c).push_back(id);
+            }
+        }
+        AddGoods(rows);
+    }
+    std::vector<uint32_t> Listed(CDBListCtrl2& list) {
+        std::vector<uint32_t> ids;
+        for (int row = 0; row < list.GetItemCount(); ++row) ids.push_back(list.GetItemData(row));
+        return ids;
+    }
+    std::vector<uint32_t> a, b, c;
+    ScriptedOperator op;
+};
+
+TEST_F(RunsOfGroupsTest, EveryRowOfTheGroupIsListedPastLongRunsOfOthers) {
+    op.OnDialog([&](ui::Dialog& dialog) {
+        auto& d = static_cast<CKolvaroDlg&>(dialog);
+        CDBListCtrl2& list = d.GoodsList();
+        // The buttons show the runs column by column: A, B, A, C, A, B.
+        d.SendCommand(res::kGroupUpper1);
+        EXPECT_EQ(Listed(list), a);
+        d.SendCommand(res::kGroupLower1);
+        EXPECT_EQ(Listed(list), b);
+        d.SendCommand(res::kGroupLower2);
+        EXPECT_EQ(Listed(list), c);
+        d.SendCommand(res::kCmdStockView);
+        EXPECT_EQ(Listed(list), c);
+        d.EndDialog(ui::kIdCancel);
+    });
+    CKolvaroDlg dialog(till);
+    dialog.DoModal();
+    EXPECT_EQ(op.Unused(), 0u);
+}

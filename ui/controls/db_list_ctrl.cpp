@@ -47,9 +47,20 @@ int CDBListCtrl::FillRows(int first) {
     std::vector<ui::ReportList::RowTexts> rows;
     int64_t room = static_cast<int64_t>(m_pageSize) - first;
     const int32_t judged = AcceptColumns();
+    // Rows left out one after another: past this many the next one taken is searched for.
+    constexpr int kLeftOutBeforeSearch = 64;
+    int leftOut = 0;
     while (static_cast<int64_t>(rows.size()) < room && !m_recordset->IsEOF()) {
+        if (leftOut >= kLeftOutBeforeSearch) {
+            leftOut = 0;
+            const int32_t next = NextAcceptedRow(m_recordset->GetPosition());
+            if (next == -1) break;
+            if (next >= 0 && !m_recordset->MoveTo(next + 1)) break;
+        }
         TFields* values = m_recordset->Fetch(judged);
-        if (values && AcceptRow(values) && (judged < 0 || (values = m_recordset->Fetch(-1)))) {
+        const bool taken = values && AcceptRow(values);
+        leftOut = taken ? 0 : leftOut + 1;
+        if (taken && (judged < 0 || (values = m_recordset->Fetch(-1)))) {
             ui::ReportList::RowTexts row;
             row.cells.reserve(m_columns.size());
             for (const TColumnDef& column : m_columns) {

@@ -50,6 +50,11 @@ class CDBListCtrl : public Tx86ListCtrl {
     // The last column AcceptRow looks at: a row is read that far first, and whole only when it
     // is shown. -1: it is read whole at once.
     virtual int32_t AcceptColumns() const { return -1; }
+    // After a long run of rows left out: the next row (counted from 0) from `from` on that
+    // AcceptRow takes, found without reading each row; -1 for none; kReadEachRow to go on row by
+    // row.
+    static constexpr int32_t kReadEachRow = -2;
+    virtual int32_t NextAcceptedRow(int32_t) { return kReadEachRow; }
     // Puts up to a page of accepted rows into the list from list row `first`, walking the table
     // from the first row (SetFirstRow). 0 when the list is not ready (no recordset, page size 0
     // or no columns) or the table has no rows.

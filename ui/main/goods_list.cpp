@@ -1,6 +1,7 @@
 #include "ui/main/goods_list.h"
 
 #include "app/goods_search.h"
+#include "app/goods_views.h"
 #include "app/schema.h"
 #include "db/fields.h"
 
@@ -17,6 +18,12 @@ bool CDBListCtrl2::AcceptRow(TFields* row) {
 
 int32_t CDBListCtrl2::AcceptColumns() const {
     return m_state ? ShownInListColumn(*m_state) : -1;
+}
+
+int32_t CDBListCtrl2::NextAcceptedRow(int32_t from) {
+    if (!m_nextGroupRow) return kReadEachRow;
+    const int32_t next = m_nextGroupRow(from);
+    return next == kEveryRowShown ? kReadEachRow : next;
 }
 
 std::optional<int32_t> CDBListCtrl2::ChosenLevel() const {

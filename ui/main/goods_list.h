@@ -4,6 +4,7 @@
 // Each name's cell shows the whole name as its tooltip.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "app/till.h"
@@ -14,12 +15,17 @@ class CDBListCtrl2 : public CDBListCtrl {
     CDBListCtrl2(int32_t pageSize, IRecordset* recordset) : CDBListCtrl(pageSize, recordset) {}
 
     // The till's state, whose group or search decides the rows; the list reads it at every fill.
-    void ShowRowsOf(const TillState* state) { m_state = state; }
+    // `nextGroupRow` finds the next row of the group past a long run of others (NextGroupRow).
+    void ShowRowsOf(const TillState* state, std::function<int32_t(int32_t)> nextGroupRow = {}) {
+        m_state = state;
+        m_nextGroupRow = std::move(nextGroupRow);
+    }
 
     // Group names match byte for byte, letter case included; a search's text is found in a name
     // letter case aside.
     bool AcceptRow(TFields* row) override;
     int32_t AcceptColumns() const override;
+    int32_t NextAcceptedRow(int32_t from) override;
     // The price level (1 to 3) chosen on the current row; none on the name.
     std::optional<int32_t> ChosenLevel() const;
     void OnPaintOver(ui::Canvas& canvas) override;
@@ -30,4 +36,5 @@ class CDBListCtrl2 : public CDBListCtrl {
 
   private:
     const TillState* m_state = nullptr;
+    std::function<int32_t(int32_t)> m_nextGroupRow;
 };

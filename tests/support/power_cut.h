@@ -85,8 +85,9 @@ class DiskModel {
     // Everything so far durable, as after a flush of every file and folder.
     void FlushAll();
 
-    // The power fails at step `step`: what each way would leave. The seed of the random ways is
-    // the step and the way, so that a way leaves the same files at every try.
+    // The power fails before the numbered change `step`: the files each way of losing would leave.
+    // The random ways draw their choices from that number and their own, so that a way leaves the
+    // same files every time it is tried.
     PowerCutReport Report(int64_t step);
     // Rewrites the files on disk to what `way` leaves.
     void Leave(int way, int64_t step);

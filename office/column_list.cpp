@@ -2,16 +2,12 @@
 
 #include "foundation/number_text.h"
 #include "foundation/settings_text.h"
-#include "platform/file.h"
+#include "office/output_file.h"
 
 int ReadColumnListFile(const std::string& path, std::vector<ListColumn>& columns) {
     columns.clear();
-    platform::File file;
-    int error =
-        file.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead);
     std::string text;
-    if (!error) error = file.ReadToEnd(text);
-    if (error) return error;
+    if (int error = ReadWholeFile(path, text)) return error;
     for (const SettingsEntry& entry : ReadSettingsText(text)) {
         // The till reads the code as a 16-bit number.
         auto code = static_cast<int16_t>(TextToInt(entry.value.c_str()) & 0xFFFF);

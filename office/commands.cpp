@@ -5,6 +5,7 @@
 #include "foundation/cp1251.h"
 #include "office/column_list.h"
 #include "office/file_error_text.h"
+#include "office/goods_fields.h"
 #include "office/goods_file.h"
 #include "office/goods_sheet.h"
 #include "office/office_database.h"
@@ -55,14 +56,6 @@ std::unique_ptr<OfficeDatabase> Open(const CommandLine& line, bool mustExist, st
     }
     std::fprintf(err, "%s%s не открывается: %s\n", what, name.c_str(), opened.error.c_str());
     return nullptr;
-}
-
-int ReadWholeFile(const std::string& path, std::string& text) {
-    platform::File file;
-    int error =
-        file.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead);
-    if (!error) error = file.ReadToEnd(text);
-    return error;
 }
 
 }  // namespace
@@ -213,7 +206,7 @@ int RunGoods(const CommandLine& line, std::FILE* out, std::FILE* err, Progress& 
             return kExitFailed;
         case GoodsFileOutcome::Status::kTooManyRows:
             std::fprintf(err, "В таблице больше %u товаров: касса такой файл не загрузит.\n",
-                         200000u);
+                         kGoodsFileMaxRows);
             return kExitFailed;
     }
     if (int error = WriteWholeFile(line.out, made.file)) {

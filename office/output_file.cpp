@@ -16,3 +16,11 @@ int WriteWholeFile(const std::string& path, const std::string& bytes) {
     if (error) platform::RemoveFile(made);
     return error;
 }
+
+int ReadWholeFile(const std::string& path, std::string& text) {
+    platform::File file;
+    int error =
+        file.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead);
+    if (!error) error = file.ReadToEnd(text);
+    return error;
+}

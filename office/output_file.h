@@ -7,3 +7,5 @@
 
 // 0, or a file error code (platform/files.h).
 int WriteWholeFile(const std::string& path, const std::string& bytes);
+// The whole of the file at `path` into `text`, read only; 0, or a file error code.
+int ReadWholeFile(const std::string& path, std::string& text);

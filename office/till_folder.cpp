@@ -9,8 +9,8 @@
 #include "foundation/export_line.h"
 #include "foundation/export_stem.h"
 #include "office/file_error_text.h"
+#include "office/output_file.h"
 #include "platform/directories.h"
-#include "platform/file.h"
 
 namespace {
 
@@ -67,12 +67,8 @@ void TimeText(const TDateTimeParts& t, char (&text)[20]) {
 
 void ReadFile(const std::string& path, uint32_t index, const std::string& name,
               const FolderOptions& options, TillFolder& folder) {
-    platform::File file;
     std::string text;
-    int error =
-        file.Open(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareRead);
-    if (!error) error = file.ReadToEnd(text);
-    if (error) {
+    if (int error = ReadWholeFile(path, text)) {
         folder.problems.push_back({name, 0, "не читается: " + FileErrorText(error)});
         return;
     }
@@ -131,7 +127,7 @@ TillFolder ReadTillFolder(const std::string& folder, const FolderOptions& option
     const std::size_t count = result.files.size();
     const std::size_t readers =
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kReaders);
-    const std::size_t run = (count + readers - 1) / std::max<std::size_t>(readers, 1);
+    const std::size_t run = (count + readers - 1) / readers;
     std::vector<TillFolder> parts(readers);
     std::atomic<std::size_t> done{0};
     auto readRun = [&](std::size_t part) {

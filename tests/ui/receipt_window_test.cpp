@@ -182,7 +182,7 @@ TEST_F(ReceiptWindowTest, TheDaysReportShowsTheDayAndSavesItsCsv) {
     ASSERT_TRUE(fs::exists(csv));
     EXPECT_NE(ReadAll(csv).find("Продажа,,1,Чай чашка,1,2,50.00\r\n"_w), std::string::npos);
     EXPECT_EQ(op.Messages(),
-              (std::vector<std::string>{res::kReportCsvSaved + cp1251::FromUtf8(csv.string())}));
+              (std::vector<std::string>{res::kReportSavedTo + cp1251::FromUtf8(csv.string())}));
 }
 
 // The last sale taken back with the password: the stock, the sold counts and the totals as

@@ -13,17 +13,16 @@ constexpr uint32_t kChosenLevelColour = ui::Rgb(255, 140, 0);
 }  // namespace
 
 bool CDBListCtrl2::AcceptRow(TFields* row) {
-    return !m_state || ShownInList(*m_state, row);
+    return !m_till || ShownInList(m_till->state, row);
 }
 
 int32_t CDBListCtrl2::AcceptColumns() const {
-    return m_state ? ShownInListColumn(*m_state) : -1;
+    return m_till ? ShownInListColumn(m_till->state) : -1;
 }
 
 int32_t CDBListCtrl2::NextAcceptedRow(int32_t from) {
-    if (!m_nextGroupRow) return kReadEachRow;
-    const int32_t next = m_nextGroupRow(from);
-    return next == kEveryRowShown ? kReadEachRow : next;
+    static_assert(kEveryRowShown == kReadEachRow);
+    return m_till ? NextGroupRow(*m_till, from) : kReadEachRow;
 }
 
 std::optional<int32_t> CDBListCtrl2::ChosenLevel() const {

@@ -4,7 +4,6 @@
 // Each name's cell shows the whole name as its tooltip.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "app/till.h"
@@ -14,12 +13,9 @@ class CDBListCtrl2 : public CDBListCtrl {
   public:
     CDBListCtrl2(int32_t pageSize, IRecordset* recordset) : CDBListCtrl(pageSize, recordset) {}
 
-    // The till's state, whose group or search decides the rows; the list reads it at every fill.
-    // `nextGroupRow` finds the next row of the group past a long run of others (NextGroupRow).
-    void ShowRowsOf(const TillState* state, std::function<int32_t(int32_t)> nextGroupRow = {}) {
-        m_state = state;
-        m_nextGroupRow = std::move(nextGroupRow);
-    }
+    // The till whose group or search decides the rows; the list reads its state at every fill,
+    // and finds the next row of the group past a long run of others (NextGroupRow).
+    void ShowRowsOf(TTill* till) { m_till = till; }
 
     // Group names match byte for byte, letter case included; a search's text is found in a name
     // letter case aside.
@@ -35,6 +31,5 @@ class CDBListCtrl2 : public CDBListCtrl {
     void OnSize() override;
 
   private:
-    const TillState* m_state = nullptr;
-    std::function<int32_t(int32_t)> m_nextGroupRow;
+    TTill* m_till = nullptr;
 };

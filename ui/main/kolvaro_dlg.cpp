@@ -34,8 +34,7 @@ constexpr float kColumnWidths[4] = {0.17f, 0.25f, 0.25f, 0.26f};
 CKolvaroDlg::CKolvaroDlg(TTill& till, bool wholeScreen)
     : ui::Dialog(res::MainDialogLayout()), m_till(till), m_wholeScreen(wholeScreen) {
     AttachControl(res::kGoodsList, &m_goodsList);
-    m_goodsList.ShowRowsOf(&m_till.state,
-                           [this](int32_t from) { return NextGroupRow(m_till, from); });
+    m_goodsList.ShowRowsOf(&m_till);
     m_goodsList.SetToolTipColumn(0);
     SetResizable();
     if (wholeScreen) {

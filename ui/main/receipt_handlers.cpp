@@ -24,34 +24,31 @@ struct PrintoutTexts {
     const char* savedTo;     // then the file, when it is said at all
 };
 
-std::string Shown(const std::string& path) {
-    return cp1251::FromUtf8(path);
-}
-
 }  // namespace
 
 TString CKolvaroDlg::Printout(const std::vector<std::string>& lines, int columns,
                               const std::string& stem, bool sayWhere, bool report) {
     const PrintoutTexts texts =
         report
-            ? PrintoutTexts{res::kReportNotPrinted, res::kReportPrintNotSaved,
-                            res::kReportPrintedTo}
+            ? PrintoutTexts{res::kReportNotPrinted, res::kReportNotSaved, res::kReportSavedTo}
             : PrintoutTexts{res::kReceiptNotPrinted, res::kReceiptNotSaved, res::kReceiptSavedTo};
     const ReceiptSettings settings = ReadReceiptSettings();
     std::string said;
     if (!settings.printer.empty()) {
         ui::PrintedOut printed = ui::PrintLines(lines, columns, settings.widthMm, settings.printer);
         if (!printed.done)
-            said = texts.notPrinted + Shown(settings.printer) + ": " + printed.error + ".";
+            said =
+                texts.notPrinted + cp1251::FromUtf8(settings.printer) + ": " + printed.error + ".";
         return TString(said.c_str());
     }
     ui::PrintedOut pdf = ui::PdfOfLines(lines, columns, settings.widthMm);
     if (!pdf.done) return TString((texts.notSaved + std::string(": ") + pdf.error + ".").c_str());
     PrintoutSaved saved = SavePrintout(m_till, stem, pdf.pdf);
     if (saved.status != Status::kDone)
-        said = texts.notSaved + Shown(saved.path) + " (" + FileErrorText(saved.error) + ").";
+        said = texts.notSaved + cp1251::FromUtf8(saved.path) + " (" + FileErrorText(saved.error) +
+               ").";
     else if (sayWhere)
-        said = texts.savedTo + Shown(saved.path);
+        said = texts.savedTo + cp1251::FromUtf8(saved.path);
     return TString(said.c_str());
 }
 
@@ -94,8 +91,8 @@ void CKolvaroDlg::OnDayReport() {
     dialog.onSave = [&] {
         DayReportSaved saved = SaveDayReportCsv(report);
         std::string said = saved.status == Status::kDone
-                               ? res::kReportCsvSaved + Shown(saved.path)
-                               : res::kReportCsvNotSaved + Shown(saved.path) + " (" +
+                               ? res::kReportSavedTo + cp1251::FromUtf8(saved.path)
+                               : res::kReportNotSaved + cp1251::FromUtf8(saved.path) + " (" +
                                      FileErrorText(saved.error) + ").";
         dialog.MessageBox(TString(said.c_str()), res::kVendorCaption);
     };

@@ -92,9 +92,7 @@ void CKolvaroDlg::AddOrderLine(int row, int column) {
         MessageBox(res::kLineNotStored, res::kVendorCaption);
         return;
     }
-    OrderList().InsertString(0, added.line.text);
-    OrderList().SetItemData(0, static_cast<uint32_t>(added.line.uid));
-    OrderList().SetCurSel(0);
+    ShowLine(added.line, true);
     ShowSum();
 }
 
@@ -122,10 +120,7 @@ void CKolvaroDlg::OnChangeLine() {
             MessageBox(res::kLineNotStored, res::kVendorCaption);
             return;
         }
-        list.DeleteString(selected);
-        list.InsertString(selected, changed.line.text);
-        list.SetItemData(selected, uid);
-        list.SetCurSel(selected);
+        ShowLine(changed.line, false);
         ShowSum();
         return;
     }

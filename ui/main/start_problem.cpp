@@ -29,11 +29,6 @@ TString Listed(const char* head, const std::vector<TString>& tables) {
     return text;
 }
 
-// A path or a name as the operator reads it: the file system's bytes through the code page.
-std::string Shown(const std::string& path) {
-    return cp1251::FromUtf8(path);
-}
-
 // "rw-rw----" for the permission bits of a mode.
 std::string ModeText(uint32_t mode) {
     std::string text;
@@ -50,15 +45,15 @@ TString UnusableFilesText(const std::vector<platform::AccessProblem>& files) {
     std::string text = res::kUnusableFiles;
     for (const platform::AccessProblem& file : files) {
         text += '\n';
-        text += Shown(file.path);
+        text += cp1251::FromUtf8(file.path);
         if (file.kind == platform::AccessProblem::Kind::kHeld) {
             text += res::kFileHeld;
-            if (!file.holder.empty()) text += ": " + Shown(file.holder);
+            if (!file.holder.empty()) text += ": " + cp1251::FromUtf8(file.holder);
         } else {
             text += res::kFileNoAccess;
-            text += Shown(file.ownership.owner);
+            text += cp1251::FromUtf8(file.ownership.owner);
             text += res::kFileGroup;
-            text += Shown(file.ownership.group);
+            text += cp1251::FromUtf8(file.ownership.group);
             text += res::kFileMode;
             text += ModeText(file.ownership.mode);
         }
@@ -92,13 +87,13 @@ TString DamagedText(const StartProblem& problem) {
     if (IsDamage(damage.settings)) {
         if (text.Length() > 0) text.Append(". ");
         text.Append(res::kSettingsDamaged);
-        text.Append(Shown(damage.settingsFile).c_str());
+        text.Append(cp1251::FromUtf8(damage.settingsFile).c_str());
         text.Append(SettingsFault(damage.settings));
     }
     text.Append(res::kNotStarted);
     for (const RowDamage& rows : damage.rows) {
         text.Append("\n");
-        text.Append(Shown(rows.file).c_str());
+        text.Append(cp1251::FromUtf8(rows.file).c_str());
         text.Append(res::kDamagedRow);
         text.Append(std::to_string(static_cast<uint64_t>(rows.firstRow) + 1).c_str());
         text.Append(res::kDamagedRows);
@@ -108,7 +103,7 @@ TString DamagedText(const StartProblem& problem) {
     // A shop may have changed a setting by hand: its checksum file removed, the next start
     // takes the file as it is.
     if (damage.settings == SettingsCheck::kChanged) {
-        const std::string name = Shown(damage.settingsFile);
+        const std::string name = cp1251::FromUtf8(damage.settingsFile);
         text.Append(res::kSettingsByHand);
         text.Append(name.c_str());
         text.Append(res::kSettingsByHandRemove);
@@ -128,7 +123,7 @@ TString StartProblemText(const StartProblem& problem) {
             return WithBackup(TString(res::kNotRestored), problem.backup);
         case StartProblem::kForeignJournal: {
             TString text(res::kForeignJournal);
-            text.Append(Shown(problem.foreign).c_str());
+            text.Append(cp1251::FromUtf8(problem.foreign).c_str());
             text.Append(res::kNotStarted);
             return WithBackup(text, problem.backup);
         }
@@ -144,16 +139,16 @@ TString NoDataFolderText(const std::string& folder) {
     platform::FileOwnership ownership;
     platform::Ownership(folder, ownership);
     std::string text = res::kNoDataFolder;
-    text += Shown(folder);
+    text += cp1251::FromUtf8(folder);
     text += res::kFolderOwner;
-    text += Shown(ownership.owner);
+    text += cp1251::FromUtf8(ownership.owner);
     text += res::kFileGroup;
-    text += Shown(ownership.group);
+    text += cp1251::FromUtf8(ownership.group);
     text += ").\n";
     text += res::kJoinGroup;
-    text += Shown(platform::CurrentUserName());
+    text += cp1251::FromUtf8(platform::CurrentUserName());
     text += res::kJoinGroupIn;
-    text += Shown(ownership.group);
+    text += cp1251::FromUtf8(ownership.group);
     text += res::kJoinGroupEnd;
     return TString(text.c_str());
 }

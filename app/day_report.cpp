@@ -62,9 +62,9 @@ std::string ClockText(uint32_t moment) {
     return IsoMoment(moment).substr(11, 5);
 }
 
-// The money text with the point; a whole count as it is.
+// The money text with the point, as the till shows amounts.
 std::string PlainAmount(double amount) {
-    return MoneyAmountText(amount + (amount < 0 ? -0.001 : 0.001)).CStr();
+    return MoneyText(amount).CStr();
 }
 
 }  // namespace

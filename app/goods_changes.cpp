@@ -3,6 +3,7 @@
 #include "app/goods_search.h"
 #include "app/journal.h"
 #include "app/money.h"
+#include "app/sale.h"
 #include "app/schema.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
@@ -98,9 +99,8 @@ TakeBackOutcome TakeBackSold(TTill& till, uint32_t id, int32_t level, double typ
     unit.KeepRow(till.goods);
     unit.KeepEnd(till.journal);
     KeepSettingsFile(unit, SettingsPath(TString(kSettingsName)));
-    // Counts held in 32 bits wrap as the stored field does.
-    sold = static_cast<int32_t>(static_cast<uint32_t>(sold) - static_cast<uint32_t>(n));
-    stock = static_cast<int32_t>(static_cast<uint32_t>(stock) + static_cast<uint32_t>(n));
+    sold = WrappedCount(int64_t{sold} - n);
+    stock = WrappedCount(int64_t{stock} + n);
     bool written = unit.KeepAhead() == Status::kDone &&
                    ExchangeLong(GoodsSold(level), sold, rs, 1) &&
                    ExchangeLong(GoodsCount(level), stock, rs, 1) && till.goods.Update();

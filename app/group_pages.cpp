@@ -2,7 +2,6 @@
 
 #include "app/schema.h"
 #include "db/exchange.h"
-#include "db/fields.h"
 
 GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset) {
     GroupPage page;
@@ -12,11 +11,8 @@ GroupPage ReadGroupPage(TWcConnection& goods, int32_t offset) {
     int slot = 0;
     while (!goods.IsEOF()) {
         // Each row read only as far as its group name.
-        TFields* row = goods.GetRecordset()->Fetch(kGoodsGroupName);
-        const TVariant* group = row ? row->GetValue(kGoodsGroupName) : nullptr;
-        TString name = !group                        ? TString()
-                       : group->GetType() == kVtText ? TString(group->Text())
-                                                     : group->ToText();
+        TString name;
+        ExchangeText(kGoodsGroupName, name, goods.GetRecordset(), 0, kGoodsGroupName);
         if (!name.Equals(previous)) {
             if (slot == 8) break;
             if (seen >= offset) page.captions[slot++] = name;

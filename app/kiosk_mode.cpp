@@ -10,5 +10,6 @@ bool KioskMode(const std::vector<std::string>& arguments) {
         arguments.end())
         return true;
     TSettings settings;
-    return OpenSettings(kSettingsName, settings) && settings.Get(kKeyKiosk, kVtLong).RawLong() == 1;
+    return OpenSettingsToRead(kSettingsName, settings) &&
+           settings.Get(kKeyKiosk, kVtLong).RawLong() == 1;
 }

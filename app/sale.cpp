@@ -47,11 +47,6 @@ TString Head(const TString& text, uint32_t length) {
     return out;
 }
 
-// Counts held in 32 bits wrap as the stored field does, instead of overflowing.
-int32_t Wrapped(int64_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
 bool ReadLine(IRecordset* rs, OrderLine& line) {
     return ExchangeLong(kOrderId, line.goodsId, rs, 0) &&
            ExchangeText(kOrderText, line.text, rs, 0) &&
@@ -319,8 +314,8 @@ PaymentOutcome PayOrder(TTill& till, std::optional<double> given) {
             ExchangeLong(GoodsCount(k), stock, goods, 0);
             ExchangeLong(GoodsSold(k), sold, goods, 0);
             ExchangeText(kGoodsDescription, name, goods, 0);
-            sold = Wrapped(int64_t{sold} + line.count);
-            stock = Wrapped(int64_t{stock} - line.count);
+            sold = WrappedCount(int64_t{sold} + line.count);
+            stock = WrappedCount(int64_t{stock} - line.count);
             outcome.total += static_cast<uint32_t>(line.count) * line.price;
             ExchangeLong(GoodsCount(k), stock, goods, 1);
             ExchangeLong(GoodsSold(k), sold, goods, 1);

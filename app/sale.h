@@ -17,6 +17,11 @@
 #include "app/receipt.h"
 #include "app/till.h"
 
+// A stock or sold count held in 32 bits: wraps as the stored field does, instead of overflowing.
+inline int32_t WrappedCount(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 // One price level of a goods row, as a line sells it.
 struct SaleItem {
     int32_t goodsId = 0;

@@ -1,6 +1,7 @@
 #include "app/sale_take_back.h"
 
 #include "app/journal.h"
+#include "app/sale.h"
 #include "app/schema.h"
 #include "app/settings_keys.h"
 #include "app/side_file.h"
@@ -69,11 +70,8 @@ SaleTakeBackOutcome TakeBackLastSale(TTill& till) {
             int32_t stock = 0, sold = 0;
             ExchangeLong(GoodsCount(line.level), stock, goods, 0);
             ExchangeLong(GoodsSold(line.level), sold, goods, 0);
-            // Counts held in 32 bits wrap as the stored field does, as the payment's did.
-            sold = static_cast<int32_t>(static_cast<uint32_t>(sold) -
-                                        static_cast<uint32_t>(line.count));
-            stock = static_cast<int32_t>(static_cast<uint32_t>(stock) +
-                                         static_cast<uint32_t>(line.count));
+            sold = WrappedCount(int64_t{sold} - line.count);
+            stock = WrappedCount(int64_t{stock} + line.count);
             written = ExchangeLong(GoodsCount(line.level), stock, goods, 1) &&
                       ExchangeLong(GoodsSold(line.level), sold, goods, 1) && till.goods.Update();
         }

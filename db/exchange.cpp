@@ -35,8 +35,9 @@ int ExchangeDouble(int32_t column, double& value, IRecordset* recordset, int sav
     return 1;
 }
 
-int ExchangeText(int32_t column, TString& value, IRecordset* recordset, int save) {
-    TVariant* cell = ColumnOf(column, recordset, -1);
+int ExchangeText(int32_t column, TString& value, IRecordset* recordset, int save,
+                 int32_t lastColumn) {
+    TVariant* cell = ColumnOf(column, recordset, save ? -1 : lastColumn);
     if (!cell) return 0;
     if (save) {
         cell->SetText(value);

@@ -16,7 +16,9 @@ class IRecordset;
 
 int ExchangeLong(int32_t column, int32_t& value, IRecordset* recordset, int save);
 int ExchangeDouble(int32_t column, double& value, IRecordset* recordset, int save);
-int ExchangeText(int32_t column, TString& value, IRecordset* recordset, int save);
+// `lastColumn` (reading): the row is loaded only as far as that column; -1, whole.
+int ExchangeText(int32_t column, TString& value, IRecordset* recordset, int save,
+                 int32_t lastColumn = -1);
 // Stored as seconds since 1970 UTC, converted to and from local time.
 int ExchangeDateTime(int32_t column, TDateTimeParts& value, IRecordset* recordset, int save);
 int ExchangeValue(int32_t column, TVariant& value, IRecordset* recordset, int save);

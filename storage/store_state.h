@@ -8,8 +8,8 @@
 // record to the log and flushes the log once. The settings file and the side files that the unit
 // wrote whole are then written in place, and a replaced table's new file takes the table's name,
 // neither flushed. The tables' files on the disk are left as the last checkpoint wrote them. A
-// checkpoint -- when the log or a table's changes grow large, before an import, an export or a
-// backup, and when the last database on the store closes -- writes each changed table into its
+// checkpoint -- when the log or a table's changes grow large, before the start's check of the
+// rows, and when the last database on the store closes -- writes each changed table into its
 // file (in place when its bytes stayed where they were, as a new file renamed over it when an
 // insert or a removal moved them), flushes every file it wrote and the folders, and empties the
 // log. Opening a store that no database of this process has open replays its log first: the

@@ -73,7 +73,7 @@ std::vector<platform::AccessProblem> TXT_STORE_API::AccessProblems(const TString
     for (const platform::DirectoryEntry& entry : entries) {
         const std::string& name = entry.name;
         bool ours = false;
-        for (const char* tail : {".$db$", ".$tab$", ".$sid$", ".$jnl$"}) {
+        for (const char* tail : {".$db$", ".$tab$", ".$sid$", ".$jnl$", ".$log$"}) {
             std::string end(tail);
             ours = ours || (name.size() > end.size() &&
                             name.compare(name.size() - end.size(), end.size(), end) == 0);

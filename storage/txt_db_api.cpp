@@ -166,11 +166,9 @@ int TXT_DB_API::ReplaceTable(const TString& table, const ITableImage& image) {
     if (!m_scope->active) own.emplace(m_scope);
     TUnit* unit = m_scope->active;
     const TString path = TablePath(table);
-    uint32_t oldLength = 0;
-    {
-        TFile old(path, platform::kAccessRead, platform::kOpenExisting, platform::kShareReadWrite);
-        if (old.IsOpen()) oldLength = old.GetLength();
-    }
+    // The table as the store holds it, which its file on the disk may not show yet.
+    StoreFile* old = m_scope->File(path);
+    const uint32_t oldLength = old ? old->content.Length() : 0;
     TRowChecksums sums;
     sums.Attach(table, m_scope);
     const TRowChecksums::Tracking tracking = sums.Track(oldLength, rows->RowWidth(), true);

@@ -93,11 +93,6 @@ Status TOperation::KeepAhead() {
     return DoneIf(m_running && Api()->KeepAhead(items) == 1);
 }
 
-Status TOperation::KeepFileChange(const TString& path, uint32_t length,
-                                  const std::function<bool(char*)>& read) {
-    return DoneIf(m_running && Api()->KeepFile(path, length, read) == 1);
-}
-
 Status TOperation::WriteFile(const TString& path, const std::string& bytes) {
     if (!m_running) return Status::kNothingDone;
     if (Api()->WriteFile(path, bytes) == 1) return Status::kDone;

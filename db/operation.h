@@ -67,12 +67,6 @@ class TOperation {
     // Keeps everything named since the last call in the unit's journal, in one write and one
     // flush. kNothingDone when it could not: the operation has failed.
     Status KeepAhead();
-    // For a file written over in place in the operation (the settings file, `length` bytes):
-    // its bytes are kept first -- read by `read` into the room it is given, only when nothing
-    // kept so far holds them -- and it is flushed at the commit. kNothingDone when the operation
-    // has failed: the file must not be written.
-    Status KeepFileChange(const TString& path, uint32_t length,
-                          const std::function<bool(char*)>& read);
     // Makes `bytes` the whole of the file at `path` (made when missing) in the operation: written
     // over in place, its old bytes kept first, flushed at the commit, so that a rollback or the
     // next start puts the old file back. A file another opener holds is left as it is. On

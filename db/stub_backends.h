@@ -33,7 +33,6 @@ class ODBC_API : public DATABASE_API {
     void FailUnit() override {}
     int UnitFailed() override { return 1; }
     int KeepAhead(const std::vector<TKeepItem>&) override { return 0; }
-    int KeepFile(const TString&, uint32_t, const std::function<bool(char*)>&) override { return 0; }
     std::unique_ptr<ITableImage> NewTableImage(const FieldDescs&) override { return nullptr; }
     int ReplaceTable(const TString&, const ITableImage&) override { return 0; }
     int SideFilePath(const TString&, TString&) override { return 0; }

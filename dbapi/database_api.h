@@ -208,12 +208,6 @@ class DATABASE_API {
     // Keeps what the running unit is about to change in its journal, in one write and one flush;
     // the changes inside it then add nothing. 0 when the unit has failed (and been rolled back).
     virtual int KeepAhead(const std::vector<TKeepItem>& items) = 0;
-    // The file `path` (the settings file, `length` bytes long) is about to be written over in
-    // place in the running unit: its bytes are kept -- read by `read` into the room it is given,
-    // only when no record of the unit holds them yet -- and it is flushed at the commit. 0 when
-    // the unit has failed (and been rolled back): the file must not be written.
-    virtual int KeepFile(const TString& path, uint32_t length,
-                         const std::function<bool(char*)>& read) = 0;
     // An empty image of rows of these descriptors in this backend's row form; null when the
     // backend has none.
     virtual std::unique_ptr<ITableImage> NewTableImage(const FieldDescs& descs) = 0;

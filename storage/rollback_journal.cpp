@@ -171,22 +171,6 @@ void EncodeRecord(TString& out, const char (&magic)[4], const TString& name, uin
 
 }  // namespace
 
-bool JournalNames(const TString& path) {
-    TString name;
-    return StoreNameOf(path, false, name);
-}
-
-char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
-                         uint32_t count) {
-    TString name;
-    if (!StoreNameOf(path, false, name)) return nullptr;
-    return StartRecord(out, kMagic, name, oldLength, offset, count);
-}
-
-void FinishJournalRecord(TString& out, uint32_t start) {
-    AppendCrc(out, start);
-}
-
 bool EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept) {
     TString name, keptName;
     if (!StoreNameOf(path, false, name) || !StoreNameOf(kept, true, keptName)) return false;

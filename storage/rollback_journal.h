@@ -33,8 +33,6 @@
 #include "foundation/status.h"
 #include "foundation/tstring.h"
 
-// Whether a record can name the file at `path` (and so a unit may change it).
-bool JournalNames(const TString& path);
 // Appends one record to `out`; false, appending nothing, for a file no record can name.
 bool EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
                          const TString& kept);
@@ -42,13 +40,6 @@ bool EncodeJournalRecord(TString& out, const TString& path, uint32_t oldLength, 
 bool EncodeKeptFileRecord(TString& out, const TString& path, const TString& kept);
 // The prefix of the second names that keep a replaced file's old content: "<path>.old-".
 TString KeptFilePrefix(const TString& path);
-// The same in two steps, for kept bytes read straight into the record: StartJournalRecord appends
-// the record's head and room for `count` kept bytes and returns where they go; once they are
-// written there, FinishJournalRecord(out, start) appends the CRC of the record that began at
-// `start` (out's length before StartJournalRecord). Null for a file no record can name.
-char* StartJournalRecord(TString& out, const TString& path, uint32_t oldLength, uint32_t offset,
-                         uint32_t count);
-void FinishJournalRecord(TString& out, uint32_t start);
 
 // Plays back the journal at `journal` when there is one: the complete records newest first (the
 // kept bytes written back at their offset, the file cut to its old length; a kept file renamed

@@ -23,10 +23,6 @@ constexpr uint32_t kBlockBytes = 256 * 1024;
 constexpr uint64_t kBytesPerThread = 8u << 20;
 constexpr unsigned kMaxThreads = 4;
 
-uint32_t Clamp(uint64_t value) {
-    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
-}
-
 TString Bytes(uint32_t crc) {
     char b[kChecksumSize];
     PutCrc32c(b, crc);
@@ -221,11 +217,6 @@ int TRowChecksums::ReplaceAll(const std::string& bytes) {
         if (!m_file.WriteAt(0, all)) return 0;
     }
     return m_file.GetLength() == length || m_file.Truncate(length) ? 1 : 0;
-}
-
-bool TRowChecksums::PresentRange(uint32_t row, uint32_t rows, TUnit::Range& range) {
-    return m_file.PresentRange(Clamp(static_cast<uint64_t>(row) * kChecksumSize),
-                               Clamp(static_cast<uint64_t>(rows) * kChecksumSize), range);
 }
 
 TableRowCheck CheckTableRows(const TString& table, uint32_t width) {

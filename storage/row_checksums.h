@@ -57,9 +57,6 @@ class TRowChecksums {
     int Clear();
     // `bytes` becomes the whole file (one checksum per row of a table written anew).
     int ReplaceAll(const std::string& bytes);
-    // The present bytes of the checksums of rows [row, row + rows), cut at the end of the file,
-    // for TUnit::KeepAll; false when they could not be read.
-    bool PresentRange(uint32_t row, uint32_t rows, TUnit::Range& range);
 
   private:
     TString m_path;

@@ -217,18 +217,6 @@ int TTableFile::Truncate(uint32_t size) {
         [&](uint32_t) { return m_writer.Truncate(size) == 1; });
 }
 
-bool TTableFile::PresentRange(uint32_t offset, uint32_t count, TUnit::Range& range) {
-    if (!m_writer.IsOpen()) return false;
-    uint32_t length = GetLength();
-    uint32_t from = offset < length ? offset : length;
-    uint32_t to = count < length - from ? from + count : length;
-    range.path = m_writer.GetName();
-    range.oldLength = length;
-    range.offset = from;
-    range.kept.Clear();
-    return to == from || (ReadAt(from, to - from, range.kept) && range.kept.Length() == to - from);
-}
-
 bool TTableFile::WriteChunk(uint32_t offset, const char* data, uint32_t count) {
     return m_writer.Seek(0, offset) == offset && m_writer.Write(data, count) == count;
 }

@@ -69,9 +69,6 @@ class TTableFile : public ITableHandle {
     int RemoveAt(uint32_t offset, uint32_t count);
     // Makes `size` the end of the file.
     int Truncate(uint32_t size);
-    // The present bytes of [offset, offset + count), cut at the end of the file, as a range for
-    // TUnit::KeepAll ahead of changes over them; false when they cannot be read.
-    bool PresentRange(uint32_t offset, uint32_t count, TUnit::Range& range);
 
     // These belong to the table store, which sets and uses them; the byte-range operations above
     // do not touch them.

@@ -23,10 +23,6 @@ void PadToWidth(TString& row, uint32_t width) {
     row.Append(zeros.data(), static_cast<uint32_t>(zeros.size()));
 }
 
-uint32_t Clamp(uint64_t value) {
-    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
-}
-
 }  // namespace
 
 TXT_DB_API::~TXT_DB_API() {
@@ -39,10 +35,10 @@ TStoreTable* TXT_DB_API::TableOf(IRecordset* recordset) {
 }
 
 template <typename Rows, typename Sums>
-int TXT_DB_API::ChangeRows(TStoreTable& table, Overwritten overwritten, Rows rows, Sums sums) {
+int TXT_DB_API::ChangeRows(TStoreTable& table, Rows rows, Sums sums) {
     std::optional<TUnit> own;
     if (!m_scope->active) own.emplace(m_scope);
-    // Only now: beginning the unit may have played back a journal left behind.
+    // Only now: beginning the unit may have written what an earlier commit could not.
     const uint32_t width = RowWidth(table);
     const TRowChecksums::Tracking tracking = table.sums.Track(table.GetLength(), width);
     if (tracking == TRowChecksums::Tracking::kFailed) {
@@ -50,20 +46,6 @@ int TXT_DB_API::ChangeRows(TStoreTable& table, Overwritten overwritten, Rows row
         return 0;
     }
     const bool kept = tracking == TRowChecksums::Tracking::kKept;
-    if (own) {
-        // Both files' bytes in one record write and one flush; the changes then add none.
-        std::vector<TUnit::Range> ranges(kept ? 2 : 1);
-        const uint64_t offset = static_cast<uint64_t>(overwritten.row) * width;
-        const uint64_t count = overwritten.bytes != UINT32_MAX
-                                   ? overwritten.bytes
-                                   : static_cast<uint64_t>(overwritten.rows) * width;
-        if (!table.PresentRange(Clamp(offset), Clamp(count), ranges[0]) ||
-            (kept && !table.sums.PresentRange(overwritten.row, overwritten.rows, ranges[1]))) {
-            own->Fail();
-            return 0;
-        }
-        if (own->KeepAll(ranges) != Status::kDone) return 0;
-    }
     if (!rows()) return 0;
     if (kept && !sums()) {
         // The rows changed without their checksums: neither may stay.
@@ -129,11 +111,6 @@ int TXT_DB_API::UnitFailed() {
 int TXT_DB_API::KeepAhead(const std::vector<TKeepItem>& items) {
     if (m_units.empty()) return 1;
     return ::KeepAhead(*m_units.back(), items) == Status::kDone ? 1 : 0;
-}
-
-int TXT_DB_API::KeepFile(const TString&, uint32_t, const std::function<bool(char*)>&) {
-    // Nothing is kept ahead of a change now (storage/unit.h).
-    return !m_units.empty() && !m_units.back()->Failed() ? 1 : 0;
 }
 
 int TXT_DB_API::WriteFile(const TString& path, const std::string& bytes) {
@@ -301,7 +278,7 @@ int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/)
             *table, onRow,
             [&] {
                 return ChangeRows(
-                    *table, {index}, [&] { return table->RemoveAt(position, width); },
+                    *table, [&] { return table->RemoveAt(position, width); },
                     [&] { return table->sums.Remove(index); });
             },
             [&](TRowKeys& keys) { keys.Remove(index); });
@@ -317,8 +294,7 @@ int TXT_DB_API::WriteRow(IRecordset* recordset, int mode, int32_t /*rowNumber*/)
             *table, onRow,
             [&] {
                 return ChangeRows(
-                    *table, {index, last - index + 1, position % width + row.Length()},
-                    [&] { return table->WriteAt(position, row); },
+                    *table, [&] { return table->WriteAt(position, row); },
                     [&] {
                         TString slot;
                         for (uint32_t r = index; r <= last; ++r) {
@@ -361,8 +337,7 @@ int TXT_DB_API::Insert(IRecordset* recordset, TStoreTable& table, TString& row) 
             const uint32_t at = inside ? static_cast<uint32_t>(found) : UINT32_MAX;
             const uint32_t crc = RowChecksum(row.CStr(), width);
             return ChangeRows(
-                table, {at, inside ? UINT32_MAX : 0},
-                [&] { return inside ? table.InsertAt(at * width, row) : table.Append(row); },
+                table, [&] { return inside ? table.InsertAt(at * width, row) : table.Append(row); },
                 [&] { return inside ? table.sums.Insert(at, crc) : table.sums.Append(crc); });
         },
         [&](TRowKeys& keys) {
@@ -468,8 +443,7 @@ int TXT_DB_API::ClearTable(IRecordset* recordset) {
         *table, true,
         [&] {
             return ChangeRows(
-                *table, {0}, [&] { return table->Truncate(0); },
-                [&] { return table->sums.Clear(); });
+                *table, [&] { return table->Truncate(0); }, [&] { return table->sums.Clear(); });
         },
         [](TRowKeys& keys) { keys.Clear(); });
 }
@@ -489,7 +463,7 @@ int TXT_DB_API::AppendRaw(IRecordset* recordset, const char* bytes, uint32_t cou
         [&] {
             const uint32_t crc = RowChecksum(table->rowBuffer.CStr(), width);
             return ChangeRows(
-                *table, {UINT32_MAX, 0}, [&] { return table->Append(table->rowBuffer); },
+                *table, [&] { return table->Append(table->rowBuffer); },
                 [&] { return table->sums.Append(crc); });
         },
         [&](TRowKeys& keys) {

@@ -72,8 +72,6 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     int UnitFailed() override;
     // Outside a unit nothing is kept ahead (each change keeps its own bytes): 1.
     int KeepAhead(const std::vector<TKeepItem>& items) override;
-    int KeepFile(const TString& path, uint32_t length,
-                 const std::function<bool(char*)>& read) override;
     // A TTableImage (storage/table_rewrite.h).
     std::unique_ptr<ITableImage> NewTableImage(const FieldDescs& descs) override;
     // The image, written to a new file renamed over the table's data file (ReplaceTableFile).
@@ -90,18 +88,11 @@ class TXT_DB_API : public DATABASE_API, public IDBFinder {
     }
 
   private:
-    // The bytes a change of rows overwrites: from row `row` (UINT32_MAX: the end of the table),
-    // `rows` rows (UINT32_MAX: to the end); `bytes` of the table when fewer than whole rows.
-    struct Overwritten {
-        uint32_t row = 0;
-        uint32_t rows = UINT32_MAX;
-        uint32_t bytes = UINT32_MAX;
-    };
     // Makes `rows()` (1 on success) and then, when the table's checksums are kept, `sums()` in
-    // one unit; a unit of its own keeps what both overwrite first. A checksum change that fails
-    // fails the unit, so the rows' change goes with it.
+    // one unit (the one running, or one of their own). A checksum change that fails fails the
+    // unit, so the rows' change goes with it.
     template <typename Rows, typename Sums>
-    int ChangeRows(TStoreTable& table, Overwritten overwritten, Rows rows, Sums sums);
+    int ChangeRows(TStoreTable& table, Rows rows, Sums sums);
     int Insert(IRecordset* recordset, TStoreTable& table, TString& row);
     // The value of the key column of row `index` for the insertion search, from the keys in
     // memory while they are current, else from the row itself.

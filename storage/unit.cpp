@@ -111,11 +111,6 @@ Status TUnit::KeepAll(const std::vector<Range>&) {
     return DoneIf(!Failed());
 }
 
-Status TUnit::KeepRead(const TString&, uint32_t, uint32_t, uint32_t,
-                       const std::function<bool(char*)>&, bool) {
-    return DoneIf(!Failed());
-}
-
 void TUnit::Fail() {
     if (m_joined) return Root()->Fail();
     m_failed = true;

@@ -79,8 +79,6 @@ class TUnit {
         bool replaced = false;
     };
     Status KeepAll(const std::vector<Range>& ranges);
-    Status KeepRead(const TString& path, uint32_t oldLength, uint32_t offset, uint32_t count,
-                    const std::function<bool(char*)>& read, bool flushAtCommit = true);
 
   private:
     TUnit* Root() { return m_joined ? m_scope->active : this; }

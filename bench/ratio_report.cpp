@@ -229,12 +229,6 @@ void PrintTables(const std::vector<Result>& results, const std::string& title) {
 
 }  // namespace
 
-double Sample::RunningMs() const {
-    return std::chrono::duration<double, std::milli>(m_elapsed + std::chrono::steady_clock::now() -
-                                                     m_began)
-        .count();
-}
-
 Comparison& Comparison::Side(const std::string& name, SideMaker make) {
     m_sides.push_back({name, std::move(make)});
     return *this;

@@ -24,8 +24,6 @@ class Sample {
   public:
     void Start() { m_began = std::chrono::steady_clock::now(); }
     void Stop() { m_elapsed += std::chrono::steady_clock::now() - m_began; }
-    // The span since the last Start, without stopping.
-    double RunningMs() const;
     // Adds a span measured elsewhere (for example by the process that did the work).
     void AddMs(double ms) {
         m_elapsed += std::chrono::duration_cast<std::chrono::steady_clock::duration>(

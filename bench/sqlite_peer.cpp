@@ -226,16 +226,6 @@ void SqlitePeer::LoadJournal(const std::vector<JournalEntry>& entries) {
     Exec("COMMIT");
 }
 
-int64_t SqlitePeer::Count(const char* table) {
-    std::string sql = std::string("SELECT count(*) FROM ") + table;
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr), m_db, "count");
-    Check(sqlite3_step(s), m_db, "count");
-    int64_t n = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    return n;
-}
-
 SqlitePeer::Totals SqlitePeer::ReadMoney() {
     Totals t;
     Check(sqlite3_step(m_readMoney), m_db, "money");
@@ -469,15 +459,6 @@ void SqlitePeer::ResetPricesAndSales() {
     Exec(
         "UPDATE goods SET realisation1=0, realisation2=0, realisation3=0 WHERE realisation1<>0 OR"
         " realisation2<>0 OR realisation3<>0");
-    Exec("UPDATE money SET cash=0, sales=0, day=0");
-    Exec("COMMIT");
-}
-
-void SqlitePeer::ReplaceGoods(const std::vector<GoodsItem>& items) {
-    Exec("BEGIN IMMEDIATE");
-    Exec("DELETE FROM goods");
-    for (const GoodsItem& item : items) InsertGoods(item);
-    Exec("DELETE FROM journal");
     Exec("UPDATE money SET cash=0, sales=0, day=0");
     Exec("COMMIT");
 }

@@ -74,7 +74,6 @@ class SqlitePeer {
     // All rows in one transaction.
     void LoadGoods(const std::vector<GoodsItem>& items);
     void LoadJournal(const std::vector<JournalEntry>& entries);
-    int64_t Count(const char* table);
 
     // The till's operations, each one transaction.
     void AddLine(const PeerLine& line);
@@ -94,11 +93,6 @@ class SqlitePeer {
     void MoneyEntry(double amount, const std::string& name, int32_t uid, uint32_t moment);
     // Every sold count and the three totals to 0.
     void ResetPricesAndSales();
-    // What the goods import writes: the goods table replaced by `items`, the journal emptied, the
-    // totals 0.
-    void ReplaceGoods(const std::vector<GoodsItem>& items);
-
-    sqlite3* Handle() { return m_db; }
     void Step(sqlite3_stmt* statement);
     sqlite3_stmt* Prepare(const char* sql);
 

@@ -2,12 +2,13 @@
 // unit of work of its database (DATABASE_API::BeginUnit) over every table it writes through its
 // cursors and every file it keeps (the settings file, TSettings::Save): after a crash, a full
 // disk or a failing call all of it is on disk or none of it is. It owns what goes with the unit:
-// the rows kept ahead of the first change, a table replaced whole, and the cursors it was given,
-// which it opens again when the unit is rolled back (so that they count what is on disk) or a
-// table is replaced.
+// a table replaced whole, and the cursors it was given, which it opens again when the unit is
+// rolled back (so that they count what the store holds) or a table is replaced. The rows an
+// operation names ahead (KeepRow and the rest) cost nothing with the store's log; KeepAhead says
+// whether the operation still stands.
 //
 //     TOperation op(database, {{&goods, kGoodsTable}, {&journal, kJournalTable}});
-//     op.KeepRow(goods);             // the rows about to change, kept in one write and one flush
+//     op.KeepRow(goods);
 //     op.KeepEnd(journal);
 //     op.KeepFile(settings.Path());
 //     if (op.KeepAhead() != Status::kDone) return NothingBooked();
@@ -21,7 +22,8 @@
 // An operation needs the tables it was given as needed: when one of them is not open -- it did
 // not open at the start, and one more try now fails too -- the operation has failed from the
 // start, and every write in it is refused. When the disk allowed neither a rollback nor the opening
-// of the tables after it, the next operation plays the journal back first and then opens them.
+// of the tables after it, the next operation writes what the log holds of it first and then opens
+// them.
 #pragma once
 
 #include <memory>

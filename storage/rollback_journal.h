@@ -1,7 +1,7 @@
-// The rollback journal: what it takes to put files back as they were before a unit of work
-// (storage/unit.h) began changing them. Before a file is changed in place, the bytes the change
-// will overwrite and the file's length go into one record at the end of the journal, and the
-// journal is flushed; only then does the file change. Removing the journal is the commit.
+// The rollback journal of an older version of the program, which units of work kept before the
+// store's log (storage/store_log.h) took their place: a start that finds one plays it back before
+// the log. In it, before a file was changed in place, the bytes the change would overwrite and the
+// file's length went into one record, and the journal was flushed; removing it was the commit.
 //
 // A record (numbers little-endian; 4 bytes unless said):
 //   "KJR1" | record length R | old length of the file | offset | name length N (2 bytes) | name |

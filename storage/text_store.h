@@ -1,5 +1,6 @@
 // TXT_STORE_API: the table store as a whole (dbapi/store_api.h): the lock on its directory, the
-// playing back of a journal a crash left and the removal of what an interrupted table load left,
+// replay of the log a crash left (and of an older version's journal) and the removal of what an
+// interrupted table load left,
 // the check of the tables' rows against their checksum files (storage/row_checksums.h), the
 // catalogue of a database, and the directory FlashDisk/brelmot_db itself.
 #pragma once

@@ -13,8 +13,8 @@
 // (TRowKeys), brought along with each change the store makes and read afresh after any other.
 //
 // Every change of a table's rows changes its checksum file the same way (storage/row_checksums.h)
-// in the same unit: the database's running unit, or one of their own that keeps both files'
-// bytes with one flush of the journal and commits before the call returns.
+// in the same unit: the database's running unit, or one of their own that logs both files'
+// changes in one record and commits before the call returns.
 #pragma once
 
 #include <memory>

@@ -104,20 +104,21 @@ struct Row {
     int32_t level;
     double price;
     int32_t count;
+    int64_t cents;  // the price as the line carries it
 };
 
 // Lines written by the till's own writer are read back field for field, whatever their names
 // hold and whatever the separator.
 TEST(ExportLineReader, ReadsBackTheTillsOwnLines) {
     const Row rows[] = {
-        {12, "Хлеб белый", 1, 25.5, 3},         // a sale
-        {12, "", 2, 25.5, -2},                  // sold goods taken back: no name
-        {0, "INCOM", 1, 100.0, 1},              // an income
-        {0, "RETURN", 1, 19.99, -1},            // a refund
-        {7, "Сок \"Добрый\", 1 л", 3, 0.0, 1},  // quotes and a comma
-        {8, "две\r\nстроки", 1, -5.0, 1},       // a line end in the name
-        {9, "a;;b", 1, 1.0, INT32_MIN},         // the two-character separator
-        {-4, "\"", 1, 92233720368547.0, INT32_MAX},
+        {12, "Хлеб белый", 1, 25.5, 3, 2550},      // a sale
+        {12, "", 2, 25.5, -2, 2550},               // sold goods taken back: no name
+        {0, "INCOM", 1, 100.0, 1, 10000},          // an income
+        {0, "RETURN", 1, 19.99, -1, 1999},         // a refund
+        {7, "Сок \"Добрый\", 1 л", 3, 0.0, 1, 0},  // quotes and a comma
+        {8, "две\r\nстроки", 1, -5.0, 1, -500},    // a line end in the name
+        {9, "a;;b", 1, 1.0, INT32_MIN, 100},       // the two-character separator
+        {-4, "\"", 1, 92233720368547.0, INT32_MAX, 9223372036854700},
     };
     const TDateTimeParts time = Parts(2005, 11, 5, 9, 5, 7);
     for (const char* separator : {",", ";;", "\t", "|"}) {
@@ -140,9 +141,7 @@ TEST(ExportLineReader, ReadsBackTheTillsOwnLines) {
             EXPECT_EQ(line.id, r.id);
             EXPECT_EQ(cp1251::ToUtf8(line.name), r.name);
             EXPECT_EQ(line.level, r.level);
-            int64_t cents = 0;
-            ASSERT_TRUE(ReadMoneyText(MoneyText(r.price).CStr(), cents));
-            EXPECT_EQ(line.priceCents, cents);
+            EXPECT_EQ(line.priceCents, r.cents);
             EXPECT_EQ(line.count, r.count);
         }
         EXPECT_FALSE(reader.Next(line, problem));

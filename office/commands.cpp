@@ -87,7 +87,7 @@ int RunGather(const CommandLine& line, std::FILE* out, std::FILE* err, Progress&
         if (folder.error) {
             progress.Clear();
             std::fprintf(err, "%s: папка «%s» не читается: %s\n", till.c_str(), path.c_str(),
-                         FileErrorText(folder.error).c_str());
+                         OfficeFileErrorText(folder.error).c_str());
             failed = true;
             continue;
         }
@@ -140,7 +140,7 @@ int RunReport(const CommandLine& line, std::FILE* out, std::FILE* err, Progress&
     }
     if (int error = WriteWholeFile(line.csv, ReportCsv(line.query.by, rows))) {
         std::fprintf(err, "Файл «%s» не записан: %s\n", line.csv.c_str(),
-                     FileErrorText(error).c_str());
+                     OfficeFileErrorText(error).c_str());
         return kExitFailed;
     }
     std::fprintf(out, "Отчёт записан в «%s»: %s.\n", line.csv.c_str(),
@@ -152,13 +152,13 @@ int RunGoods(const CommandLine& line, std::FILE* out, std::FILE* err, Progress& 
     std::string sheetText;
     if (int error = ReadWholeFile(line.sheet, sheetText)) {
         std::fprintf(err, "Таблица «%s» не читается: %s\n", line.sheet.c_str(),
-                     FileErrorText(error).c_str());
+                     OfficeFileErrorText(error).c_str());
         return kExitFailed;
     }
     std::vector<ListColumn> columns;
     if (int error = ReadColumnListFile(line.columns, columns)) {
         std::fprintf(err, "Список столбцов «%s» не читается: %s\n", line.columns.c_str(),
-                     FileErrorText(error).c_str());
+                     OfficeFileErrorText(error).c_str());
         return kExitFailed;
     }
     if (columns.empty()) {
@@ -211,7 +211,7 @@ int RunGoods(const CommandLine& line, std::FILE* out, std::FILE* err, Progress& 
     }
     if (int error = WriteWholeFile(line.out, made.file)) {
         std::fprintf(err, "Файл «%s» не записан: %s\n", line.out.c_str(),
-                     FileErrorText(error).c_str());
+                     OfficeFileErrorText(error).c_str());
         return kExitFailed;
     }
     std::fprintf(out, "Файл товаров «%s» готов: %s.\n", line.out.c_str(),

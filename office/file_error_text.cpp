@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 
-std::string FileErrorText(int error) {
+std::string OfficeFileErrorText(int error) {
     switch (error) {
         case platform::kErrorNotFound:
             return "нет такого файла или папки";

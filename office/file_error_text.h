@@ -3,4 +3,4 @@
 
 #include <string>
 
-std::string FileErrorText(int error);
+std::string OfficeFileErrorText(int error);

@@ -69,7 +69,7 @@ void ReadFile(const std::string& path, uint32_t index, const std::string& name,
               const FolderOptions& options, TillFolder& folder) {
     std::string text;
     if (int error = ReadWholeFile(path, text)) {
-        folder.problems.push_back({name, 0, "не читается: " + FileErrorText(error)});
+        folder.problems.push_back({name, 0, "не читается: " + OfficeFileErrorText(error)});
         return;
     }
     ExportLineReader reader(text, options.separator);
